@@ -1,0 +1,113 @@
+// The platform of the tests: the mirror lives in memory, keys come from a
+// script, and the clock moves only when the program sleeps or the script
+// says so, so no test waits for real time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "console/platform.h"
+
+namespace misadose {
+
+// Thrown when the program polls for a key and the script has nothing left:
+// a test ends a journey there, or knows the program waited where it should
+// not have.
+struct ScriptExhausted : std::exception {
+  const char* what() const noexcept override { return "the key script is exhausted"; }
+};
+
+// Thrown instead of ending the process when a break arrives while break
+// handling is on.
+struct BreakExit : std::exception {
+  const char* what() const noexcept override { return "break: exit code 6"; }
+};
+
+namespace keys {
+inline constexpr KeyStroke kEnter{13, 0x1C};
+inline constexpr KeyStroke kEsc{27, 0x01};
+inline constexpr KeyStroke kUp{0, scan::kUp};
+inline constexpr KeyStroke kDown{0, scan::kDown};
+inline constexpr KeyStroke kLeft{0, scan::kLeft};
+inline constexpr KeyStroke kRight{0, scan::kRight};
+inline constexpr KeyStroke kHome{0, scan::kHome};
+inline constexpr KeyStroke kEnd{0, scan::kEnd};
+inline constexpr KeyStroke kPgUp{0, scan::kPgUp};
+inline constexpr KeyStroke kPgDn{0, scan::kPgDn};
+inline constexpr KeyStroke kCtrl2{0, scan::kNul};
+constexpr KeyStroke Char(char c) { return KeyStroke{static_cast<std::uint8_t>(c), 0}; }
+constexpr KeyStroke F(int n) { return KeyStroke{0, static_cast<std::uint8_t>(scan::kF1 + n - 1)}; }
+}  // namespace keys
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(std::string_view dataDirectory = ".");
+
+  // --- script ---
+  // Queues keystrokes, in order.
+  void Keys(std::initializer_list<KeyStroke> strokes);
+  void Key(KeyStroke stroke, int times = 1);
+  // Runs `step` when the program reaches this point of the script: at a
+  // key poll, after every key queued before it has been taken.
+  void Then(std::function<void()> step);
+  // One key poll at this point reports no key, after the clock moved `ms`.
+  void Idle(std::uint32_t ms);
+  // Delivers a break at this point of the script.
+  void Break();
+  bool ScriptEmpty() const { return script_.empty(); }
+
+  // --- clock ---
+  void SetClock(const ClockTime& t);
+  void AdvanceClock(std::uint64_t ms);
+  // Milliseconds the clock moved since it was last set.
+  std::uint64_t ElapsedMs() const { return elapsedMs_; }
+  std::uint64_t SleptMs() const { return sleptMs_; }
+
+  // --- inspection ---
+  // Cells of a row as UTF-8 text (NUL as a blank).
+  std::string Text(int row, int col = 0, int width = kCols) const;
+  // Rows first..last, each as Text, joined with newlines.
+  std::string Rows(int first, int last, int col = 0, int width = kCols) const;
+  // Attributes of a row as a map: '.' 0x07, '#' 0x0F, 'R' 0x70, '0' 0x00,
+  // '?' anything else.
+  std::string Attrs(int row, int col = 0, int width = kCols) const;
+  int Bells() const { return bells_; }
+  int KeyPolls() const { return keyPolls_; }
+  bool BreakEnabled() const { return breakEnabled_; }
+  const DirectoryFiles& Files() const { return files_; }
+
+  // --- Platform ---
+  void Bell() override { ++bells_; }
+  bool KeyWaiting() override;
+  KeyStroke TakeKey() override;
+  ClockTime Now() override;
+  void Sleep(std::uint32_t ms) override;
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
+  void SetBreakEnabled(bool enabled) override { breakEnabled_ = enabled; }
+
+ private:
+  struct IdleStep {
+    std::uint32_t ms;
+  };
+  struct BreakStep {};
+  using Step = std::variant<KeyStroke, std::function<void()>, IdleStep, BreakStep>;
+
+  // Runs steps until a key or an idle poll is at the front.
+  void RunPending();
+
+  std::deque<Step> script_;
+  std::int64_t epochMs_ = 0;  // local time in ms since 1970-01-01
+  std::uint64_t elapsedMs_ = 0;
+  std::uint64_t sleptMs_ = 0;
+  int bells_ = 0;
+  int keyPolls_ = 0;
+  bool breakEnabled_ = false;
+  DirectoryFiles files_;
+};
+
+}  // namespace misadose

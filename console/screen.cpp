@@ -1,0 +1,196 @@
+#include "console/screen.h"
+
+#include <algorithm>
+#include <array>
+
+namespace misadose {
+
+namespace {
+constexpr u16 kLastRow = kRows - 1;
+constexpr u16 kLastCol = kCols - 1;
+}  // namespace
+
+void Screen::InitScreen() {
+  if (initialised_) return;
+  initialised_ = true;
+  textAttr_ = kAttrNormal;
+  window_ = Rect{0, 0, kLastRow, kLastCol};
+}
+
+void Screen::GetCursor(u16& row, u16& col) const {
+  row = static_cast<u16>(platform_.CursorRow());
+  col = static_cast<u16>(platform_.CursorCol());
+}
+
+void Screen::SetCursor(u16 row, u16 col) { platform_.SetCursor(row, col); }
+
+void Screen::SetWindowCursor(u16 row, u16 col) {
+  int r = std::min<int>(row + window_.top, window_.bottom);
+  int c = std::min<int>(col + window_.left, window_.right);
+  platform_.SetCursor(r, c);
+}
+
+void Screen::WriteCell(std::uint8_t ch, std::uint8_t attr) {
+  int r = platform_.CursorRow(), c = platform_.CursorCol();
+  if (r <= kLastRow && c <= kLastCol) platform_.At(r, c) = Cell{ch, attr};
+}
+
+void Screen::Fill(u16 row, u16 left, u16 right, Cell cell) {
+  if (row > kLastRow || left > kLastCol) return;
+  right = std::min(right, kLastCol);
+  for (int c = left; c <= right; ++c) platform_.At(row, c) = cell;
+}
+
+void Screen::WriteChar(std::uint8_t ch) {
+  constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kFf = 12, kCr = 13, kRs = 0x1E, kDel = 0x7F;
+  if (ch == kBel) {
+    platform_.Bell();
+    return;
+  }
+  const Rect w = window_;
+  u16 row = 0, col = 0;
+  GetCursor(row, col);
+  switch (ch) {
+    case kRs:
+      col = w.left;
+      ++row;
+      break;
+    case kCr:
+      col = w.left;
+      break;
+    case kLf:
+      ++row;
+      break;
+    case kFf:
+      if (w.top == w.bottom) {
+        SetWindowCursor(0, 0);
+        ClearEol();
+      } else {
+        ScrollUp(0, w.top, w.left, w.bottom, w.right, textAttr_);
+      }
+      row = w.top;
+      col = w.left;
+      break;
+    case kDel:
+      if (col > w.left) {
+        --col;
+        SetCursor(row, col);
+        WriteCell(' ', textAttr_);
+      }
+      break;
+    case kBs:
+      if (col > w.left) --col;
+      break;
+    case kTab:
+      col = static_cast<u16>((static_cast<u16>(col - w.left + 8) / 8) * 8 + w.left);
+      break;
+    default:
+      WriteCell(ch, textAttr_);
+      ++col;
+      break;
+  }
+  if (col > w.right) {
+    col = w.left;
+    ++row;
+  }
+  if (row > w.bottom) {
+    if (w.top == w.bottom) {
+      SetWindowCursor(0, 0);
+      ClearEol();
+    } else {
+      ScrollUp(1, w.top, w.left, w.bottom, w.right, textAttr_);
+    }
+    --row;
+  }
+  SetCursor(row, col);
+}
+
+void Screen::ClearEol() {
+  u16 row = 0, col = 0;
+  GetCursor(row, col);
+  if (col < window_.left || col > window_.right) return;
+  Fill(row, col, window_.right, Cell{' ', textAttr_});
+}
+
+void Screen::ClearEow() {
+  u16 row = 0, col = 0;
+  GetCursor(row, col);
+  ClearEol();
+  for (int r = row + 1; r <= window_.bottom; ++r) {
+    SetCursor(static_cast<u16>(r), window_.left);
+    ClearEol();
+  }
+  SetCursor(row, col);
+}
+
+void Screen::ScrollUp(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr) {
+  bottom = std::min(bottom, kLastRow);
+  right = std::min(right, kLastCol);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  int n = (lines == 0 || lines > height) ? height : lines;
+  for (int r = top; r <= bottom; ++r) {
+    int from = r + n;
+    for (int c = left; c <= right; ++c) {
+      platform_.At(r, c) = from <= bottom ? platform_.At(from, c) : Cell{' ', attr};
+    }
+  }
+}
+
+void Screen::ScrollDown(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr) {
+  bottom = std::min(bottom, kLastRow);
+  right = std::min(right, kLastCol);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  int n = (lines == 0 || lines > height) ? height : lines;
+  for (int r = bottom; r >= top; --r) {
+    int from = r - n;
+    for (int c = left; c <= right; ++c) {
+      platform_.At(r, c) = from >= top ? platform_.At(from, c) : Cell{' ', attr};
+    }
+  }
+}
+
+void Screen::PutString(std::string_view s, u16 row, u16 col, std::uint8_t attr) {
+  std::array<Cell, kCols> run{};
+  int n = 0;
+  while (static_cast<std::size_t>(n) < s.size() && n < kCols && s[static_cast<std::size_t>(n)] != '\0') {
+    run[static_cast<std::size_t>(n)] = Cell{static_cast<std::uint8_t>(s[static_cast<std::size_t>(n)]), attr};
+    ++n;
+  }
+  int r = row + window_.top;
+  int c = col + window_.left;
+  int limit = window_.right + 1;
+  if (c > limit) return;
+  n = std::min(n, limit - c);
+  if (r > window_.bottom) r = window_.bottom;
+  if (r > kLastRow || n <= 0) return;
+  CopyToScreen(std::span<const Cell>(run.data(), static_cast<std::size_t>(n)), static_cast<std::size_t>(r * kCols + c));
+}
+
+void Screen::PutLine(std::string_view s, u16 row, std::uint8_t attr) {
+  std::array<Cell, kCols> line{};
+  bool ended = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    ended = ended || i >= s.size() || s[i] == '\0';
+    line[i] = Cell{ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(s[i]), attr};
+  }
+  if (row > kLastRow) row = kLastRow;
+  CopyToScreen(line, static_cast<std::size_t>(row) * kCols);
+}
+
+void Screen::CopyToScreen(std::span<const Cell> src, std::size_t at) {
+  ScreenCells& cells = platform_.Cells();
+  if (at >= cells.size()) return;
+  std::size_t n = std::min(src.size(), cells.size() - at);
+  std::copy_n(src.begin(), n, cells.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Screen::CopyFromScreen(std::size_t at, std::span<Cell> dst) const {
+  const ScreenCells& cells = platform_.Cells();
+  if (at >= cells.size()) return;
+  std::size_t n = std::min(dst.size(), cells.size() - at);
+  std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(at), n, dst.begin());
+}
+
+}  // namespace misadose

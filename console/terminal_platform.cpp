@@ -1,0 +1,438 @@
+#include "console/terminal_platform.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <locale.h>
+#include <string_view>
+
+#include "text/codepage437.h"
+
+namespace misadose {
+
+namespace {
+
+// --- What the signal handlers need: plain data, written before they are
+// installed and only read by them. ---
+struct termios gSavedModes {};
+volatile sig_atomic_t gHaveSavedModes = 0;
+volatile sig_atomic_t gTerminalActive = 0;
+volatile sig_atomic_t gBreakEnabled = 0;
+char gResetSequence[256];
+std::size_t gResetLength = 0;
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: the reset strings, then the modes saved at start-up
+// (TCSAFLUSH drops keys typed ahead, so they do not land in the shell).
+void RestoreTerminalNow() {
+  if (!gTerminalActive) return;
+  gTerminalActive = 0;
+  WriteAll(STDOUT_FILENO, gResetSequence, gResetLength);
+  if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
+}
+
+void OnBreak(int) {
+  if (!gBreakEnabled) return;
+  RestoreTerminalNow();
+  ::_exit(6);
+}
+
+void OnTerminate(int sig) {
+  RestoreTerminalNow();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags, bool onlyIfDefault) {
+  struct sigaction old {};
+  if (onlyIfDefault && (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)) return;
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void AppendReset(const char* capName) {
+  char* cap = ::tigetstr(const_cast<char*>(capName));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(cap);
+  if (gResetLength + n > sizeof gResetSequence) return;
+  std::memcpy(gResetSequence + gResetLength, cap, n);
+  gResetLength += n;
+}
+
+// ASCII look-alikes for terminals that cannot show Unicode; box and shade
+// characters use the terminal's line-drawing set instead (LineDrawing).
+constexpr std::string_view kLookalike =
+    " @@v+++**oomfdd*><|!PS_|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>"
+    "###|++++++|+++++++++-+++++++++=+++++++++++++####"
+    "aBGpSsutFTOd8en^=+><()/~o..vn2# ";
+static_assert(kLookalike.size() == 256);
+
+chtype LineDrawing(std::uint8_t b) {
+  switch (b) {
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return ACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return ACS_LRCORNER;
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return ACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return ACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return ACS_TTEE;
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return ACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
+    case 0x1E: case 0x18: return ACS_UARROW;
+    case 0x1F: case 0x19: return ACS_DARROW;
+    case 0x10: case 0x1A: return ACS_RARROW;
+    case 0x11: case 0x1B: return ACS_LARROW;
+    case 0x04: return ACS_DIAMOND;
+    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
+    case 0xF8: return ACS_DEGREE;
+    case 0xF1: return ACS_PLMINUS;
+    case 0xF3: return ACS_LEQUAL;
+    case 0xF2: return ACS_GEQUAL;
+    case 0xE3: return ACS_PI;
+    default: return 0;
+  }
+}
+
+// PC colour numbers run blue-green-red; ANSI ones red-green-blue.
+constexpr std::array<short, 8> kAnsiOf = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr std::string_view kTooSmall = "MISADOSE needs a terminal of at least 80 columns and 25 rows.";
+
+std::int64_t MonotonicMs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+int MsToNextSecond() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
+}
+
+}  // namespace
+
+struct TerminalPlatform::Curses {
+  SCREEN* screen = nullptr;
+  bool utf8 = false;
+  bool colors = false;
+  bool colors16 = false;
+  bool tooSmall = false;
+  bool shownValid = false;
+  ScreenCells shown{};
+  std::array<bool, 130> pairReady{};
+  std::deque<KeyStroke> keys;
+};
+
+TerminalPlatform::TerminalPlatform() : curses_(std::make_unique<Curses>()) {}
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "needs an interactive terminal";
+    return nullptr;
+  }
+  ::setlocale(LC_ALL, "");
+  const char* term = std::getenv("TERM");
+  int err = 0;
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set; set it to your terminal's type (for example TERM=xterm-256color)";
+    return nullptr;
+  }
+  if (::setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+    error = err == 0 ? std::string("unknown terminal type \"") + term + "\" (TERM); no terminfo entry for it"
+                     : std::string("cannot find the terminfo database for TERM=\"") + term + "\"";
+    return nullptr;
+  }
+  ::del_curterm(cur_term);
+
+  if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
+  Install(SIGINT, OnBreak, SA_RESTART, false);
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) Install(sig, OnTerminate, 0, false);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnTerminate, static_cast<int>(SA_RESETHAND), true);
+
+  std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
+  Curses& c = *p->curses_;
+  c.screen = ::newterm(nullptr, stdout, stdin);
+  if (c.screen == nullptr) {
+    error = std::string("cannot start the terminal \"") + term + "\"";
+    return nullptr;
+  }
+  ::set_term(c.screen);
+  gResetLength = 0;
+  AppendReset("sgr0");
+  AppendReset("rmkx");
+  AppendReset("cnorm");
+  AppendReset("rmcup");
+  gTerminalActive = 1;
+
+  ::cbreak();
+  ::noecho();
+  ::nonl();
+  ::intrflush(stdscr, FALSE);
+  ::keypad(stdscr, TRUE);
+  ::nodelay(stdscr, TRUE);
+  ::set_escdelay(25);
+  ::leaveok(stdscr, TRUE);
+  ::scrollok(stdscr, FALSE);
+  ::curs_set(0);
+  const char* codeset = ::nl_langinfo(CODESET);
+  c.utf8 = codeset != nullptr && std::string_view(codeset) == "UTF-8";
+  if (::has_colors()) {
+    ::start_color();
+    c.colors = true;
+    c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;
+  }
+  p->HandleResize();
+  return p;
+}
+
+TerminalPlatform::~TerminalPlatform() { Stop(); }
+
+void TerminalPlatform::Stop() {
+  if (curses_->screen == nullptr) return;
+  ::flushinp();
+  ::endwin();
+  ::delscreen(curses_->screen);
+  curses_->screen = nullptr;
+  gTerminalActive = 0;
+}
+
+void TerminalPlatform::EmergencyRestore() { RestoreTerminalNow(); }
+
+void TerminalPlatform::SetBreakEnabled(bool enabled) { gBreakEnabled = enabled ? 1 : 0; }
+
+void TerminalPlatform::Bell() { ::beep(); }
+
+ClockTime TerminalPlatform::Now() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm local {};
+  ::localtime_r(&ts.tv_sec, &local);
+  ClockTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
+  return t;
+}
+
+void TerminalPlatform::Present() {
+  Curses& c = *curses_;
+  if (c.screen == nullptr || c.tooSmall) return;
+  bool changed = false;
+  const ScreenCells& cells = Cells();
+  for (int i = 0; i < kCells; ++i) {
+    const Cell cell = cells[static_cast<std::size_t>(i)];
+    if (c.shownValid && cell == c.shown[static_cast<std::size_t>(i)]) continue;
+    c.shown[static_cast<std::size_t>(i)] = cell;
+    changed = true;
+
+    int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
+    attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    std::uint8_t ch = cell.ch;
+    if (c.colors) {
+      short fgColor = kAnsiOf[static_cast<std::size_t>(fg & 7)];
+      if (c.colors16) {
+        pair = static_cast<short>(1 + fg * 8 + bg);
+        if (fg & 8) fgColor = static_cast<short>(fgColor + 8);
+      } else {
+        pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+        if (fg & 8) a |= A_BOLD;
+      }
+      if (!c.pairReady[static_cast<std::size_t>(pair)]) {
+        ::init_pair(pair, fgColor, kAnsiOf[static_cast<std::size_t>(bg)]);
+        c.pairReady[static_cast<std::size_t>(pair)] = true;
+      }
+    } else {
+      if (bg != 0) a |= A_REVERSE;
+      if (fg & 8) a |= A_BOLD;
+      if (bg == 0 && fg == 0) ch = ' ';  // black on black shows nothing
+    }
+    int row = i / kCols, col = i % kCols;
+    wchar_t w = static_cast<wchar_t>(cp437::kToUnicode[ch]);
+    if (c.utf8 && ::wcwidth(w) == 1) {
+      wchar_t text[2] = {w, L'\0'};
+      cchar_t cc{};
+      ::setcchar(&cc, text, a, pair, nullptr);
+      mvadd_wch(row, col, &cc);
+    } else {
+      chtype glyph = LineDrawing(ch);
+      if (glyph == 0) glyph = static_cast<unsigned char>(kLookalike[ch]);
+      mvaddch(row, col, glyph | a | static_cast<chtype>(COLOR_PAIR(pair)));
+    }
+  }
+  c.shownValid = true;
+  if (changed) refresh();
+}
+
+void TerminalPlatform::HandleResize() {
+  Curses& c = *curses_;
+  c.tooSmall = LINES < kRows || COLS < kCols;
+  erase();
+  ::clearok(curscr, TRUE);
+  c.shownValid = false;
+  if (c.tooSmall) {
+    // The notice, wrapped to whatever width there is.
+    int row = 0, col = 0;
+    std::string_view rest = kTooSmall;
+    while (!rest.empty() && row < LINES) {
+      std::size_t space = rest.find(' ');
+      std::string_view word = rest.substr(0, space);
+      if (col > 0 && col + 1 + static_cast<int>(word.size()) > COLS) {
+        ++row;
+        col = 0;
+      }
+      if (row >= LINES) break;
+      if (col > 0) ++col;
+      mvaddnstr(row, col, word.data(), static_cast<int>(word.size()));
+      col += static_cast<int>(word.size());
+      rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+    }
+    refresh();
+  } else {
+    Present();
+  }
+}
+
+void TerminalPlatform::ReadInput() {
+  Curses& c = *curses_;
+  bool resized = false;
+  wint_t wc = 0;
+  int r = 0;
+  while ((r = wget_wch(stdscr, &wc)) != ERR) {
+    if (r == KEY_CODE_YES) {
+      std::uint8_t s = 0;
+      switch (wc) {
+        case KEY_RESIZE: resized = true; continue;
+        case KEY_UP: s = scan::kUp; break;
+        case KEY_DOWN: s = scan::kDown; break;
+        case KEY_LEFT: s = scan::kLeft; break;
+        case KEY_RIGHT: s = scan::kRight; break;
+        case KEY_HOME: case KEY_A1: s = scan::kHome; break;
+        case KEY_END: case KEY_C1: s = scan::kEnd; break;
+        case KEY_PPAGE: case KEY_A3: s = scan::kPgUp; break;
+        case KEY_NPAGE: case KEY_C3: s = scan::kPgDn; break;
+        case KEY_IC: s = scan::kInsert; break;
+        case KEY_DC: s = scan::kDelete; break;
+        case KEY_BTAB: s = scan::kBackTab; break;
+        case KEY_ENTER: c.keys.push_back(KeyStroke{13, 0x1C}); continue;
+        case KEY_BACKSPACE: c.keys.push_back(KeyStroke{8, 0x0E}); continue;
+        default:
+          if (wc >= static_cast<wint_t>(KEY_F(1)) && wc <= static_cast<wint_t>(KEY_F(10))) {
+            s = static_cast<std::uint8_t>(scan::kF1 + (wc - static_cast<wint_t>(KEY_F(1))));
+          }
+          break;
+      }
+      if (s != 0) c.keys.push_back(KeyStroke{0, s});
+      continue;
+    }
+    switch (wc) {
+      case L'\r': case L'\n': c.keys.push_back(KeyStroke{13, 0x1C}); break;
+      case 27: c.keys.push_back(KeyStroke{27, 0x01}); break;
+      case 0: c.keys.push_back(KeyStroke{0, scan::kNul}); break;
+      case 0x7F: c.keys.push_back(KeyStroke{8, 0x0E}); break;
+      default:
+        if (wc < 0x20) {
+          c.keys.push_back(KeyStroke{static_cast<std::uint8_t>(wc), 0});
+        } else if (auto b = cp437::FromUnicode(static_cast<char32_t>(wc))) {
+          c.keys.push_back(KeyStroke{*b, 0});
+        }
+        break;
+    }
+  }
+  if (resized) HandleResize();
+}
+
+void TerminalPlatform::Pump(int timeoutMs) {
+  struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+  int n = ::poll(&pfd, 1, timeoutMs);
+  if (n < 0) {
+    if (errno == EINTR) ReadInput();  // a resize arrives as a signal
+    return;
+  }
+  if (n == 0) return;
+  int pending = 0;
+  bool gone = (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+              ((pfd.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0);
+  if (gone) {
+    Stop();
+    static constexpr char kGone[] = "misadose: the terminal went away\n";
+    WriteAll(STDERR_FILENO, kGone, sizeof kGone - 1);
+    ::_exit(1);
+  }
+  ReadInput();
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  Curses& c = *curses_;
+  if (!c.keys.empty()) return true;
+  Present();
+  ReadInput();
+  if (!c.keys.empty()) return true;
+  Pump(MsToNextSecond() + 2);
+  return !c.keys.empty();
+}
+
+KeyStroke TerminalPlatform::TakeKey() {
+  Curses& c = *curses_;
+  while (c.keys.empty()) {
+    Present();
+    ReadInput();
+    if (c.keys.empty()) Pump(MsToNextSecond() + 2);
+  }
+  KeyStroke k = c.keys.front();
+  c.keys.pop_front();
+  return k;
+}
+
+void TerminalPlatform::Sleep(std::uint32_t ms) {
+  Present();
+  std::int64_t deadline = MonotonicMs() + ms;
+  for (;;) {
+    std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return;
+    Pump(static_cast<int>(left));
+  }
+}
+
+}  // namespace misadose

@@ -1,0 +1,56 @@
+// The platform on the user's terminal, through curses.
+//
+// The mirror is shown only when the program is about to wait (a key poll,
+// a sleep), and then only the cells that changed since the last showing. A
+// key poll with no key waiting sleeps until a key arrives or the clock
+// reaches its next second, so a waiting screen wakes about once a second.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/platform.h"
+
+namespace misadose {
+
+class TerminalPlatform final : public Platform {
+ public:
+  // Takes over the terminal on standard input and output. On failure
+  // returns null with a one-line reason in `error`.
+  static std::unique_ptr<TerminalPlatform> Start(std::string& error);
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  void Bell() override;
+  bool KeyWaiting() override;
+  KeyStroke TakeKey() override;
+  ClockTime Now() override;
+  void Sleep(std::uint32_t ms) override;
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
+  void SetBreakEnabled(bool enabled) override;
+
+  // Gives the terminal back: unread input dropped, modes restored, cursor
+  // shown, main screen back. Also done by the destructor.
+  void Stop();
+
+  // Async-signal-safe: puts the terminal back the way it was found, for
+  // an exit that cannot go through Stop (a fatal error).
+  static void EmergencyRestore();
+
+ private:
+  struct Curses;
+  TerminalPlatform();
+
+  void Present();
+  // Waits up to timeoutMs (-1: no limit) for input, then takes all that
+  // arrived into the key queue. Returns when input came or time ran out.
+  void Pump(int timeoutMs);
+  void ReadInput();
+  void HandleResize();
+
+  std::unique_ptr<Curses> curses_;
+  DirectoryFiles files_;
+};
+
+}  // namespace misadose

@@ -1,0 +1,184 @@
+#include "console/windows.h"
+
+#include <algorithm>
+
+#include "text/codepage437.h"
+
+namespace misadose {
+
+void CenterText(std::string_view src, u16 width, Chars<80>& dst) {
+  ClearField(dst);
+  std::size_t len = Length(src);
+  src = src.substr(0, len);
+  std::size_t at = len >= width ? 0 : (width - len) / 2;
+  Append(std::span<char>(dst).subspan(at), src);
+}
+
+void Windows::InitWindows() {
+  stack_.clear();
+  windowDepth_ = 0;
+  framed_ = false;
+}
+
+std::size_t Windows::Find(Window w) const {
+  if (w.id == 0) return kNotFound;  // the root is never handed out
+  for (std::size_t i = stack_.size(); i > 1; --i) {
+    if (stack_[i - 1]->id == w.id) return i - 1;
+  }
+  return kNotFound;
+}
+
+Window Windows::Top() const { return stack_.empty() ? Window{} : Window{stack_.back()->id}; }
+
+Rect Windows::Interior(const WindowRec& w) {
+  if (!w.framed) return Rect{w.top, w.left, w.bottom, w.right};
+  return Rect{static_cast<u16>(w.top + 1), static_cast<u16>(w.left + 1), static_cast<u16>(w.bottom - 1),
+              static_cast<u16>(w.right - 1)};
+}
+
+void Windows::MakeCurrent(const WindowRec& w) {
+  screen_.SetWindow(Interior(w));
+  framed_ = w.framed;
+}
+
+void Windows::SaveWindow(WindowRec& w) {
+  u16 row = 0, col = 0;
+  screen_.GetCursor(row, col);
+  w.cursorRow = row;
+  w.cursorCol = col;
+  for (int r = w.top; r <= w.bottom; ++r) {
+    std::span<Cell> dst(w.saveBuffer.data() + static_cast<std::size_t>(r - w.top) * w.width, w.width);
+    screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.left), dst);
+  }
+}
+
+void Windows::RestoreWindow(const WindowRec& w, bool toScreen) {
+  for (int r = w.top; r <= w.bottom; ++r) {
+    std::span<const Cell> src(w.saveBuffer.data() + static_cast<std::size_t>(r - w.top) * w.width, w.width);
+    std::size_t at = static_cast<std::size_t>(r * kCols + w.left);
+    if (toScreen) {
+      screen_.CopyToScreen(src, at);
+    } else {
+      std::copy(src.begin(), src.end(), shadow_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+}
+
+void Windows::ComposeShadow(std::size_t upTo) {
+  for (std::size_t i = 0; i <= upTo && i < stack_.size(); ++i) RestoreWindow(*stack_[i], false);
+}
+
+void Windows::RepaintFromShadow(const WindowRec& w) {
+  for (int r = w.top; r <= w.bottom; ++r) {
+    std::size_t at = static_cast<std::size_t>(r * kCols + w.left);
+    screen_.CopyToScreen(std::span<const Cell>(shadow_.data() + at, w.width), at);
+  }
+}
+
+void Windows::DrawFrame(const WindowRec& w) {
+  auto cell = [&](u16 row, u16 col, std::uint8_t ch) {
+    screen_.SetCursor(row, col);
+    screen_.WriteCell(ch, screen_.TextAttr());
+  };
+  constexpr auto kFrame = "╔╗╚╝═║"_cp;
+  auto glyph = [&](std::size_t i) { return static_cast<std::uint8_t>(kFrame.bytes[i]); };
+  cell(w.top, w.left, glyph(0));
+  cell(w.top, w.right, glyph(1));
+  cell(w.bottom, w.left, glyph(2));
+  cell(w.bottom, w.right, glyph(3));
+  for (int c = w.left + 1; c < w.right; ++c) {
+    std::size_t i = static_cast<std::size_t>(c - w.left - 1);
+    char t = i < w.title.size() ? w.title[i] : '\0';
+    cell(w.top, static_cast<u16>(c), t == '\0' ? glyph(4) : static_cast<std::uint8_t>(t));
+  }
+  for (int c = w.left + 1; c < w.right; ++c) cell(w.bottom, static_cast<u16>(c), glyph(4));
+  for (int r = w.top + 1; r < w.bottom; ++r) cell(static_cast<u16>(r), w.left, glyph(5));
+  for (int r = w.top + 1; r < w.bottom; ++r) cell(static_cast<u16>(r), w.right, glyph(5));
+}
+
+Window Windows::OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, std::string_view title) {
+  // Callers keep their windows on the screen; a rectangle that is not is
+  // brought onto it rather than writing beyond the screen.
+  bottom = std::min<u16>(bottom, kRows - 1);
+  right = std::min<u16>(right, kCols - 1);
+  top = std::min(top, bottom);
+  left = std::min(left, right);
+  if (framed && (bottom - top < 2 || right - left < 2)) framed = false;
+
+  if (stack_.empty()) {
+    auto root = std::make_unique<WindowRec>();
+    root->bottom = kRows - 1;
+    root->right = kCols - 1;
+    root->width = kCols;
+    root->saveSize = kCells * 2;
+    root->saveBuffer.resize(kCells);
+    stack_.push_back(std::move(root));
+  }
+  SaveWindow(*stack_.back());
+
+  auto w = std::make_unique<WindowRec>();
+  w->top = top;
+  w->left = left;
+  w->bottom = bottom;
+  w->right = right;
+  w->framed = framed;
+  screen_.SetWindow(Rect{top, left, bottom, right});
+  framed_ = framed;
+  if (!title.empty() && title[0] != '\0') CenterText(title, static_cast<u16>(right - left - 1), w->title);
+  w->width = static_cast<u16>(right - left + 1);
+  w->saveSize = static_cast<u16>((bottom - top + 1) * w->width * 2);
+  w->saveBuffer.resize(static_cast<std::size_t>(bottom - top + 1) * w->width);
+  w->id = nextId_++;
+  Window handle{w->id};
+  stack_.push_back(std::move(w));
+  const WindowRec& rec = *stack_.back();
+  if (framed) {
+    DrawFrame(rec);
+    screen_.SetWindow(Interior(rec));
+  }
+  ++windowDepth_;
+  screen_.WriteChar(0x0C);
+  return handle;
+}
+
+void Windows::CloseWindow() {
+  if (windowDepth_ == 0 || stack_.size() < 2) return;
+  std::unique_ptr<WindowRec> closing = std::move(stack_.back());
+  stack_.pop_back();
+  ComposeShadow(stack_.size() - 1);
+  RepaintFromShadow(*closing);
+  const WindowRec& b = *stack_.back();
+  MakeCurrent(b);
+  screen_.SetCursor(b.cursorRow, b.cursorCol);
+  --windowDepth_;
+}
+
+void Windows::RemoveWindow(Window w) {
+  std::size_t at = Find(w);
+  if (at == kNotFound) return;
+  if (at == stack_.size() - 1) {
+    CloseWindow();
+    return;
+  }
+  std::unique_ptr<WindowRec> gone = std::move(stack_[at]);
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
+  SaveWindow(*stack_.back());
+  ComposeShadow(stack_.size() - 1);
+  RepaintFromShadow(*gone);
+  --windowDepth_;
+}
+
+void Windows::SelectWindow(Window w, bool repaint) {
+  std::size_t at = Find(w);
+  if (at == kNotFound || at == stack_.size() - 1) return;
+  if (repaint) SaveWindow(*stack_.back());
+  std::unique_ptr<WindowRec> rec = std::move(stack_[at]);
+  stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
+  stack_.push_back(std::move(rec));
+  const WindowRec& top = *stack_.back();
+  MakeCurrent(top);
+  if (repaint) RestoreWindow(top, true);
+  screen_.SetCursor(top.cursorRow, top.cursorCol);
+}
+
+}  // namespace misadose

@@ -1,0 +1,91 @@
+// A stack of overlapping windows over the screen, each optionally framed
+// with a double line and a title centred in its top edge.
+//
+// A window does not save what lies under it when it opens; each window
+// keeps its own cells instead, saved when a window opens on top of it (and
+// at the other moments listed below). When a window goes, the picture of the
+// remaining windows is composed off-screen from their saved cells, bottom
+// first, and only the rectangle of the window that went is repainted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+#include "text/fields.h"
+
+namespace misadose {
+
+// Handle of an open window. A handle whose window has closed is simply not
+// found any more: operations on it do nothing.
+struct Window {
+  std::uint32_t id = 0;
+  friend bool operator==(const Window&, const Window&) = default;
+};
+
+class Windows {
+ public:
+  explicit Windows(Screen& screen) : screen_(screen) {}
+
+  void InitWindows();
+
+  // Opens a window over the outer rectangle (absolute, inclusive), makes
+  // it current, blanks its interior and puts the cursor in its top-left
+  // interior cell. The title (up to its first NUL) is centred in the top
+  // edge of a framed window.
+  Window OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, std::string_view title);
+  template <std::size_t N>
+  Window OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, const std::array<char, N>& title) {
+    return OpenWindow(top, left, bottom, right, framed, std::string_view(title.data(), N));
+  }
+  // Closes the top window; does nothing with only the root left.
+  void CloseWindow();
+  // Closes w wherever it lies in the stack.
+  void RemoveWindow(Window w);
+  // Brings w to the top and makes it current; with repaint, the old top is
+  // saved first and w is redrawn from its saved cells.
+  void SelectWindow(Window w, bool repaint);
+
+  u16 windowDepth() const { return windowDepth_; }
+  // Handle of the top window (the root has none: id 0).
+  Window Top() const;
+  bool IsOpen(Window w) const { return Find(w) != kNotFound; }
+
+ private:
+  struct WindowRec {
+    u16 top = 0, left = 0, bottom = 0, right = 0;
+    u16 cursorRow = 0, cursorCol = 0;
+    bool framed = false;
+    Chars<80> title{};
+    std::vector<Cell> saveBuffer;
+    u16 width = 0;
+    u16 saveSize = 0;
+    std::uint32_t id = 0;
+  };
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+  std::size_t Find(Window w) const;
+  static Rect Interior(const WindowRec& w);
+  void MakeCurrent(const WindowRec& w);
+  void SaveWindow(WindowRec& w);
+  void RestoreWindow(const WindowRec& w, bool toScreen);
+  void ComposeShadow(std::size_t upTo);
+  void RepaintFromShadow(const WindowRec& w);
+  void DrawFrame(const WindowRec& w);
+
+  Screen& screen_;
+  // Bottom to top; element 0 is the root window once the first window opens.
+  std::vector<std::unique_ptr<WindowRec>> stack_;
+  u16 windowDepth_ = 0;
+  bool framed_ = false;
+  std::uint32_t nextId_ = 1;
+  ScreenCells shadow_{};
+};
+
+// dst := NULs, then src (up to its first NUL) centred over `width`
+// characters, or copied unchanged (cut at 80) when it is at least that long.
+void CenterText(std::string_view src, u16 width, Chars<80>& dst);
+
+}  // namespace misadose

@@ -1,0 +1,158 @@
+#include "console/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/headless_platform.h"
+
+namespace misadose {
+namespace {
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  WindowsTest() {
+    screen.InitScreen();
+    windows.InitWindows();
+    for (Cell& c : p.Cells()) c = Cell{'.', 0x07};
+  }
+  std::pair<int, int> Cursor() const { return {p.CursorRow(), p.CursorCol()}; }
+  static std::string Rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  }
+
+  HeadlessPlatform p;
+  Screen screen{p};
+  Windows windows{screen};
+};
+
+TEST_F(WindowsTest, AFramedWindowHasAnUnbrokenFrameAndABlankInterior) {
+  windows.OpenWindow(5, 0, 16, 79, true, "");
+  EXPECT_EQ(p.Text(5), "╔" + Rep("═", 78) + "╗");
+  EXPECT_EQ(p.Text(16), "╚" + Rep("═", 78) + "╝");
+  for (int r = 6; r <= 15; ++r) EXPECT_EQ(p.Text(r), "║" + std::string(78, ' ') + "║") << "row " << r;
+  EXPECT_EQ(p.Attrs(10), std::string(80, '.'));
+  EXPECT_EQ(screen.Window(), (Rect{6, 1, 15, 78}));
+  EXPECT_EQ(Cursor(), std::make_pair(6, 1));
+  EXPECT_EQ(p.Text(4, 0, 3), "...") << "outside stays";
+  EXPECT_EQ(windows.windowDepth(), 1);
+}
+
+TEST_F(WindowsTest, TitlesAreCentredOverTheTopEdge) {
+  struct Case {
+    int interior;
+    std::string title;
+    std::string edge;
+  };
+  for (const Case& c : {Case{40, "Main Menu 1", Rep("═", 14) + "Main Menu 1" + Rep("═", 15)},
+                        Case{12, "ABCDEFGHIJK", "ABCDEFGHIJK═"},
+                        Case{5, "Incident", "Incid"}}) {
+    windows.OpenWindow(2, 10, 6, static_cast<u16>(10 + c.interior + 1), true, c.title);
+    EXPECT_EQ(p.Text(2, 11, c.interior), c.edge) << c.title;
+    EXPECT_EQ(p.Text(2, 10, 1), "╔");
+    EXPECT_EQ(p.Text(2, 11 + c.interior, 1), "╗");
+    windows.CloseWindow();
+  }
+  windows.OpenWindow(1, 0, 3, 20, true, std::string_view("ab\0cd", 5));
+  EXPECT_EQ(p.Text(1, 1, 19), Rep("═", 8) + "ab" + Rep("═", 9)) << "the title ends at its NUL";
+}
+
+TEST_F(WindowsTest, CloseWindowRestoresWhatLayUnderAndTheCursor) {
+  Window a = windows.OpenWindow(2, 2, 10, 30, true, "A");
+  screen.PutString("in A", 2, 3, 0x0F);
+  screen.SetCursor(7, 9);
+  windows.OpenWindow(8, 20, 14, 50, true, "B");
+  EXPECT_EQ(p.Text(9, 21, 5), "     ");
+  windows.CloseWindow();
+  EXPECT_EQ(p.Text(10, 2, 29), "╚" + Rep("═", 27) + "╝") << "A's part under B is back";
+  EXPECT_EQ(p.Text(12, 20, 31), std::string(31, '.')) << "B's part outside A shows what lay under it";
+  EXPECT_EQ(p.Text(5, 6, 4), "in A");
+  EXPECT_EQ(Cursor(), std::make_pair(7, 9));
+  EXPECT_EQ(screen.Window(), (Rect{3, 3, 9, 29}));
+  EXPECT_EQ(windows.windowDepth(), 1);
+  windows.RemoveWindow(a);
+  EXPECT_EQ(p.Text(5), std::string(80, '.'));
+  EXPECT_EQ(windows.windowDepth(), 0);
+  windows.CloseWindow();
+  EXPECT_EQ(windows.windowDepth(), 0) << "closing with only the root left does nothing";
+  EXPECT_EQ(p.Text(5), std::string(80, '.'));
+}
+
+TEST_F(WindowsTest, RemoveWindowBelowTheTopKeepsTheTopCurrentAndVisible) {
+  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
+  windows.OpenWindow(8, 20, 14, 50, true, "");
+  screen.PutString("B text", 1, 1, 0x07);
+  screen.SetCursor(12, 40);
+  windows.RemoveWindow(a);
+  EXPECT_EQ(p.Text(5, 2, 29), std::string(29, '.')) << "A's cells not under B show what lay under A";
+  EXPECT_EQ(p.Text(8, 20, 1), "╔") << "B still shows over A's former area";
+  EXPECT_EQ(p.Text(10, 21, 10), " B text   ");
+  EXPECT_EQ(screen.Window(), (Rect{9, 21, 13, 49}));
+  EXPECT_EQ(Cursor(), std::make_pair(12, 40));
+  EXPECT_EQ(windows.windowDepth(), 1);
+  windows.RemoveWindow(a);
+  EXPECT_EQ(windows.windowDepth(), 1) << "a closed handle does nothing";
+  windows.CloseWindow();
+  EXPECT_EQ(p.Text(10), std::string(80, '.'));
+}
+
+TEST_F(WindowsTest, SelectWindowWithRepaintRedrawsFromTheLastSave) {
+  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
+  screen.PutString("A1", 0, 0, 0x07);
+  windows.OpenWindow(5, 10, 12, 40, true, "");
+  screen.PutString("B1", 0, 0, 0x07);
+  windows.SelectWindow(a, true);
+  EXPECT_EQ(p.Text(6, 10, 21), std::string(20, ' ') + "║") << "A redrawn over B";
+  EXPECT_EQ(p.Text(3, 3, 2), "A1");
+  EXPECT_EQ(screen.Window(), (Rect{3, 3, 9, 29}));
+  windows.CloseWindow();
+  EXPECT_EQ(p.Text(6, 11, 2), "B1") << "B shows again from its saved state";
+  EXPECT_EQ(p.Text(3, 3, 2), "..");
+  EXPECT_EQ(windows.windowDepth(), 1);
+}
+
+TEST_F(WindowsTest, SelectWindowWithoutRepaintOnlyRedirectsOutput) {
+  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
+  screen.SetCursor(4, 4);
+  windows.OpenWindow(15, 40, 20, 70, true, "");
+  ScreenCells before = p.Cells();
+  windows.SelectWindow(a, false);
+  EXPECT_EQ(p.Cells(), before);
+  EXPECT_EQ(Cursor(), std::make_pair(4, 4));
+  screen.PutString("x", 0, 0, 0x07);
+  EXPECT_EQ(p.Text(3, 3, 1), "x");
+  windows.SelectWindow(a, true);
+  EXPECT_EQ(p.Text(3, 3, 1), "x") << "selecting the top window does nothing";
+}
+
+TEST_F(WindowsTest, DepthCountsTheWindowsAboveTheRoot) {
+  Window w1 = windows.OpenWindow(0, 0, 24, 79, false, "");
+  Window w2 = windows.OpenWindow(1, 0, 3, 35, true, "");
+  Window w3 = windows.OpenWindow(5, 5, 9, 9, true, "");
+  EXPECT_EQ(windows.windowDepth(), 3);
+  windows.SelectWindow(w1, true);
+  EXPECT_EQ(windows.windowDepth(), 3);
+  windows.RemoveWindow(w2);
+  windows.RemoveWindow(w2);
+  EXPECT_EQ(windows.windowDepth(), 2);
+  windows.CloseWindow();
+  EXPECT_FALSE(windows.IsOpen(w1));
+  EXPECT_TRUE(windows.IsOpen(w3));
+  windows.CloseWindow();
+  windows.CloseWindow();
+  EXPECT_EQ(windows.windowDepth(), 0);
+  EXPECT_EQ(p.Text(7), std::string(80, '.'));
+}
+
+TEST(CenterText, CentresOrCopies) {
+  Chars<80> dst{};
+  CenterText("abc", 10, dst);
+  EXPECT_EQ(std::string(dst.data(), 6), std::string("\0\0\0abc", 6));
+  CenterText(std::string(90, 'x'), 10, dst);
+  EXPECT_EQ(Length(dst), 80u);
+}
+
+}  // namespace
+}  // namespace misadose
