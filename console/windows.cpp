@@ -103,7 +103,9 @@ Window Windows::OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed
   right = std::min<u16>(right, kCols - 1);
   top = std::min(top, bottom);
   left = std::min(left, right);
-  if (framed && (bottom - top < 2 || right - left < 2)) framed = false;
+  // A framed window needs two rows and two columns for its frame; with
+  // exactly two rows it is a bare frame with no interior.
+  if (framed && (bottom == top || right == left)) framed = false;
 
   if (stack_.empty()) {
     auto root = std::make_unique<WindowRec>();

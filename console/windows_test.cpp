@@ -146,6 +146,16 @@ TEST_F(WindowsTest, DepthCountsTheWindowsAboveTheRoot) {
   EXPECT_EQ(p.Text(7), std::string(80, '.'));
 }
 
+TEST_F(WindowsTest, ATwoRowFramedWindowIsABareFrame) {
+  windows.OpenWindow(17, 0, 18, 79, true, "Comments");
+  EXPECT_EQ(p.Text(17), "╔" + Rep("═", 35) + "Comments" + Rep("═", 35) + "╗");
+  EXPECT_EQ(p.Text(18), "╚" + Rep("═", 78) + "╝");
+  EXPECT_EQ(p.Text(19), std::string(80, '.'));
+  EXPECT_EQ(p.Text(16), std::string(80, '.'));
+  windows.CloseWindow();
+  EXPECT_EQ(p.Text(17), std::string(80, '.'));
+}
+
 TEST(CenterText, CentresOrCopies) {
   Chars<80> dst{};
   CenterText("abc", 10, dst);
