@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include "app/main_loop.h"
+#include "frontmatter/intro_pages.h"
+#include "frontmatter/title_screen.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -32,25 +35,18 @@ void DrawTitleBar(Ui& ui) {
   ui.screen.PutString("Antineoplastic medication errors", 0, 1, kAttrNormal);
 }
 
-namespace {
-// Until the menus exist: the start-up picture waits for ESC.
-void WaitForEsc(Ui& ui) {
-  for (;;) {
-    ui.status.ShowStatusLine();
-    if (ui.keyboard.KeyPressed() && ui.keyboard.ReadKey() == KeyEsc) return;
-  }
-}
-}  // namespace
-
-int RunProgram(Ui& ui) {
+int RunProgram(Ui& ui, TopicScreens& topics) {
   ShellBuffers buffers;
   ui.keyboard.EnableBreak();
   ui.platform.SetCursor(kRows, 0);  // the cursor is never shown
+  ShowTitleScreen(ui);
   AllocateLineBlocks(ui.heap, buffers);
   ui.keyboard.ConsoleWrite('\f');
   DrawBackground(ui);
+  ShowIntroPages(ui);
   DrawTitleBar(ui);
-  WaitForEsc(ui);
+  MainLoop(ui, topics, buffers.therapyLines, buffers.toxLines, buffers.managementTexts, buffers.referenceLines,
+           buffers.nonEnglishCitations, buffers.abstractLines, buffers.nonEnglishIntro);
   ui.windows.CloseWindow();
   ui.windows.CloseWindow();
   ui.keyboard.ConsoleWrite('\f');

@@ -1,6 +1,7 @@
 // The program from start-up to shutdown.
 #pragma once
 
+#include "app/topic_screens.h"
 #include "console/ui.h"
 #include "topics/buffers.h"
 
@@ -26,7 +27,8 @@ void DrawBackground(Ui& ui);
 // The framed title bar at rows 1 to 3, columns 0 to 35.
 void DrawTitleBar(Ui& ui);
 
-// Runs start-up, the menus and shutdown; returns the exit code.
-int RunProgram(Ui& ui);
+// Runs start-up, the front matter, the menus and topics, and shutdown;
+// returns the exit code.
+int RunProgram(Ui& ui, TopicScreens& topics);
 
 }  // namespace misadose
