@@ -1,0 +1,96 @@
+#include "frontmatter/intro_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "console/headless_platform.h"
+#include "frontmatter/title_screen.h"
+
+namespace misadose {
+namespace {
+
+std::string Rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string LineText(const IntroLine& line) { return std::string(line.data(), line.size()); }
+
+TEST(IntroPageText, EveryLineIsSixtySixCharactersAsWritten) {
+  for (const IntroPage* page : {&DisclaimerPage(), &GuidePage()}) {
+    for (const IntroLine& line : *page) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\0'), 0) << LineText(line);
+    }
+    EXPECT_EQ(LineText((*page)[19]), std::string(19, ' ') + "Press any key to continue" + std::string(22, ' '));
+    EXPECT_EQ(LineText((*page)[18]), std::string(66, ' '));
+  }
+  const IntroPage& one = DisclaimerPage();
+  EXPECT_EQ(LineText(one[1]), "literature.  This literature is too sparse to provide a basis for ");
+  EXPECT_EQ(LineText(one[4]), "have been made on the basis of apparent best-outcome case experi- ");
+  EXPECT_EQ(LineText(one[12]), "gested in this program." + std::string(43, ' '));
+  const IntroPage& two = GuidePage();
+  EXPECT_EQ(LineText(two[2]), "ing \"nitrogen mustards\" from the main menu.  Exceptions are metho-");
+  EXPECT_EQ(LineText(two[5]), "under their own names.  Finally, experiences involving podopyllin ");
+  EXPECT_EQ(LineText(two[8]), std::string(66, ' '));
+}
+
+class IntroPagesTest : public ::testing::Test {
+ protected:
+  IntroPagesTest() {
+    for (u16 r = 0; r < kRows; ++r) ui.screen.PutLine(std::string(80, static_cast<char>(0xB1)), r, kAttrNormal);
+    before = p.Cells();
+  }
+  // The window's interior as it should stand with `page` on it.
+  void ExpectPage(const IntroPage& page, const char* which) {
+    EXPECT_EQ(p.Text(1, 6, 68), std::string(68, ' ')) << which;
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(p.Text(2 + i, 6, 68), " " + LineText(page[static_cast<std::size_t>(i)]) + " ")
+          << which << ", screen row " << 2 + i;
+      EXPECT_EQ(p.Attrs(2 + i, 6, 68), std::string(68, '.')) << which << ", screen row " << 2 + i;
+    }
+    EXPECT_EQ(p.Rows(22, 23, 6, 68), std::string(68, ' ') + "\n" + std::string(68, ' ')) << which;
+    EXPECT_EQ(p.Text(21, 26, 25), "Press any key to continue") << which;
+    EXPECT_EQ(p.Text(12, 0, 5) + p.Text(12, 75, 5), Rep("▒", 10)) << which << ": the background beside it";
+  }
+  HeadlessPlatform p;
+  Ui ui{p};
+  ScreenCells before{};
+};
+
+TEST_F(IntroPagesTest, TwoPagesInOneFramedWindowThenTheBackgroundAgain) {
+  int pagesSeen = 0;
+  p.Then([&] {
+    ++pagesSeen;
+    const std::size_t n = kMakersNotice.size();
+    const std::size_t left = (68 - n) / 2;
+    EXPECT_EQ(p.Text(0, 5, 70), "╔" + Rep("═", static_cast<int>(left)) + std::string(kMakersNotice) +
+                                    Rep("═", static_cast<int>(68 - left - n)) + "╗");
+    EXPECT_EQ(p.Text(24, 5, 70), "╚" + Rep("═", 68) + "╝");
+    ExpectPage(DisclaimerPage(), "page 1");
+  });
+  p.Key(keys::Char('x'));
+  p.Then([&] {
+    ++pagesSeen;
+    ExpectPage(GuidePage(), "page 2");
+  });
+  p.Key(keys::kPgDn);
+  ShowIntroPages(ui);
+  EXPECT_EQ(pagesSeen, 2);
+  EXPECT_TRUE(p.ScriptEmpty());
+  EXPECT_TRUE(p.Cells() == before) << "the background shows again";
+  EXPECT_EQ(ui.windows.windowDepth(), 0);
+}
+
+TEST_F(IntroPagesTest, KeysTypedAheadTurnThePagesAtOnce) {
+  p.Keys({keys::kEnter, keys::kEsc, keys::Char('q')});
+  ShowIntroPages(ui);
+  EXPECT_FALSE(p.ScriptEmpty()) << "exactly two keys are taken";
+  EXPECT_EQ(ui.keyboard.ReadKey(), 'q');
+  EXPECT_TRUE(p.Cells() == before);
+}
+
+}  // namespace
+}  // namespace misadose
