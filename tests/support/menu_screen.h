@@ -1,0 +1,48 @@
+// What the menus' tests share: a Ui over a headless platform with the
+// program's shaded background under everything, and small builders for the
+// expected picture.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "console/headless_platform.h"
+#include "console/ui.h"
+
+namespace misadose::testing {
+
+inline std::string Rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// s followed by blanks up to `width` characters.
+inline std::string Pad(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+// The top edge of a framed window of `interior` columns with a centred
+// title, corners included.
+inline std::string TitledEdge(const std::string& title, int interior) {
+  int left = (interior - static_cast<int>(title.size())) / 2;
+  return "╔" + Rep("═", left) + title + Rep("═", interior - left - static_cast<int>(title.size())) + "╗";
+}
+
+// True if two screens agree everywhere but on row 0, which the status line
+// rewrites.
+inline bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
+  return std::equal(a.begin() + kCols, a.end(), b.begin() + kCols);
+}
+
+class MenuScreen {
+ public:
+  MenuScreen() {
+    ui.windows.OpenWindow(0, 0, 24, 79, false, "");
+    for (u16 r = 1; r <= 23; ++r) ui.screen.PutString(std::string(80, static_cast<char>(0xB1)), r, 0, kAttrNormal);
+  }
+  HeadlessPlatform p;
+  Ui ui{p};
+};
+
+}  // namespace misadose::testing
