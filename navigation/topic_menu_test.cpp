@@ -1,0 +1,201 @@
+#include "navigation/topic_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/menu_screen.h"
+
+namespace misadose {
+namespace {
+
+using testing::Pad;
+using testing::Rep;
+using testing::TitledEdge;
+
+const std::vector<std::string> kTopics = {
+    "Case characteristics", "Reported toxicities and complications", "Reported interventions",
+    "Suggested management", "Case references",                       "Nonenglish references",
+};
+
+struct Result {
+  u16 topicPos = 0;
+  u16 topic = 0;
+  u16 incident = 0;
+  Window titleWindow{};
+};
+
+Result RunTopicMenu(testing::MenuScreen& s, u16 classRow, u16 kindRow, u16 topicPos) {
+  Result r;
+  r.topicPos = topicPos;
+  TopicMenu(s.ui, classRow, kindRow, r.topicPos, r.topic, r.incident, r.titleWindow);
+  return r;
+}
+
+// The highlighted topic (1 to 6), or 0 if none or more than one is, or a
+// line shows anything else.
+u16 HighlightedTopic(const HeadlessPlatform& p) {
+  u16 found = 0;
+  for (u16 t = 1; t <= 6; ++t) {
+    const std::string& text = kTopics[t - 1];
+    const std::string attrs = p.Attrs(10 + t, 21, 39);
+    if (attrs == "." + std::string(text.size(), 'R') + std::string(38 - text.size(), '.')) {
+      if (found != 0) return 0;
+      found = t;
+    } else if (attrs != std::string(39, '.')) {
+      return 0;
+    }
+  }
+  return found;
+}
+
+TEST(TopicMenu, TheTitleBoxTheTopicsAndTheHelpBox) {
+  testing::MenuScreen s;
+  HeadlessPlatform& p = s.p;
+  p.Then([&] {
+    std::string picture = TitledEdge("ESC returns", 39);
+    for (const std::string& t : kTopics) picture += "\n║ " + Pad(t, 38) + "║";
+    picture += "\n╚" + Rep("═", 39) + "╝";
+    EXPECT_EQ(p.Rows(10, 17, 20, 41), picture);
+    EXPECT_EQ(p.Text(21, 17, 46), "║ The cursor keys scroll. [Enter] selection. ║");
+    EXPECT_EQ(p.Attrs(21, 19, 42), std::string(42, '#'));
+    EXPECT_EQ(HighlightedTopic(p), 1);
+    EXPECT_EQ(p.CursorRow(), 11);
+    EXPECT_EQ(p.Attrs(7, 37 - 12 + 3, 24), std::string(24, '#')) << "the title in bright";
+  });
+  p.Key(keys::kEsc);
+  Result r = RunTopicMenu(s, 8, 8, 0);
+  EXPECT_EQ(r.incident, 3);
+}
+
+TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
+  struct Case {
+    u16 classRow, kindRow;
+    std::string title;
+    int leftBlanks, rightBlanks;
+  };
+  const Case cases[] = {
+      {7, 7, "methotrexate intrathecal overdose", 2, 1},       // 33 characters
+      {8, 8, "dactinomycin IV overdose", 2, 2},                // 24
+      {11, 11, "pyrimidine analog intrathecal overdose", 2, 2},  // 38, the longest
+      {17, 19, "podophyllin injection", 2, 1},                 // 21
+  };
+  for (const Case& c : cases) {
+    testing::MenuScreen s;
+    const int length = static_cast<int>(c.title.size());
+    const int left = 37 - length / 2, right = 42 + length / 2;
+    s.p.Then([&] {
+      const int width = right - left + 1;
+      EXPECT_EQ(s.p.Text(6, left, width), "╔" + Rep("═", width - 2) + "╗") << c.title;
+      EXPECT_EQ(s.p.Text(7, left, width), "║" + std::string(static_cast<std::size_t>(c.leftBlanks), ' ') + c.title +
+                                              std::string(static_cast<std::size_t>(c.rightBlanks), ' ') + "║")
+          << c.title;
+      EXPECT_EQ(s.p.Text(8, left, width), "╚" + Rep("═", width - 2) + "╝") << c.title;
+      EXPECT_EQ(s.p.Text(7, left - 1, 1) + s.p.Text(7, right + 1, 1), "▒▒") << c.title;
+    });
+    s.p.Key(keys::kEsc);
+    RunTopicMenu(s, c.classRow, c.kindRow, 0);
+  }
+}
+
+TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
+  struct Case {
+    u16 topicPos;
+    std::vector<KeyStroke> strokes;
+    u16 topic;
+  };
+  const Case cases[] = {
+      {0, {keys::kUp}, 6},           {5, {keys::kDown}, 1},
+      {3, {}, 4},                    {0, {keys::kDown, keys::kDown}, 3},
+      {2, {keys::kUp, keys::kUp, keys::kUp}, 6}, {0, std::vector<KeyStroke>(6, keys::kDown), 1},
+      {9, {}, 6},
+  };
+  for (const Case& c : cases) {
+    testing::MenuScreen s;
+    for (KeyStroke k : c.strokes) s.p.Key(k);
+    u16 seen = 0;
+    int cursor = 0;
+    s.p.Then([&] {
+      seen = HighlightedTopic(s.p);
+      cursor = s.p.CursorRow();
+    });
+    s.p.Key(keys::kEnter);
+    Result r = RunTopicMenu(s, 9, 10, c.topicPos);
+    EXPECT_EQ(seen, c.topic) << "from " << c.topicPos << " with " << c.strokes.size() << " keys";
+    EXPECT_EQ(cursor, 10 + c.topic);
+    EXPECT_EQ(r.topic, c.topic);
+    EXPECT_EQ(r.topicPos, c.topic - 1);
+    EXPECT_EQ(r.incident, 6);
+  }
+}
+
+TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
+  struct Case {
+    u16 classRow, kindRow, incident;
+    std::string title;
+  };
+  for (const Case& c : {Case{11, 11, 8, "pyrimidine analog intrathecal overdose"}, Case{15, 17, 15, "cyclosporin:  all incidents"}}) {
+    testing::MenuScreen s;
+    const ScreenCells background = s.p.Cells();
+    s.p.Keys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
+    Result r = RunTopicMenu(s, c.classRow, c.kindRow, 0);
+    EXPECT_EQ(r.topic, 5);
+    EXPECT_EQ(r.topicPos, 4);
+    EXPECT_EQ(r.incident, c.incident);
+    const int right = 41 + static_cast<int>(c.title.size());
+    const int width = right - 37 + 1;
+    EXPECT_EQ(s.p.Rows(1, 3, 37, width), "╔" + Rep("═", width - 2) + "╗\n║  " + c.title + " ║\n╚" +
+                                              Rep("═", width - 2) + "╝");
+    EXPECT_EQ(s.p.Attrs(2, 40, static_cast<int>(c.title.size())), std::string(c.title.size(), '#'));
+    if (c.incident == 8) {
+      EXPECT_EQ(right, 79) << "the longest title reaches the last column";
+    }
+    EXPECT_TRUE(s.ui.windows.IsOpen(r.titleWindow));
+    EXPECT_EQ(s.ui.windows.windowDepth(), 2) << "only the title box stays";
+    EXPECT_TRUE(std::equal(s.p.Cells().begin() + 4 * kCols, s.p.Cells().end(), background.begin() + 4 * kCols))
+        << "rows 4 to 24 show the background again";
+    s.ui.windows.RemoveWindow(r.titleWindow);
+    EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+  }
+}
+
+TEST(TopicMenu, EscReturns27WithTheCentredTitleBoxStillOpen) {
+  testing::MenuScreen s;
+  const ScreenCells background = s.p.Cells();
+  s.p.Keys({keys::kDown, keys::kEsc});
+  Result r = RunTopicMenu(s, 12, 13, 2);
+  EXPECT_EQ(r.topic, kTopicEsc);
+  EXPECT_EQ(r.topicPos, 2) << "unchanged";
+  EXPECT_EQ(r.incident, 10);
+  EXPECT_TRUE(s.ui.windows.IsOpen(r.titleWindow));
+  EXPECT_EQ(s.ui.windows.windowDepth(), 2);
+  EXPECT_EQ(s.p.Text(7, 20, 40), "║  anthracycline intrathecal injection ║");
+  EXPECT_TRUE(std::equal(s.p.Cells().begin() + 9 * kCols, s.p.Cells().end(), background.begin() + 9 * kCols))
+      << "the help box and the topics are gone";
+  s.ui.windows.RemoveWindow(r.titleWindow);
+  EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+}
+
+TEST(TopicMenu, OtherKeysChangeNothing) {
+  testing::MenuScreen s;
+  ScreenCells shown{};
+  s.p.Key(keys::kDown);
+  s.p.Then([&] { shown = s.p.Cells(); });
+  for (KeyStroke k : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::Char('5'),
+                      keys::Char('x'), keys::F(10)}) {
+    s.p.Key(k);
+    s.p.Then([&] {
+      EXPECT_TRUE(s.p.Cells() == shown) << int{k.ch} << "/" << int{k.scan};
+      EXPECT_EQ(s.p.CursorRow(), 12);
+    });
+  }
+  s.p.Key(keys::kEnter);
+  Result r = RunTopicMenu(s, 7, 8, 0);
+  EXPECT_EQ(r.topic, 2);
+  EXPECT_EQ(r.incident, 2);
+}
+
+}  // namespace
+}  // namespace misadose
