@@ -15,7 +15,6 @@ namespace misadose {
 // abstract blocks the non-English topic allocated are freed.
 void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines& toxLines,
               ManagementTexts& managementTexts, ReferenceLines& referenceLines,
-              NonEnglishCitations& nonEnglishCitations, AbstractLines& abstractLines,
-              NonEnglishIntro& nonEnglishIntro);
+              NonEnglishCitations& nonEnglishCitations, AbstractLines& abstractLines, NonEnglishIntro& nonEnglishIntro);
 
 }  // namespace misadose

@@ -150,10 +150,10 @@ TEST(MainLoopCaching, EachTopicReadsAsOftenAsItsLifetimeSays) {
   const Case cases[] = {
       {1, {true, true, true, true, true}},      // no flag: read on every visit
       {2, {true, false, true, true, false}},    // once per choice from the main menu
-      {3, {true, false, true, true, false}},
-      {4, {true, false, true, true, false}},
+      {3, {true, false, true, true, false}},    // the same
+      {4, {true, false, true, true, false}},    // the same
       {5, {true, false, false, false, false}},  // once per run
-      {6, {true, false, false, false, false}},
+      {6, {true, false, false, false, false}},  // the same
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("topic " + std::to_string(c.topic));
@@ -210,9 +210,8 @@ TEST_F(MainLoopTest, TopicsRunUnderTheTitleBoxAndTheMenusReopenWhereTheyWereLeft
     EXPECT_EQ(p.Attrs(11, 3, 18), std::string(18, 'R')) << "the main menu reopens on the class chosen";
     EXPECT_EQ(p.CursorRow(), 11);
   });
-  journey.Incident(17, 3).Then([&] {
-    EXPECT_EQ(p.CursorRow(), 11) << "a new choice opens the topic menu on its first topic";
-  });
+  journey.Incident(17, 3).Then(
+      [&] { EXPECT_EQ(p.CursorRow(), 11) << "a new choice opens the topic menu on its first topic"; });
   journey.Topic(1).Back().Quit();
   RunLoop();
   ASSERT_EQ(topics.visits.size(), 3u);

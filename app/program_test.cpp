@@ -64,8 +64,8 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
   p.Key(keys::kEnter);
   p.Key(keys::Char('n'));
   journey.Then([&] {
-    EXPECT_EQ(p.Rows(1, 3, 0, 37), "╔" + Rep("═", 34) + "╗▒\n║ Antineoplastic medication errors ║▒\n╚" +
-                                       Rep("═", 34) + "╝▒");
+    EXPECT_EQ(p.Rows(1, 3, 0, 37),
+              "╔" + Rep("═", 34) + "╗▒\n║ Antineoplastic medication errors ║▒\n╚" + Rep("═", 34) + "╝▒");
     EXPECT_EQ(ui.windows.windowDepth(), 5) << "background, title bar and the three main menu windows";
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line on row 0";
   });

@@ -20,10 +20,11 @@ class EffectsTest : public ::testing::Test {
 
 TEST_F(EffectsTest, DrawBoxDrawsADoubleLineBoxWithABlankInside) {
   DrawBox(ui, 0, 3, 2, 9, false);
-  EXPECT_EQ(p.Rows(0, 3, 2, 8), "╔══════╗\n"
-                                "║      ║\n"
-                                "║      ║\n"
-                                "╚══════╝");
+  EXPECT_EQ(p.Rows(0, 3, 2, 8),
+            "╔══════╗\n"
+            "║      ║\n"
+            "║      ║\n"
+            "╚══════╝");
   for (int r = 0; r <= 3; ++r) EXPECT_EQ(p.Attrs(r, 2, 8), "........") << "row " << r;
   EXPECT_EQ(p.Text(1, 0, 2) + p.Text(1, 10, 2), "xxxx") << "nothing outside the corners";
   EXPECT_EQ(p.Text(4, 2, 8), "xxxxxxxx");
@@ -42,9 +43,10 @@ TEST_F(EffectsTest, DrawBoxEraseBlanksOneColumnMoreThanTheBox) {
 TEST_F(EffectsTest, DrawBoxIsRelativeToTheCurrentWindowAndCutAtItsEdge) {
   ui.windows.OpenWindow(5, 10, 12, 20, true, "");  // interior rows 6-11, columns 11-19
   DrawBox(ui, 1, 3, 4, 12, false);
-  EXPECT_EQ(p.Rows(7, 9, 15, 6), "╔════║\n"
-                                "║    ║\n"
-                                "╚════║")
+  EXPECT_EQ(p.Rows(7, 9, 15, 6),
+            "╔════║\n"
+            "║    ║\n"
+            "╚════║")
       << "cut at column 19; the window's own frame stays";
 }
 
@@ -52,10 +54,11 @@ TEST_F(EffectsTest, HeadingEffectLeavesTheTextInASmallBoxAtTheTopLeft) {
   ui.windows.OpenWindow(4, 0, 24, 79, true, "");  // interior rows 5-23, columns 1-78
   p.SetClock({1995, 3, 7, 9, 5, 7, 0});
   HeadingEffect(ui, std::string_view("Dialysis..\0junk", 15), 18);
-  EXPECT_EQ(p.Rows(5, 8, 3, 14), "╔════════════╗\n"
-                                 "║ Dialysis.. ║\n"
-                                 "║            ║\n"
-                                 "╚════════════╝");
+  EXPECT_EQ(p.Rows(5, 8, 3, 14),
+            "╔════════════╗\n"
+            "║ Dialysis.. ║\n"
+            "║            ║\n"
+            "╚════════════╝");
   EXPECT_EQ(p.Attrs(6, 3, 14), std::string(14, '.'));
   EXPECT_EQ(p.Text(6, 1, 2) + p.Text(6, 17, 62), std::string(64, ' '));
   for (int r = 9; r <= 23; ++r) {
@@ -69,8 +72,8 @@ TEST_F(EffectsTest, DelayWaitsItsFullTimeAlsoAcrossTheEndOfAMinute) {
     int second, hundredths;
     std::uint16_t ms;
   };
-  for (const Case& c : {Case{0, 0, 40}, Case{30, 50, 15}, Case{59, 96, 40}, Case{59, 99, 35}, Case{59, 70, 40},
-                        Case{12, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 40}, Case{30, 50, 15}, Case{59, 96, 40}, Case{59, 99, 35}, Case{59, 70, 40}, Case{12, 0, 0}}) {
     p.SetClock({1995, 3, 7, 23, 59, c.second, c.hundredths});
     Delay(ui, c.ms);
     EXPECT_GE(p.ElapsedMs(), c.ms) << c.second << "." << c.hundredths << " + " << c.ms;

@@ -54,7 +54,8 @@ TEST(IncidentTitle, EachPairGivesItsIncidentAndTitle) {
 }
 
 TEST(IncidentTitle, APairOutsideTheCatalogueLeavesTheTitleEmptyAndTheIncident) {
-  for (auto [classRow, kindRow] : {std::pair<std::uint16_t, std::uint16_t>{7, 9}, {9, 12}, {17, 20}, {6, 6}, {18, 18}}) {
+  for (auto [classRow, kindRow] :
+       {std::pair<std::uint16_t, std::uint16_t>{7, 9}, {9, 12}, {17, 20}, {6, 6}, {18, 18}}) {
     Chars<80> title;
     title.fill('x');
     std::uint16_t incident = 12;

@@ -24,16 +24,16 @@ constexpr std::array<std::string_view, kClassCount> kClassLines = {
 
 // By incident kind, from kind 1; the order is the order kinds are listed in.
 constexpr std::array<std::string_view, kKindCount> kKindTexts = {
-    "intrathecal overdose",  "oral poisoning",      "IV overdose", "oral overdose", "intrathecal injection",
-    "systemic absorption",   "injection",           "IV poisoning", "IM overdose",  "IM poisoning",
+    "intrathecal overdose", "oral poisoning", "IV overdose",  "oral overdose", "intrathecal injection",
+    "systemic absorption",  "injection",      "IV poisoning", "IM overdose",   "IM poisoning",
 };
 
 // By agent number, from agent 1. The last two are indented under the one
 // before them.
 constexpr std::array<std::string_view, kAgentCount> kAgentTexts = {
-    "chlorambucil", "melphalan",        "cisplatin", "cytarabine",     "5-azacytidine",
-    "daunorubicin", "doxorubicin",      "mitoxantrone", "vincristine", "vinblastine",
-    "6-mercaptopurine", "adjunct",      "prototype for:", "  etoposide", "  teniposide",
+    "chlorambucil",     "melphalan",   "cisplatin",      "cytarabine",  "5-azacytidine",
+    "daunorubicin",     "doxorubicin", "mitoxantrone",   "vincristine", "vinblastine",
+    "6-mercaptopurine", "adjunct",     "prototype for:", "  etoposide", "  teniposide",
 };
 
 // A set of kinds or agents: bit k for number k.

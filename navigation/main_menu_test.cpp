@@ -137,8 +137,8 @@ TEST(MainMenu, TheMenuHelpAndExitBoxesWithTheStartLineHighlighted) {
     for (const std::string& name : kClassNames) picture += "\n║  " + Pad(name, 20) + "║";
     picture += "\n╚" + Rep("═", 22) + "╝";
     EXPECT_EQ(p.Rows(6, 18, 0, 24), picture);
-    EXPECT_EQ(p.Rows(21, 23, 17, 46), "╔" + Rep("═", 44) + "╗\n║ The cursor keys scroll. [Enter] selection. ║\n╚" +
-                                          Rep("═", 44) + "╝");
+    EXPECT_EQ(p.Rows(21, 23, 17, 46),
+              "╔" + Rep("═", 44) + "╗\n║ The cursor keys scroll. [Enter] selection. ║\n╚" + Rep("═", 44) + "╝");
     EXPECT_EQ(p.Attrs(22, 19, 42), std::string(42, '#'));
     EXPECT_EQ(p.Text(22, 0, 16), "║  ESC exits.  ║");
     EXPECT_EQ(p.Attrs(22, 3, 10), std::string(10, '#'));
@@ -198,8 +198,8 @@ TEST(MainMenu, EscReturnsKeyEscWithEverythingRemoved) {
 }
 
 TEST(MainMenu, OtherKeysChangeNothing) {
-  const std::vector<KeyStroke> ignored = {keys::kPgUp, keys::kPgDn,     keys::kHome,     keys::kEnd,
-                                          keys::kLeft, keys::kRight,    keys::Char('a'), keys::Char('Z'),
+  const std::vector<KeyStroke> ignored = {keys::kPgUp, keys::kPgDn,     keys::kHome,      keys::kEnd,
+                                          keys::kLeft, keys::kRight,    keys::Char('a'),  keys::Char('Z'),
                                           keys::F(1),  keys::Char(' '), keys::Char('\t'), keys::kCtrl2};
   // In the main menu, in a submenu whose agents are rebuilt on every key
   // (nitrogen mustards) and in one that keeps its agents (podophyllin).

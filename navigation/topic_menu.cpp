@@ -16,8 +16,9 @@ constexpr u16 kFirstTopicRow = 11;
 constexpr u16 kLastTopicRow = kFirstTopicRow + kTopicCount - 1;
 
 constexpr std::array<std::string_view, kTopicCount> kTopicTexts = {
-    "Case characteristics", "Reported toxicities and complications", "Reported interventions",
-    "Suggested management", "Case references",                       "Nonenglish references",
+    "Case characteristics",   "Reported toxicities and complications",
+    "Reported interventions", "Suggested management",
+    "Case references",        "Nonenglish references",
 };
 
 // Writes the topic of a screen row in the topic window.
@@ -35,8 +36,8 @@ void TopicMenu(Ui& ui, u16 classRow, u16 kindRow, u16& topicPos, u16& topic, u16
   Chars<80> title{};
   IncidentTitle(classRow, kindRow, title, incident);
   const u16 length = static_cast<u16>(Length(title));
-  titleWindow = ui.windows.OpenWindow(6, static_cast<u16>(37 - length / 2), 8, static_cast<u16>(42 + length / 2),
-                                      true, "");
+  titleWindow =
+      ui.windows.OpenWindow(6, static_cast<u16>(37 - length / 2), 8, static_cast<u16>(42 + length / 2), true, "");
   ui.screen.PutString(title, 0, 2, kAttrBright);
 
   Window topicWindow = ui.windows.OpenWindow(10, 20, 17, 60, true, "ESC returns");

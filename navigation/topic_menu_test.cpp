@@ -16,8 +16,9 @@ using testing::Rep;
 using testing::TitledEdge;
 
 const std::vector<std::string> kTopics = {
-    "Case characteristics", "Reported toxicities and complications", "Reported interventions",
-    "Suggested management", "Case references",                       "Nonenglish references",
+    "Case characteristics",   "Reported toxicities and complications",
+    "Reported interventions", "Suggested management",
+    "Case references",        "Nonenglish references",
 };
 
 struct Result {
@@ -77,10 +78,10 @@ TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
     int leftBlanks, rightBlanks;
   };
   const Case cases[] = {
-      {7, 7, "methotrexate intrathecal overdose", 2, 1},       // 33 characters
-      {8, 8, "dactinomycin IV overdose", 2, 2},                // 24
+      {7, 7, "methotrexate intrathecal overdose", 2, 1},         // 33 characters
+      {8, 8, "dactinomycin IV overdose", 2, 2},                  // 24
       {11, 11, "pyrimidine analog intrathecal overdose", 2, 2},  // 38, the longest
-      {17, 19, "podophyllin injection", 2, 1},                 // 21
+      {17, 19, "podophyllin injection", 2, 1},                   // 21
   };
   for (const Case& c : cases) {
     testing::MenuScreen s;
@@ -107,9 +108,12 @@ TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
     u16 topic;
   };
   const Case cases[] = {
-      {0, {keys::kUp}, 6},           {5, {keys::kDown}, 1},
-      {3, {}, 4},                    {0, {keys::kDown, keys::kDown}, 3},
-      {2, {keys::kUp, keys::kUp, keys::kUp}, 6}, {0, std::vector<KeyStroke>(6, keys::kDown), 1},
+      {0, {keys::kUp}, 6},
+      {5, {keys::kDown}, 1},
+      {3, {}, 4},
+      {0, {keys::kDown, keys::kDown}, 3},
+      {2, {keys::kUp, keys::kUp, keys::kUp}, 6},
+      {0, std::vector<KeyStroke>(6, keys::kDown), 1},
       {9, {}, 6},
   };
   for (const Case& c : cases) {
@@ -136,7 +140,8 @@ TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
     u16 classRow, kindRow, incident;
     std::string title;
   };
-  for (const Case& c : {Case{11, 11, 8, "pyrimidine analog intrathecal overdose"}, Case{15, 17, 15, "cyclosporin:  all incidents"}}) {
+  for (const Case& c :
+       {Case{11, 11, 8, "pyrimidine analog intrathecal overdose"}, Case{15, 17, 15, "cyclosporin:  all incidents"}}) {
     testing::MenuScreen s;
     const ScreenCells background = s.p.Cells();
     s.p.Keys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
@@ -146,8 +151,8 @@ TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
     EXPECT_EQ(r.incident, c.incident);
     const int right = 41 + static_cast<int>(c.title.size());
     const int width = right - 37 + 1;
-    EXPECT_EQ(s.p.Rows(1, 3, 37, width), "╔" + Rep("═", width - 2) + "╗\n║  " + c.title + " ║\n╚" +
-                                              Rep("═", width - 2) + "╝");
+    EXPECT_EQ(s.p.Rows(1, 3, 37, width),
+              "╔" + Rep("═", width - 2) + "╗\n║  " + c.title + " ║\n╚" + Rep("═", width - 2) + "╝");
     EXPECT_EQ(s.p.Attrs(2, 40, static_cast<int>(c.title.size())), std::string(c.title.size(), '#'));
     if (c.incident == 8) {
       EXPECT_EQ(right, 79) << "the longest title reaches the last column";
