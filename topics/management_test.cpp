@@ -374,6 +374,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   EXPECT_EQ(p.script().Files().counters().opens, 4u);
   EXPECT_EQ(counts[1], 2);
   EXPECT_EQ(counts[3], 0) << "nothing left of the old block";
+  EXPECT_EQ(Length(menu[3]), 0u);
 }
 
 TEST_F(ManagementTest, SectionsBeyondTenAreSkippedAndTheKeptOnesStillReadRight) {
