@@ -447,6 +447,30 @@ TEST_F(ManagementTest, AMenuBeyondEighteenLinesIsCutToTheScreen) {
   }
 }
 
+TEST_F(ManagementTest, AFileOfNothingButDigitsStaysWithinTheTablesAndTheScreen) {
+  // Every count reads at its field's maximum: 99 sections of 999 lines,
+  // and the file holds the first nine sections and more.
+  Bytes cdx, cdf(lay::LinesAt(99) + lay::kLineStride * 999 * 10, '9');
+  cdx.Put(0, "##");
+  for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) PutEntry(cdx, k, "000000");
+  dir.Write(lay::kIndex.name, cdx);
+  dir.Write(lay::kIndex.dataName, cdf);
+  Key(keys::kDown, 12);
+  Then([&] { EXPECT_EQ(HighlightRow(), 22); });
+  Keys({keys::kEnter});
+  Key(keys::kDown, 250);
+  Then([&] {
+    EXPECT_EQ(ViewLine(12), std::string(76, '9'));
+    EXPECT_EQ(p.Text(8, 10, 4), "▲   ");
+  });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(1, true);
+  EXPECT_EQ(counts[1], 18);
+  for (std::size_t i = 2; i <= 10; ++i) EXPECT_EQ(counts[i], 200) << i;
+  for (std::size_t i = 11; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << i;
+  EXPECT_EQ(ui.windows.windowDepth(), 0);
+}
+
 TEST_F(ManagementTest, AnEmptyMenuSectionOffersNothing) {
   WriteFiles({0, 3});
   Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kUp});

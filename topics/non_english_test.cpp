@@ -332,6 +332,20 @@ TEST_F(NonEnglishTest, AbstractsBeyondFiftyLinesAreCutAndTheNextRecordsStillRead
   EXPECT_EQ(ui.heap.allocated(), CountSum());
 }
 
+TEST_F(NonEnglishTest, AFileOfNothingButDigitsAllocatesOnlyWhatItKeeps) {
+  // Counts of 99 while the file lasts; past its end a count reads as 0.
+  const std::size_t size = 3 * lay::RecordLength(99);
+  dir.Write(lay::kFile, std::string(size, '9'));
+  Keys({keys::kEnter, keys::kEnter});
+  Key(keys::kDown, 60);
+  Then([&] { EXPECT_EQ(p.Text(21, 2, 76), std::string(76, '9')); });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(counts[i], 50) << i;
+  for (std::size_t i = 4; i <= kNonEnglishReferences; ++i) EXPECT_EQ(counts[i], 0) << i;
+  EXPECT_EQ(ui.heap.live(), 150u);
+}
+
 TEST_F(NonEnglishTest, EveryAllocatedLineIsOneTheCountsAccountFor) {
   WriteFile();
   Keys({keys::kEnter, keys::kEsc});
