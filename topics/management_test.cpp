@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ TEST_F(ManagementTest, TheIndexOffsetReadsTheSameWithLeadingBlanksOrZeros) {
     std::uint16_t incident;
     std::string field;
   };
+  static_assert(lay::kIndex.EntryAt(1) == 2 && lay::kIndex.EntryAt(19) == 182 && lay::kIndex.offsetWidth == 6);
+  static_assert(lay::kSectionCount.offset == 2 && lay::CountAt(1) == 4);
   for (const Case& c : {Case{1, "  1000"}, Case{1, "001000"}, Case{19, "  1000"}, Case{19, "001000"}}) {
     SCOPED_TRACE(std::to_string(c.incident) + " '" + c.field + "'");
     Bytes cdx, cdf;
