@@ -1,5 +1,6 @@
 #include "frontmatter/effects.h"
 
+#include <algorithm>
 #include <string>
 
 #include "text/codepage437.h"
@@ -57,7 +58,10 @@ void HeadingEffect(Ui& ui, std::string_view text, u16 bottom) {
     right -= 3;
     DrawBox(ui, static_cast<u16>(top), static_cast<u16>(b), static_cast<u16>(left), static_cast<u16>(right), false);
     Delay(ui, 15);
-    DrawBox(ui, static_cast<u16>(top), static_cast<u16>(b), static_cast<u16>(left), static_cast<u16>(right), true);
+    // From a bottom row close below row 6 the box turns over (its bottom
+    // line lands above its top line); blank every row it was drawn on.
+    DrawBox(ui, static_cast<u16>(std::min(top, b)), static_cast<u16>(std::max(top, b)), static_cast<u16>(left),
+            static_cast<u16>(right), true);
     sweep(right - left + 1);
   }
   std::size_t len = Length(text);

@@ -1,0 +1,19 @@
+// The suggested-management topic: a menu of measures, each beside the line
+// that says when to consider it, and the text of the highlighted measure in
+// a scrollable view. ManagementTopic itself is declared in topics/topics.h.
+#pragma once
+
+#include <cstdint>
+
+#include "console/ui.h"
+#include "topics/buffers.h"
+
+namespace misadose {
+
+// Draws the menu section into the current window: the measures (lines 1, 3,
+// 5, ...) at column 2 and the lines that say when to consider them (2, 4,
+// 6, ...) at column 40, pair k on row 2(k - 1). A last measure without its
+// partner line is drawn too. Lines beyond the table are never reached.
+void ShowMenuColumns(Ui& ui, std::uint16_t count, const ManagementMenu& menu);
+
+}  // namespace misadose

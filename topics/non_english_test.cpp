@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "tests/support/notice_watch.h"
+#include "tests/support/scratch_dir.h"
+#include "topics/layout.h"
+#include "topics/topics.h"
+
+namespace misadose {
+namespace {
+
+using testing::Bytes;
+using testing::NoticeWatch;
+using testing::ScratchDir;
+namespace lay = layout::nonrefs;
+
+std::string Rep(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string Pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// Made-up citations and abstracts, 76 characters each.
+std::string Citation(std::uint32_t ref, std::uint32_t k) {
+  return Pad("Invented ref " + std::to_string(ref) + ", citation line " + std::to_string(k) + " (fictitious)",
+             lay::kLineWidth);
+}
+std::string AbstractLine(std::uint32_t ref, std::uint32_t k) {
+  return Pad("Abstract " + std::to_string(ref) + "." + std::to_string(k) + " of an imaginary paper", lay::kLineWidth);
+}
+
+// The 38 records one after the other; `written` gives each record's count
+// field and as many abstract lines as it says.
+std::string NonEnglishFile(const std::vector<std::uint16_t>& written) {
+  Bytes file;
+  std::uint32_t record = 0;
+  for (std::uint32_t i = 1; i <= lay::kReferences; ++i) {
+    const std::uint16_t a = written[i - 1];
+    file.Number(record + lay::kAbstractCount.offset, lay::kAbstractCount.width, a);
+    file.Put(record + lay::kAbstractCount.width, "\r\n");
+    for (std::uint32_t k = 1; k <= lay::kCitationLines; ++k) {
+      file.Put(record + lay::kCitationsAt + lay::kLineStride * (k - 1), Citation(i, k) + "\r\n");
+    }
+    for (std::uint32_t k = 1; k <= a; ++k) {
+      file.Put(record + lay::kAbstractAt + lay::kLineStride * (k - 1), AbstractLine(i, k) + "\r\n");
+    }
+    record += lay::RecordLength(a);
+  }
+  return file.str();
+}
+
+const std::vector<std::string> kIntro = {
+    "There are a number of references in the nonenglish litera-",
+    "ture about mishaps involving antineoplastic agents.  They",
+    "include case reports, reports of trials, and reviews of",
+    "clinical practice.  This material is presented to provide",
+    "additional information, which may be useful for the manage-",
+    "ment of a case, or of interest to the professional who",
+    "wishes to investigate this issue further.  Some of the",
+    "references include English-language abstracts, and those are",
+    "also presented in this section.",
+    "",
+    std::string(17, ' ') + "Press any key to proceed",
+};
+
+class NonEnglishTest : public ::testing::Test {
+ protected:
+  NonEnglishTest() {
+    for (Cell& c : p.Cells()) c = Cell{'.', kAttrNormal};
+    counts.fill(0);
+  }
+  // Frees the abstract lines as the main loop does at the end of a run, and
+  // checks that this accounts for every block the topic allocated.
+  void TearDown() override {
+    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
+      for (std::size_t j = 1; j <= counts[i]; ++j) ui.heap.Free(abstracts[i][j]);
+    }
+    EXPECT_EQ(ui.heap.live(), 0u);
+  }
+
+  // Abstract counts: 9 lines for reference 1, none for 2, 7 for 3, then a
+  // few of other lengths.
+  void WriteFile(std::vector<std::uint16_t> written = {}) {
+    if (written.empty()) {
+      written.assign(lay::kReferences, 0);
+      written[0] = 9;
+      written[2] = 7;
+      written[4] = 2;
+      written[37] = 1;
+    }
+    dir.Write(lay::kFile, NonEnglishFile(written));
+  }
+
+  void Visit(bool firstCall) { NonEnglishTopic(ui, citations, abstracts, counts, intro, firstCall); }
+  void Then(std::function<void()> step) { p.script().Then(std::move(step)); }
+  void Keys(std::initializer_list<KeyStroke> k) { p.script().Keys(k); }
+  void Key(KeyStroke k, int times) { p.script().Key(k, times); }
+
+  std::size_t CountSum() const { return std::accumulate(counts.begin(), counts.end(), std::size_t{0}); }
+
+  // List window: citations on screen rows 6 to 9 from column 2; the footer
+  // on row 11. Abstract window: lines on rows 15 to 21, its footer on row 23.
+  void ExpectCitation(std::uint32_t ref) {
+    for (std::uint32_t k = 1; k <= 4; ++k) {
+      EXPECT_EQ(p.Text(5 + static_cast<int>(k), 2, 76), Citation(ref, k)) << "reference " << ref << " line " << k;
+    }
+  }
+  std::string ReferenceMarks() { return p.Text(11, 3, 2) + "|" + p.Attrs(11, 3, 2); }
+  std::string Prompt() { return p.Text(11, 31, 40); }
+  void ExpectAbstractFrom(std::uint32_t ref, std::uint32_t first, std::uint32_t shown) {
+    for (std::uint32_t k = 0; k < 7; ++k) {
+      EXPECT_EQ(p.Text(15 + static_cast<int>(k), 2, 76), k < shown ? AbstractLine(ref, first + k) : std::string(76, ' '))
+          << "abstract row " << k;
+    }
+  }
+  std::string AbstractFooter() { return p.Text(23, 1, 78) + "|" + p.Attrs(23, 28, 1) + p.Attrs(23, 52, 1); }
+
+  static inline const std::string kPrompt = "Press [Enter] for abstract of reference.";
+
+  ScratchDir dir;
+  NoticeWatch p{dir.str()};
+  Ui ui{p};
+  NonEnglishCitations citations{};
+  AbstractLines abstracts{};
+  AbstractCounts counts{};
+  NonEnglishIntro intro{};
+};
+
+TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReferenceOne) {
+  WriteFile();
+  const auto introPage = [&] {
+    EXPECT_EQ(p.Text(5, 7, 66), "╔" + Rep("═", 64) + "╗");
+    for (int i = 0; i <= 10; ++i) {
+      EXPECT_EQ(p.Text(6 + i, 7, 66), "║  " + Pad(kIntro[static_cast<std::size_t>(i)], 62) + "║") << "line " << i;
+    }
+    EXPECT_EQ(p.Text(17, 7, 66), "╚" + Rep("═", 64) + "╝");
+  };
+  Then(introPage);
+  Keys({keys::kDown});
+  Then([&] {
+    EXPECT_EQ(p.Text(5), "╔" + Rep("═", 5) + "Nonenglish references" + Rep("═", 35) + "ESC returns" + Rep("═", 6) + "╗");
+    ExpectCitation(1);
+    EXPECT_EQ(p.Text(10), "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(p.Text(11, 6, 19), "Cursor keys scroll.");
+    EXPECT_EQ(Prompt(), kPrompt);
+    EXPECT_EQ(p.Text(12), "╚" + Rep("═", 78) + "╝");
+    EXPECT_EQ(p.Text(13, 7, 66), std::string(66, '.')) << "the introduction is gone";
+  });
+  Keys({keys::kEsc});
+  Visit(true);
+  for (std::size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(Text(intro[i]), Pad(kIntro[i], 60)) << i;
+
+  // A later visit: the introduction again, and no file read.
+  dir.Remove(lay::kFile);
+  const std::size_t allocated = ui.heap.allocated();
+  Then(introPage);
+  Keys({keys::kEnter});
+  Then([&] { ExpectCitation(1); });
+  Keys({keys::kEsc});
+  Visit(false);
+  EXPECT_EQ(p.script().Files().counters().opens, 1u);
+  EXPECT_EQ(ui.heap.allocated(), allocated);
+  EXPECT_EQ(ui.windows.windowDepth(), 0);
+}
+
+TEST_F(NonEnglishTest, TheMarksShowWhichWaysTheListGoesOn) {
+  WriteFile();
+  struct Case {
+    int ref;
+    std::string marks;
+  };
+  for (const Case& c : {Case{1, "▼ |#."}, Case{2, "▼▲|##"}, Case{37, "▼▲|##"}, Case{38, " ▲|.#"}}) {
+    SCOPED_TRACE(c.ref);
+    Keys({keys::kEnter});  // the introduction
+    Key(keys::kDown, c.ref - 1);
+    Then([&] {
+      ExpectCitation(static_cast<std::uint32_t>(c.ref));
+      EXPECT_EQ(ReferenceMarks(), c.marks);
+    });
+    Keys({c.ref == 1 ? keys::kUp : keys::kDown});
+    Then([&] {
+      if (c.ref == 1 || c.ref == 38) ExpectCitation(static_cast<std::uint32_t>(c.ref));
+    });
+    Keys({keys::kEsc});
+    Visit(c.ref == 1);
+  }
+}
+
+TEST_F(NonEnglishTest, AReferenceWithoutAbstractHasNoPromptAndEnterDoesNothing) {
+  WriteFile();
+  Keys({keys::kEnter, keys::kDown});
+  Then([&] {
+    ExpectCitation(2);
+    EXPECT_EQ(Prompt(), std::string(40, ' '));
+    EXPECT_EQ(p.Attrs(11, 31, 40), std::string(40, '.'));
+  });
+  Keys({keys::kEnter});
+  Then([&] {
+    EXPECT_EQ(p.Text(13, 0, 80), std::string(80, '.')) << "no abstract window";
+    ExpectCitation(2);
+  });
+  Keys({keys::kDown});
+  Then([&] { EXPECT_EQ(Prompt(), kPrompt); });
+  Keys({keys::kEsc});
+  Visit(true);
+}
+
+TEST_F(NonEnglishTest, AnAbstractOfSevenLinesShowsWholeWithoutMarks) {
+  WriteFile();
+  Keys({keys::kEnter, keys::kDown, keys::kDown, keys::kEnter});
+  const auto whole = [&] {
+    EXPECT_EQ(p.Text(13), "╔" + Rep("═", 78) + "╗");
+    EXPECT_EQ(p.Text(14), "║" + std::string(78, ' ') + "║");
+    ExpectAbstractFrom(3, 1, 7);
+    EXPECT_EQ(p.Text(22), "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(AbstractFooter(), std::string(78, ' ') + "|..");
+    EXPECT_EQ(p.Text(24), "╚" + Rep("═", 78) + "╝");
+  };
+  Then(whole);
+  Keys({keys::kDown, keys::kUp});
+  Then(whole);
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+}
+
+TEST_F(NonEnglishTest, AnAbstractOfNineLinesScrollsToItsEnd) {
+  WriteFile();
+  Keys({keys::kEnter, keys::kEnter});
+  Then([&] {
+    ExpectAbstractFrom(1, 1, 7);
+    EXPECT_EQ(p.Text(23, 28, 1) + p.Text(23, 52, 1) + "|" + p.Attrs(23, 28, 1) + p.Attrs(23, 52, 1), "▼ |#.");
+    EXPECT_EQ(p.Text(23, 31, 19), "Cursor keys scroll.");
+  });
+  Keys({keys::kDown, keys::kDown});
+  const auto atEnd = [&] {
+    ExpectAbstractFrom(1, 3, 7);
+    EXPECT_EQ(p.Text(23, 28, 1) + p.Text(23, 52, 1) + "|" + p.Attrs(23, 28, 1) + p.Attrs(23, 52, 1), " ▲|.#");
+  };
+  Then(atEnd);
+  Keys({keys::kDown});
+  Then(atEnd);
+  Keys({keys::kUp});
+  Then([&] {
+    ExpectAbstractFrom(1, 2, 7);
+    EXPECT_EQ(p.Text(23, 28, 1) + p.Text(23, 52, 1), "▼▲");
+  });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+}
+
+TEST_F(NonEnglishTest, EscFromAnAbstractReturnsToTheSameReference) {
+  WriteFile();
+  const ScreenCells before = p.Cells();
+  Keys({keys::kEnter});
+  Key(keys::kDown, 4);
+  Keys({keys::kEnter});
+  Then([&] { ExpectAbstractFrom(5, 1, 2); });
+  Keys({keys::kEsc});
+  Then([&] {
+    ExpectCitation(5);
+    EXPECT_EQ(ReferenceMarks(), "▼▲|##");
+    EXPECT_EQ(Prompt(), kPrompt);
+    for (int row = 13; row <= 24; ++row) EXPECT_EQ(p.Text(row), std::string(80, '.')) << row;
+  });
+  Keys({keys::kDown});
+  Then([&] { ExpectCitation(6); });
+  Keys({keys::kUp, keys::kEnter});
+  Then([&] { ExpectAbstractFrom(5, 1, 2); });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+  EXPECT_TRUE(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols)) << "every window removed";
+}
+
+TEST_F(NonEnglishTest, AMissingFileLeavesEverythingEmptyAndAllocatesNothing) {
+  Then([&] {
+    for (int row = 6; row <= 16; ++row) EXPECT_EQ(p.Text(row, 8, 64), std::string(64, ' ')) << row;
+  });
+  Keys({keys::kEnter});
+  Then([&] {
+    for (int row = 6; row <= 9; ++row) EXPECT_EQ(p.Text(row, 2, 76), std::string(76, ' ')) << row;
+  });
+  Keys({keys::kEnter});
+  Then([&] { EXPECT_EQ(p.Text(13), std::string(80, '.')) << "no abstract"; });
+  Keys({keys::kEsc});
+  Visit(true);
+  EXPECT_EQ(p.notices(), std::vector<std::string>{"File not found:  \"nonrefs.cdf\""});
+  EXPECT_EQ(CountSum(), 0u);
+  EXPECT_EQ(ui.heap.allocated(), 0u);
+}
+
+TEST_F(NonEnglishTest, AbstractsBeyondFiftyLinesAreCutAndTheNextRecordsStillReadRight) {
+  std::vector<std::uint16_t> written(lay::kReferences, 1);
+  written[0] = 60;
+  written[1] = 3;
+  written[20] = 51;
+  written[37] = 99;
+  WriteFile(written);
+  Keys({keys::kEnter, keys::kEnter});
+  Key(keys::kDown, 43);
+  const auto atEnd = [&] {
+    ExpectAbstractFrom(1, 44, 7);
+    EXPECT_EQ(p.Text(23, 28, 1) + p.Text(23, 52, 1), " ▲");
+  };
+  Then(atEnd);
+  Keys({keys::kDown});
+  Then(atEnd);
+  Keys({keys::kEsc, keys::kDown, keys::kEnter});
+  Then([&] {
+    ExpectAbstractFrom(2, 1, 3);
+    EXPECT_EQ(p.Text(6, 2, 76), Citation(2, 1));
+  });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+
+  EXPECT_EQ(counts[1], 50);
+  EXPECT_EQ(counts[2], 3);
+  EXPECT_EQ(counts[21], 50);
+  EXPECT_EQ(counts[22], 1);
+  EXPECT_EQ(counts[38], 50);
+  EXPECT_EQ(Text(citations[22][4]), Citation(22, 4));
+  EXPECT_EQ(Text(*abstracts[22][1]), AbstractLine(22, 1));
+  EXPECT_EQ(Text(*abstracts[38][50]), AbstractLine(38, 50));
+  EXPECT_EQ(ui.heap.live(), CountSum()) << "exactly the lines kept are allocated";
+  EXPECT_EQ(ui.heap.allocated(), CountSum());
+}
+
+TEST_F(NonEnglishTest, AFileOfNothingButDigitsAllocatesOnlyWhatItKeeps) {
+  // Counts of 99 while the file lasts; past its end a count reads as 0.
+  const std::size_t size = 3 * lay::RecordLength(99);
+  dir.Write(lay::kFile, std::string(size, '9'));
+  Keys({keys::kEnter, keys::kEnter});
+  Key(keys::kDown, 60);
+  Then([&] { EXPECT_EQ(p.Text(21, 2, 76), std::string(76, '9')); });
+  Keys({keys::kEsc, keys::kEsc});
+  Visit(true);
+  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(counts[i], 50) << i;
+  for (std::size_t i = 4; i <= kNonEnglishReferences; ++i) EXPECT_EQ(counts[i], 0) << i;
+  EXPECT_EQ(ui.heap.live(), 150u);
+}
+
+TEST_F(NonEnglishTest, EveryAllocatedLineIsOneTheCountsAccountFor) {
+  WriteFile();
+  Keys({keys::kEnter, keys::kEsc});
+  Visit(true);
+  EXPECT_EQ(CountSum(), 9u + 7u + 2u + 1u);
+  EXPECT_EQ(ui.heap.live(), CountSum());
+  for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
+    for (std::size_t j = 1; j <= kAbstractLinesMax; ++j) {
+      EXPECT_EQ(abstracts[i][j] != nullptr, j <= counts[i]) << i << "." << j;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace misadose

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/support/notice_watch.h"
+#include "tests/support/scratch_dir.h"
+#include "topics/layout.h"
+#include "topics/topics.h"
+
+namespace misadose {
+namespace {
+
+using testing::Bytes;
+using testing::NoticeWatch;
+using testing::ScratchDir;
+namespace lay = layout::sortref;
+
+std::string Rep(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Line i of a made-up reference list, 76 characters.
+std::string RefLine(std::uint32_t i) {
+  std::string s = "Nobody A" + std::to_string(i) + ". Placeholder title number " + std::to_string(i) +
+                  ". Imaginary J Tests. 0000;" + std::to_string(i) + ".";
+  s.resize(lay::kLineWidth, ' ');
+  return s;
+}
+
+class ReferencesTest : public ::testing::Test {
+ protected:
+  ReferencesTest() {
+    for (Cell& c : p.Cells()) c = Cell{'.', kAttrNormal};
+    Bytes file;
+    for (std::uint32_t i = 1; i <= lay::kLines; ++i) {
+      file.Put(lay::LineAt(i), RefLine(i));
+      file.Put(lay::LineAt(i) + lay::kLineWidth, "\r\n");
+    }
+    dir.Write(lay::kFile, file);
+  }
+
+  void Visit(bool firstCall) { ReferencesTopic(ui, lines, firstCall); }
+  void Then(std::function<void()> step) { p.script().Then(std::move(step)); }
+  void Keys(std::initializer_list<KeyStroke> k) { p.script().Keys(k); }
+
+  // The list area: screen rows 7 to 21, columns 2 to 77.
+  void ExpectLinesFrom(std::uint32_t first) {
+    for (int row = 7; row <= 21; ++row) {
+      EXPECT_EQ(p.Text(row, 2, 76), RefLine(first + static_cast<std::uint32_t>(row - 7))) << "row " << row;
+    }
+  }
+  // The two marks on the bottom inner row, text and attributes.
+  std::string Marks() { return p.Text(23, 28, 2) + p.Text(23, 52, 2) + "|" + p.Attrs(23, 28, 2) + p.Attrs(23, 52, 2); }
+
+  ScratchDir dir;
+  NoticeWatch p{dir.str()};
+  Ui ui{p};
+  ReferenceLines lines{};
+};
+
+TEST_F(ReferencesTest, EntryShowsTheFirstFifteenLinesAndOnlyTheDownMark) {
+  Then([&] {
+    EXPECT_EQ(p.Text(5), "╔" + Rep("═", 11) + "References" + Rep("═", 35) + "ESC returns" + Rep("═", 11) + "╗");
+    EXPECT_EQ(p.Text(6), "║" + std::string(78, ' ') + "║");
+    ExpectLinesFrom(1);
+    EXPECT_EQ(p.Text(22), "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(p.Text(23, 31, 19), "Cursor keys scroll.");
+    EXPECT_EQ(Marks(), "  ▼ |..#.");
+    EXPECT_EQ(p.Text(24), "╚" + Rep("═", 78) + "╝");
+  });
+  Keys({keys::kUp, keys::kEnter});
+  Then([&] {
+    ExpectLinesFrom(1);
+    EXPECT_EQ(Marks(), "  ▼ |..#.") << "KeyUp at the top and Enter do nothing";
+  });
+  Keys({keys::kEsc});
+  Visit(true);
+  EXPECT_EQ(Text(lines[193]), RefLine(193)) << "all 193 lines are read";
+  EXPECT_EQ(Length(lines[194]), 0u);
+}
+
+TEST_F(ReferencesTest, KeyDownScrollsOneLineAndStopsWithLine190AtTheBottom) {
+  Keys({keys::kDown});
+  Then([&] {
+    ExpectLinesFrom(2);
+    EXPECT_EQ(Marks(), "▲ ▼ |#.#.");
+  });
+  p.script().Key(keys::kDown, 174);
+  Then([&] {
+    ExpectLinesFrom(176);
+    EXPECT_EQ(Marks(), "▲   |#...");
+  });
+  Keys({keys::kDown});
+  Then([&] {
+    ExpectLinesFrom(176);
+    EXPECT_EQ(Marks(), "▲   |#...");
+  });
+  Keys({keys::kUp});
+  Then([&] {
+    ExpectLinesFrom(175);
+    EXPECT_EQ(Marks(), "▲ ▼ |#.#.");
+  });
+  Keys({keys::kEsc});
+  Visit(true);
+}
+
+TEST_F(ReferencesTest, TheListIsReadOnceAndEveryVisitStartsAtTheTop) {
+  Keys({keys::kDown, keys::kDown, keys::kEsc});
+  Visit(true);
+  dir.Remove(lay::kFile);
+  const ScreenCells before = p.Cells();
+  Then([&] {
+    ExpectLinesFrom(1);
+    EXPECT_EQ(Marks(), "  ▼ |..#.");
+  });
+  Keys({keys::kDown});
+  Then([&] { ExpectLinesFrom(2); });
+  Keys({keys::kEsc});
+  Visit(false);
+  EXPECT_EQ(p.script().Files().counters().opens, 1u);
+  EXPECT_TRUE(p.notices().empty());
+  EXPECT_TRUE(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols)) << "the window is removed";
+  EXPECT_EQ(ui.windows.windowDepth(), 0);
+}
+
+TEST_F(ReferencesTest, AMissingFileIsAnnouncedAndTheListStaysBlank) {
+  dir.Remove(lay::kFile);
+  Then([&] {
+    for (int row = 7; row <= 21; ++row) EXPECT_EQ(p.Text(row, 2, 76), std::string(76, ' ')) << row;
+    EXPECT_EQ(Marks(), "  ▼ |..#.");
+  });
+  Keys({keys::kDown});
+  Then([&] { EXPECT_EQ(Marks(), "▲ ▼ |#.#.") << "scrolling works as usual"; });
+  Keys({keys::kEsc});
+  Visit(true);
+  EXPECT_EQ(p.notices(), std::vector<std::string>{"File not found:  \"sortref.cdf\""});
+  EXPECT_GE(p.script().ElapsedMs(), 4000u);
+}
+
+}  // namespace
+}  // namespace misadose
