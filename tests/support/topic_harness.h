@@ -10,8 +10,11 @@
 // notice seen during a sleep is recorded.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +69,26 @@ struct Notice {
   std::uint64_t sleptMs = 0;        // time the clock moved while it showed
   std::set<std::string> clocks;     // the status lines seen meanwhile
 };
+
+// Compares two pictures (rows joined by newlines) and, when they differ,
+// shows the rows that differ as the screen shows them.
+inline ::testing::AssertionResult SamePicture(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  auto split = [](const std::string& s) {
+    std::vector<std::string> rows;
+    std::stringstream in(s);
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    return rows;
+  };
+  const std::vector<std::string> a = split(actual), e = split(expected);
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  r << "pictures differ (" << a.size() << " rows, expected " << e.size() << ")\n";
+  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
+    const std::string ar = i < a.size() ? a[i] : "<none>", er = i < e.size() ? e[i] : "<none>";
+    if (ar != er) r << "row " << i << ":\n  actual   |" << ar << "|\n  expected |" << er << "|\n";
+  }
+  return r;
+}
 
 inline std::string Repeat(std::string_view s, int n) {
   std::string out;
