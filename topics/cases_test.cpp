@@ -206,6 +206,38 @@ TEST_F(CasesTopicTest, CommentsAreTheLinesBeforeTheFirstEmptyOneAtMostSix) {
   }
 }
 
+TEST_F(CasesTopicTest, CommentLinesAfterAnEmptyOneAreNeverRead) {
+  // Incident 1's record starts at byte 2, and the block read from there
+  // ends inside comment line 3: reading line 3 or beyond takes a second
+  // block.
+  static_assert(cases::kFirstRecord + cases::kCommentsAt + 2 * cases::kCommentWidth < 2 + 512);
+  static_assert(cases::kFirstRecord + cases::kCommentsAt + 3 * cases::kCommentWidth > 2 + 512);
+  for (const auto& [second, reads] : {std::pair{"", 1u}, std::pair{"Second", 2u}}) {
+    CaseRecord r = Sample(1);
+    r.comments = {"First", second, "", "Fourth", "Fifth", "Sixth"};
+    TopicHarness h;
+    Bytes file;
+    PutRecord(file, 1, r);
+    h.dir.Write(cases::kFile, file);
+    h.p.Key(keys::kEsc);
+    h.Run([&] { CasesTopic(h.ui, 1); });
+    EXPECT_EQ(h.p.Files().counters().reads, reads) << "second comment '" << second << "'";
+  }
+}
+
+TEST_F(CasesTopicTest, EveryVisitReadsTheRecordAfresh) {
+  WriteFile({{7, Sample(7)}});
+  RunTopic(7);
+  CaseRecord changed = Sample(7);
+  changed.numberOfCases = "   99";
+  WriteFile({{7, changed}});
+  std::string line;
+  t.p.Then([&] { line = t.p.Text(6); });
+  RunTopic(7);
+  EXPECT_EQ(line, Framed("Number of cases: 99"));
+  EXPECT_EQ(t.p.Files().counters().opens, 2u);
+}
+
 TEST_F(CasesTopicTest, FieldsAreTrimmedAndPlacedByColumn) {
   CaseRecord r = Sample(19);
   r.numberOfCases = "   12";
