@@ -60,7 +60,7 @@ std::uint16_t LoadTherapies(Ui& ui, RecordFile& file, std::uint32_t block, Loade
     std::uint16_t therapies = 0;
     file.SetFilePos(record + therapy::kTherapyCount.offset);
     file.ReadNumber(therapies, therapy::kTherapyCount.width);
-    if (therapies == 0) break;
+    if (therapies == 0 || used + kLinesPerTherapy > kLineLimit) break;
     IndicationName& name = out.indications[k];
     file.SetFilePos(record + therapy::kIndicationName.offset);
     ClearField(name);
@@ -82,6 +82,7 @@ std::uint16_t LoadTherapies(Ui& ui, RecordFile& file, std::uint32_t block, Loade
     }
     range.last = used;
     loaded = k;
+    // A cut indication leaves the file position inside its own records.
     if (used + kLinesPerTherapy > kLineLimit) break;
   }
   return loaded;
