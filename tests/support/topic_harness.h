@@ -1,0 +1,174 @@
+// What the topic screens' tests run on: a scratch data folder, a headless
+// platform with scripted keys and a settable clock, and the screen pieces
+// over it, with the program's shaded background drawn first.
+//
+// The timed notices wait on the clock without polling the keyboard, so a
+// key script cannot look at them. The topics therefore draw on a
+// WatchedPlatform, which passes everything on to the headless platform and
+// copies its picture there before every key poll and every sleep: the
+// headless platform's Text/Rows/Attrs show what is on the screen, and every
+// notice seen during a sleep is recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/headless_platform.h"
+#include "console/ui.h"
+#include "tests/support/scratch_dir.h"
+#include "text/codepage437.h"
+#include "text/fields.h"
+#include "text/numbered.h"
+
+namespace misadose::testing {
+
+class WatchedPlatform final : public Platform {
+ public:
+  explicit WatchedPlatform(HeadlessPlatform& inner) : inner_(inner) {}
+
+  // Copies the picture and the cursor into the headless platform.
+  void Sync() {
+    inner_.Cells() = Cells();
+    inner_.SetCursor(CursorRow(), CursorCol());
+  }
+  // Called at every sleep, with the picture synced, before the clock moves.
+  std::function<void(std::uint32_t ms)> onSleep;
+
+  void Bell() override { inner_.Bell(); }
+  bool KeyWaiting() override {
+    Sync();
+    return inner_.KeyWaiting();
+  }
+  KeyStroke TakeKey() override {
+    Sync();
+    return inner_.TakeKey();
+  }
+  ClockTime Now() override { return inner_.Now(); }
+  void Sleep(std::uint32_t ms) override {
+    Sync();
+    if (onSleep) onSleep(ms);
+    inner_.Sleep(ms);
+  }
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return inner_.OpenDataFile(name); }
+  void SetBreakEnabled(bool enabled) override { inner_.SetBreakEnabled(enabled); }
+
+ private:
+  HeadlessPlatform& inner_;
+};
+
+// A file-not-found notice as it was on the screen.
+struct Notice {
+  std::string top, middle, bottom;  // screen rows 10 to 12
+  std::string attrs;                // attributes of row 11
+  std::uint64_t sleptMs = 0;        // time the clock moved while it showed
+  std::set<std::string> clocks;     // the status lines seen meanwhile
+};
+
+// Compares two pictures (rows joined by newlines) and, when they differ,
+// shows the rows that differ as the screen shows them.
+inline ::testing::AssertionResult SamePicture(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  auto split = [](const std::string& s) {
+    std::vector<std::string> rows;
+    std::stringstream in(s);
+    for (std::string row; std::getline(in, row);) rows.push_back(row);
+    return rows;
+  };
+  const std::vector<std::string> a = split(actual), e = split(expected);
+  ::testing::AssertionResult r = ::testing::AssertionFailure();
+  r << "pictures differ (" << a.size() << " rows, expected " << e.size() << ")\n";
+  for (std::size_t i = 0; i < std::max(a.size(), e.size()); ++i) {
+    const std::string ar = i < a.size() ? a[i] : "<none>", er = i < e.size() ? e[i] : "<none>";
+    if (ar != er) r << "row " << i << ":\n  actual   |" << ar << "|\n  expected |" << er << "|\n";
+  }
+  return r;
+}
+
+inline std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+class TopicHarness {
+ public:
+  static constexpr std::string_view kShade = "▒";
+
+  TopicHarness() {
+    watched.onSleep = [this](std::uint32_t ms) { Record(ms); };
+    // The program's background: rows 1 to 23 shaded, rows 0 and 24 blank.
+    ui.windows.OpenWindow(0, 0, kRows - 1, kCols - 1, false, "");
+    Chars<kCols> shade{};
+    shade.fill("▒"_cp.bytes[0]);
+    for (u16 row = 1; row <= 23; ++row) ui.screen.PutString(shade, row, 0, kAttrNormal);
+    watched.Sync();
+  }
+
+  // Runs a topic call and leaves its final picture in `p`.
+  template <typename F>
+  void Run(F&& call) {
+    call();
+    watched.Sync();
+  }
+
+  // A background row with `text` over it from `col`.
+  static std::string Over(std::string_view text, int col, int width) {
+    return Repeat(kShade, col) + std::string(text) + Repeat(kShade, kCols - col - width);
+  }
+
+  std::string Picture() const { return p.Rows(1, kRows - 1); }
+
+  ScratchDir dir;
+  HeadlessPlatform p{dir.str()};
+  WatchedPlatform watched{p};
+  Ui ui{watched};
+  std::vector<Notice> notices;
+
+ private:
+  void Record(std::uint32_t ms) {
+    std::string middle = p.Text(11);
+    if (middle.find("File not found:  ") == std::string::npos) return;
+    if (notices.empty() || notices.back().middle != middle) {
+      notices.push_back(Notice{p.Text(10), middle, p.Text(12), p.Attrs(11), 0, {}});
+    }
+    notices.back().sleptMs += ms;
+    notices.back().clocks.insert(p.Text(0));
+  }
+};
+
+// Heap-style line blocks for the buffers of pointers that the shell lends,
+// filled with a stale pattern so that a test sees what was never written.
+template <std::size_t N>
+struct LineBlocks {
+  LineBlocks() {
+    for (TextLine& b : blocks) b.fill('?');
+    for (std::size_t i = 1; i <= N; ++i) lines[i] = &blocks[i - 1];
+  }
+  LineBlocks(const LineBlocks&) = delete;
+  LineBlocks& operator=(const LineBlocks&) = delete;
+  std::string Line(std::size_t i) const { return std::string(Text(*lines[i])); }
+
+  std::vector<TextLine> blocks = std::vector<TextLine>(N);
+  Numbered<TextLine*, N> lines{};
+};
+
+// The notice box for `name` as the screen shows it over the background:
+// its three rows, the box `width` columns wide from column `left`.
+struct NoticeBox {
+  std::string top, middle, bottom;
+};
+inline NoticeBox ExpectedNotice(std::string_view name, int left, int right) {
+  const std::string message = "File not found:  \"" + std::string(name) + "\"";
+  const int width = right - left + 1;
+  return NoticeBox{TopicHarness::Over("╔" + Repeat("═", width - 2) + "╗", left, width),
+                   TopicHarness::Over("║ " + message + " ║", left, width),
+                   TopicHarness::Over("╚" + Repeat("═", width - 2) + "╝", left, width)};
+}
+
+}  // namespace misadose::testing
