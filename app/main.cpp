@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "app/topic_screens.h"
 #include "console/terminal_platform.h"
 
 namespace {
@@ -30,21 +31,6 @@ void OutOfMemory() {
   (void)ignored;
   ::_exit(1);
 }
-
-// The topic screens join the program later; until then choosing a topic
-// returns straight to the topic menu.
-class NoTopics final : public misadose::TopicScreens {
- public:
-  void Cases(std::uint16_t) override {}
-  void Toxicities(std::uint16_t, bool, misadose::ToxLines&, std::uint16_t&) override {}
-  void Interventions(std::uint16_t, bool, misadose::Indications&, misadose::TherapyLines&, std::uint16_t&,
-                     misadose::TherapyRanges&) override {}
-  void Management(std::uint16_t, bool, misadose::ManagementCounts&, misadose::ManagementMenu&,
-                  misadose::ManagementTexts&) override {}
-  void References(misadose::ReferenceLines&, bool) override {}
-  void NonEnglish(misadose::NonEnglishCitations&, misadose::AbstractLines&, misadose::AbstractCounts&,
-                  misadose::NonEnglishIntro&, bool) override {}
-};
 
 }  // namespace
 
@@ -72,7 +58,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     misadose::Ui ui(*platform);
-    NoTopics topics;
+    misadose::ProgramTopics topics(ui);
     code = misadose::RunProgram(ui, topics);
   }
   platform->Stop();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/ui.h"
 #include "topics/buffers.h"
 
 namespace misadose {
@@ -20,6 +21,24 @@ class TopicScreens {
   virtual void References(ReferenceLines& lines, bool firstCall) = 0;
   virtual void NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
                           NonEnglishIntro& intro, bool firstCall) = 0;
+};
+
+// The program's own topic screens, drawing on one Ui.
+class ProgramTopics final : public TopicScreens {
+ public:
+  explicit ProgramTopics(Ui& ui) : ui_(ui) {}
+  void Cases(std::uint16_t incident) override;
+  void Toxicities(std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount) override;
+  void Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
+                     std::uint16_t& indicationCount, TherapyRanges& ranges) override;
+  void Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
+                  ManagementTexts& texts) override;
+  void References(ReferenceLines& lines, bool firstCall) override;
+  void NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
+                  NonEnglishIntro& intro, bool firstCall) override;
+
+ private:
+  Ui& ui_;
 };
 
 }  // namespace misadose
