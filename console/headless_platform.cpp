@@ -41,6 +41,7 @@ void HeadlessPlatform::RunPending() {
 
 bool HeadlessPlatform::KeyWaiting() {
   ++keyPolls_;
+  if (onWait) onWait(0);
   RunPending();
   if (script_.empty()) throw ScriptExhausted{};
   if (auto* idle = std::get_if<IdleStep>(&script_.front())) {
@@ -96,6 +97,7 @@ ClockTime HeadlessPlatform::Now() {
 }
 
 void HeadlessPlatform::Sleep(std::uint32_t ms) {
+  if (onWait) onWait(ms);
   sleptMs_ += ms;
   AdvanceClock(ms);
 }

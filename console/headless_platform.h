@@ -81,6 +81,11 @@ class HeadlessPlatform final : public Platform {
   bool BreakEnabled() const { return breakEnabled_; }
   const DirectoryFiles& Files() const { return files_; }
 
+  // Called whenever the program waits: at every key poll (ms 0) and at
+  // every sleep (before the clock moves ms). A test looks there at what
+  // shows during a timed wait, such as a notice, which no key script sees.
+  std::function<void(std::uint32_t ms)> onWait;
+
   // --- Platform ---
   void Bell() override { ++bells_; }
   bool KeyWaiting() override;

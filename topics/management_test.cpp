@@ -100,9 +100,9 @@ class ManagementTest : public ::testing::Test {
   void Visit(std::uint16_t incident, bool firstCall) {
     ManagementTopic(ui, incident, firstCall, counts, menu, texts);
   }
-  void Then(std::function<void()> step) { p.script().Then(std::move(step)); }
-  void Keys(std::initializer_list<KeyStroke> k) { p.script().Keys(k); }
-  void Key(KeyStroke k, int times) { p.script().Key(k, times); }
+  void Then(std::function<void()> step) { p.Then(std::move(step)); }
+  void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
+  void Key(KeyStroke k, int times) { p.Key(k, times); }
 
   // The screen row of the highlight bar, -1 if none shows.
   int HighlightRow() {
@@ -121,7 +121,8 @@ class ManagementTest : public ::testing::Test {
   static inline const std::string kHelp = "Cursor keys scroll.  Press [Enter] to select.  [ESC] returns.";
 
   ScratchDir dir;
-  NoticeWatch p{dir.str()};
+  HeadlessPlatform p{dir.str()};
+  NoticeWatch watch{p};
   Ui ui{p};
   ManagementCounts counts{};
   ManagementMenu menu{};
@@ -316,8 +317,8 @@ TEST_F(ManagementTest, MissingFilesAreAnnouncedAndLeaveAnEmptyMenuForThatInciden
 
     if (!c.indexThere) dir.Remove(lay::kIndex.name);
     if (!c.dataThere) dir.Remove(lay::kIndex.dataName);
-    const std::size_t noticesBefore = p.notices().size();
-    const std::uint64_t opensBefore = p.script().Files().counters().opens;
+    const std::size_t noticesBefore = watch.notices().size();
+    const std::uint64_t opensBefore = p.Files().counters().opens;
     const auto emptyMenu = [&] {
       EXPECT_EQ(p.Text(5, 5, 70), "╔" + Rep("═", 6) + kMenuTitle + Rep("═", 7) + "╗");
       EXPECT_EQ(p.Text(6, 5, 70), "╚" + Rep("═", 68) + "╝") << "a bare frame: no measure";
@@ -329,16 +330,16 @@ TEST_F(ManagementTest, MissingFilesAreAnnouncedAndLeaveAnEmptyMenuForThatInciden
     Then(emptyMenu);
     Keys({keys::kEsc});
     Visit(8, true);
-    std::vector<std::string> seen(p.notices().begin() + static_cast<std::ptrdiff_t>(noticesBefore), p.notices().end());
+    std::vector<std::string> seen(watch.notices().begin() + static_cast<std::ptrdiff_t>(noticesBefore), watch.notices().end());
     EXPECT_EQ(seen, c.notices);
-    EXPECT_EQ(p.script().Files().counters().opens - opensBefore, 2u) << "the data file is tried after the index";
+    EXPECT_EQ(p.Files().counters().opens - opensBefore, 2u) << "the data file is tried after the index";
     for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << i;
 
     // A later visit from the same topic menu reads nothing and stays empty.
     Then(emptyMenu);
     Keys({keys::kEnter, keys::kEsc});
     Visit(8, false);
-    EXPECT_EQ(p.notices().size(), noticesBefore + c.notices.size());
+    EXPECT_EQ(watch.notices().size(), noticesBefore + c.notices.size());
   }
 }
 
@@ -346,7 +347,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   WriteFiles({6, 2, 2, 2});
   Keys({keys::kDown, keys::kEsc});
   Visit(3, true);
-  EXPECT_EQ(p.script().Files().counters().opens, 2u);
+  EXPECT_EQ(p.Files().counters().opens, 2u);
 
   // The files change; a visit from the same topic menu does not look.
   {
@@ -365,7 +366,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   Then([&] { EXPECT_EQ(ViewLine(1), SectionLine("3:", 3, 1)); });
   Keys({keys::kEsc, keys::kEsc});
   Visit(3, false);
-  EXPECT_EQ(p.script().Files().counters().opens, 2u);
+  EXPECT_EQ(p.Files().counters().opens, 2u);
 
   // After the main menu: read afresh.
   Then([&] {
@@ -374,7 +375,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   });
   Keys({keys::kEsc});
   Visit(3, true);
-  EXPECT_EQ(p.script().Files().counters().opens, 4u);
+  EXPECT_EQ(p.Files().counters().opens, 4u);
   EXPECT_EQ(counts[1], 2);
   EXPECT_EQ(counts[3], 0) << "nothing left of the old block";
   EXPECT_EQ(Length(menu[3]), 0u);

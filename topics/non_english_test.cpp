@@ -100,9 +100,9 @@ class NonEnglishTest : public ::testing::Test {
   }
 
   void Visit(bool firstCall) { NonEnglishTopic(ui, citations, abstracts, counts, intro, firstCall); }
-  void Then(std::function<void()> step) { p.script().Then(std::move(step)); }
-  void Keys(std::initializer_list<KeyStroke> k) { p.script().Keys(k); }
-  void Key(KeyStroke k, int times) { p.script().Key(k, times); }
+  void Then(std::function<void()> step) { p.Then(std::move(step)); }
+  void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
+  void Key(KeyStroke k, int times) { p.Key(k, times); }
 
   std::size_t CountSum() const { return std::accumulate(counts.begin(), counts.end(), std::size_t{0}); }
 
@@ -126,7 +126,8 @@ class NonEnglishTest : public ::testing::Test {
   static inline const std::string kPrompt = "Press [Enter] for abstract of reference.";
 
   ScratchDir dir;
-  NoticeWatch p{dir.str()};
+  HeadlessPlatform p{dir.str()};
+  NoticeWatch watch{p};
   Ui ui{p};
   NonEnglishCitations citations{};
   AbstractLines abstracts{};
@@ -166,7 +167,7 @@ TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReference
   Then([&] { ExpectCitation(1); });
   Keys({keys::kEsc});
   Visit(false);
-  EXPECT_EQ(p.script().Files().counters().opens, 1u);
+  EXPECT_EQ(p.Files().counters().opens, 1u);
   EXPECT_EQ(ui.heap.allocated(), allocated);
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
@@ -291,7 +292,7 @@ TEST_F(NonEnglishTest, AMissingFileLeavesEverythingEmptyAndAllocatesNothing) {
   Then([&] { EXPECT_EQ(p.Text(13), std::string(80, '.')) << "no abstract"; });
   Keys({keys::kEsc});
   Visit(true);
-  EXPECT_EQ(p.notices(), std::vector<std::string>{"File not found:  \"nonrefs.cdf\""});
+  EXPECT_EQ(watch.notices(), std::vector<std::string>{"File not found:  \"nonrefs.cdf\""});
   EXPECT_EQ(CountSum(), 0u);
   EXPECT_EQ(ui.heap.allocated(), 0u);
 }

@@ -292,7 +292,6 @@ TEST_P(ShowFileNotFoundTest, ShowsTheNameInABoxForFourSecondsWithTheClockRunning
   const NoticeCase& c = GetParam();
   const std::string before = t.Picture();
   ShowFileNotFound(t.ui, c.name);
-  t.watched.Sync();
 
   ASSERT_EQ(t.notices.size(), 1u);
   const testing::Notice& n = t.notices[0];

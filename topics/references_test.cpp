@@ -43,8 +43,8 @@ class ReferencesTest : public ::testing::Test {
   }
 
   void Visit(bool firstCall) { ReferencesTopic(ui, lines, firstCall); }
-  void Then(std::function<void()> step) { p.script().Then(std::move(step)); }
-  void Keys(std::initializer_list<KeyStroke> k) { p.script().Keys(k); }
+  void Then(std::function<void()> step) { p.Then(std::move(step)); }
+  void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
 
   // The list area: screen rows 7 to 21, columns 2 to 77.
   void ExpectLinesFrom(std::uint32_t first) {
@@ -56,7 +56,8 @@ class ReferencesTest : public ::testing::Test {
   std::string Marks() { return p.Text(23, 28, 2) + p.Text(23, 52, 2) + "|" + p.Attrs(23, 28, 2) + p.Attrs(23, 52, 2); }
 
   ScratchDir dir;
-  NoticeWatch p{dir.str()};
+  HeadlessPlatform p{dir.str()};
+  NoticeWatch watch{p};
   Ui ui{p};
   ReferenceLines lines{};
 };
@@ -88,7 +89,7 @@ TEST_F(ReferencesTest, KeyDownScrollsOneLineAndStopsWithLine190AtTheBottom) {
     ExpectLinesFrom(2);
     EXPECT_EQ(Marks(), "▲ ▼ |#.#.");
   });
-  p.script().Key(keys::kDown, 174);
+  p.Key(keys::kDown, 174);
   Then([&] {
     ExpectLinesFrom(176);
     EXPECT_EQ(Marks(), "▲   |#...");
@@ -120,8 +121,8 @@ TEST_F(ReferencesTest, TheListIsReadOnceAndEveryVisitStartsAtTheTop) {
   Then([&] { ExpectLinesFrom(2); });
   Keys({keys::kEsc});
   Visit(false);
-  EXPECT_EQ(p.script().Files().counters().opens, 1u);
-  EXPECT_TRUE(p.notices().empty());
+  EXPECT_EQ(p.Files().counters().opens, 1u);
+  EXPECT_TRUE(watch.notices().empty());
   EXPECT_TRUE(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols)) << "the window is removed";
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
@@ -136,8 +137,8 @@ TEST_F(ReferencesTest, AMissingFileIsAnnouncedAndTheListStaysBlank) {
   Then([&] { EXPECT_EQ(Marks(), "▲ ▼ |#.#.") << "scrolling works as usual"; });
   Keys({keys::kEsc});
   Visit(true);
-  EXPECT_EQ(p.notices(), std::vector<std::string>{"File not found:  \"sortref.cdf\""});
-  EXPECT_GE(p.script().ElapsedMs(), 4000u);
+  EXPECT_EQ(watch.notices(), std::vector<std::string>{"File not found:  \"sortref.cdf\""});
+  EXPECT_GE(p.ElapsedMs(), 4000u);
 }
 
 }  // namespace

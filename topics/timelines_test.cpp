@@ -52,7 +52,6 @@ class TherapyChartTest : public ::testing::Test {
       text += "XY";  // beyond the window: the last two characters never show
       std::copy(text.begin(), text.end(), line.begin());
     }
-    t.watched.Sync();
   }
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(6, 23)); });
@@ -133,7 +132,8 @@ TEST_F(TherapyChartTest, EscLeavesTheFrameAndABlankInterior) {
 
 TEST_F(TherapyChartTest, TheZoomEndsWithTheNameInASmallBoxAtTheTopLeft) {
   std::vector<std::pair<int, int>> frames;  // top-left corner of the frame at each pause
-  t.watched.onSleep = [&](std::uint32_t) {
+  t.p.onWait = [&](std::uint32_t ms) {
+    if (ms == 0) return;
     for (int row = 6; row <= 23; ++row) {
       std::string text = t.p.Text(row);
       std::size_t at = text.find("╔");

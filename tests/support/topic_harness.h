@@ -3,11 +3,8 @@
 // over it, with the program's shaded background drawn first.
 //
 // The timed notices wait on the clock without polling the keyboard, so a
-// key script cannot look at them. The topics therefore draw on a
-// WatchedPlatform, which passes everything on to the headless platform and
-// copies its picture there before every key poll and every sleep: the
-// headless platform's Text/Rows/Attrs show what is on the screen, and every
-// notice seen during a sleep is recorded.
+// key script cannot look at them; every notice on the screen during a sleep
+// is recorded instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,39 +25,6 @@
 
 namespace misadose::testing {
 
-class WatchedPlatform final : public Platform {
- public:
-  explicit WatchedPlatform(HeadlessPlatform& inner) : inner_(inner) {}
-
-  // Copies the picture and the cursor into the headless platform.
-  void Sync() {
-    inner_.Cells() = Cells();
-    inner_.SetCursor(CursorRow(), CursorCol());
-  }
-  // Called at every sleep, with the picture synced, before the clock moves.
-  std::function<void(std::uint32_t ms)> onSleep;
-
-  void Bell() override { inner_.Bell(); }
-  bool KeyWaiting() override {
-    Sync();
-    return inner_.KeyWaiting();
-  }
-  KeyStroke TakeKey() override {
-    Sync();
-    return inner_.TakeKey();
-  }
-  ClockTime Now() override { return inner_.Now(); }
-  void Sleep(std::uint32_t ms) override {
-    Sync();
-    if (onSleep) onSleep(ms);
-    inner_.Sleep(ms);
-  }
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return inner_.OpenDataFile(name); }
-  void SetBreakEnabled(bool enabled) override { inner_.SetBreakEnabled(enabled); }
-
- private:
-  HeadlessPlatform& inner_;
-};
 
 // A file-not-found notice as it was on the screen.
 struct Notice {
@@ -101,20 +65,20 @@ class TopicHarness {
   static constexpr std::string_view kShade = "▒";
 
   TopicHarness() {
-    watched.onSleep = [this](std::uint32_t ms) { Record(ms); };
+    p.onWait = [this](std::uint32_t ms) {
+      if (ms > 0) Record(ms);
+    };
     // The program's background: rows 1 to 23 shaded, rows 0 and 24 blank.
     ui.windows.OpenWindow(0, 0, kRows - 1, kCols - 1, false, "");
     Chars<kCols> shade{};
     shade.fill("▒"_cp.bytes[0]);
     for (u16 row = 1; row <= 23; ++row) ui.screen.PutString(shade, row, 0, kAttrNormal);
-    watched.Sync();
   }
 
-  // Runs a topic call and leaves its final picture in `p`.
+  // Runs a topic call; its final picture is then in `p`.
   template <typename F>
   void Run(F&& call) {
     call();
-    watched.Sync();
   }
 
   // A background row with `text` over it from `col`.
@@ -126,8 +90,7 @@ class TopicHarness {
 
   ScratchDir dir;
   HeadlessPlatform p{dir.str()};
-  WatchedPlatform watched{p};
-  Ui ui{watched};
+  Ui ui{p};
   std::vector<Notice> notices;
 
  private:
