@@ -132,6 +132,106 @@ int RemainingMs(Clock::time_point deadline) {
   return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 1'000'000));
 }
 
+// The libvterm at hand gets REP (CSI n b, repeat the last character) wrong
+// when the repeat reaches the right margin: the character written after it
+// lands one column too far, at the start of the next row. curses uses REP
+// for runs of ASCII characters, so the harness writes the repeats out before
+// the emulator sees them. Sequences may be split across reads.
+class RepeatExpander {
+ public:
+  // Appends to `out` what the emulator should get for `in`.
+  void Feed(std::string_view in, std::string& out) {
+    for (char ch : in) Step(static_cast<unsigned char>(ch), out);
+  }
+
+ private:
+  enum class State { Ground, Escape, Csi, Designate, String, StringEscape };
+
+  void Step(unsigned char b, std::string& out) {
+    switch (state_) {
+      case State::Ground:
+        if (b == 0x1B) {
+          state_ = State::Escape;
+          pending_.assign(1, '\x1b');
+          return;
+        }
+        out += static_cast<char>(b);
+        if (b >= 0x20 && b < 0x7F) {
+          last_.assign(1, static_cast<char>(b));
+        } else if (b >= 0xC0) {
+          building_.assign(1, static_cast<char>(b));
+        } else if (b >= 0x80 && !building_.empty()) {
+          building_ += static_cast<char>(b);
+          if (Utf8Length(static_cast<unsigned char>(building_[0])) == building_.size()) {
+            last_ = building_;
+            building_.clear();
+          }
+        }
+        return;
+      case State::Escape:
+        pending_ += static_cast<char>(b);
+        if (b == '[') {
+          state_ = State::Csi;
+        } else if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
+          state_ = State::String;
+        } else if (b == '(' || b == ')' || b == '*' || b == '+' || b == '#' || b == '%') {
+          state_ = State::Designate;
+        } else {
+          Flush(out);
+        }
+        return;
+      case State::Designate:
+        pending_ += static_cast<char>(b);
+        Flush(out);
+        return;
+      case State::String:
+        pending_ += static_cast<char>(b);
+        if (b == 0x07) Flush(out);
+        if (b == 0x1B) state_ = State::StringEscape;
+        return;
+      case State::StringEscape:
+        pending_ += static_cast<char>(b);
+        if (b == '\\') {
+          Flush(out);
+        } else {
+          state_ = State::String;
+        }
+        return;
+      case State::Csi:
+        pending_ += static_cast<char>(b);
+        if (b < 0x40 || b > 0x7E) return;
+        if (b == 'b' && !last_.empty() && pending_.find_first_not_of("0123456789", 2) == pending_.size() - 1) {
+          std::string digits = pending_.substr(2, pending_.size() - 3);
+          long n = digits.empty() ? 1 : std::strtol(digits.c_str(), nullptr, 10);
+          if (n < 1) n = 1;
+          for (long i = 0; i < n && i < 100'000; ++i) out += last_;
+          pending_.clear();
+          state_ = State::Ground;
+          return;
+        }
+        Flush(out);
+        return;
+    }
+  }
+
+  void Flush(std::string& out) {
+    out += pending_;
+    pending_.clear();
+    state_ = State::Ground;
+  }
+
+  static std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    return 2;
+  }
+
+  State state_ = State::Ground;
+  std::string pending_;   // an escape sequence not yet complete
+  std::string last_;      // the last graphic character, as its bytes
+  std::string building_;  // a UTF-8 character not yet complete
+};
+
 }  // namespace
 
 std::string MisadoseBinary() {
@@ -154,6 +254,14 @@ struct PtyTerminal::Emulator {
   bool cursorVisible = true;
   bool altScreen = false;
   std::string answers;  // bytes the emulator wants sent to the program
+  RepeatExpander expander;
+  std::string expanded;
+
+  void Input(std::string_view bytes) {
+    expanded.clear();
+    expander.Feed(bytes, expanded);
+    vterm_input_write(vt, expanded.data(), expanded.size());
+  }
 
   Emulator(int rows, int cols) {
     vt = vterm_new(rows, cols);
@@ -320,7 +428,7 @@ std::size_t PtyTerminal::ReadAvailable() {
     bytesWritten_ += len;
     lastOutputAt_ = now;
     raw_.append(buffer, len);
-    vterm_input_write(emulator_->vt, buffer, len);
+    emulator_->Input(std::string_view(buffer, len));
     total += len;
   }
   FlushEmulatorAnswers();
@@ -469,7 +577,7 @@ bool PtyTerminal::CursorVisible() const { return emulator_->cursorVisible; }
 bool PtyTerminal::AltScreen() const { return emulator_->altScreen; }
 
 void PtyTerminal::FeedEmulator(std::string_view bytes) {
-  vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
+  emulator_->Input(bytes);
   FlushEmulatorAnswers();
 }
 
