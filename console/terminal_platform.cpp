@@ -179,7 +179,16 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
                      : std::string("cannot find the terminfo database for TERM=\"") + term + "\"";
     return nullptr;
   }
+  // A terminal that cannot place the cursor (TERM=dumb, a printing
+  // terminal) would get the picture as one long stream of text.
+  char* cup = ::tigetstr(const_cast<char*>("cup"));
+  bool canPlaceCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   ::del_curterm(cur_term);
+  if (!canPlaceCursor) {
+    error = std::string("terminal type \"") + term +
+            "\" (TERM) cannot place the cursor; run it in a full-screen terminal such as xterm-256color";
+    return nullptr;
+  }
 
   if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
   Install(SIGINT, OnBreak, SA_RESTART, false);
