@@ -279,7 +279,12 @@ void TerminalPlatform::Present() {
     attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
     short pair = 0;
     std::uint8_t ch = cell.ch;
-    if (c.colors) {
+    if (c.colors && fg == 7 && bg == 0) {
+      // Light grey on black is curses' pair 0, the colours it puts the
+      // terminal back to after every update. Cells in pair 0 need no colour
+      // sequences, so a clock tick costs a cursor move and a digit instead
+      // of a colour change there and back.
+    } else if (c.colors) {
       short fgColor = kAnsiOf[static_cast<std::size_t>(fg & 7)];
       if (c.colors16) {
         pair = static_cast<short>(1 + fg * 8 + bg);
