@@ -97,5 +97,19 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   EXPECT_EQ(*end, Exited(0));
 }
 
+// A closed terminal window hangs up the program's terminal: it ends, and
+// does not stay behind polling a dead terminal.
+TEST(Exit, ClosingTheTerminalEndsTheProgram) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  t.Hangup();
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end) << "still running with its terminal gone";
+  EXPECT_EQ(*end, KilledBy(SIGHUP)) << Describe(*end);
+}
+
 }  // namespace
 }  // namespace misadose::testing

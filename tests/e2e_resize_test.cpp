@@ -28,7 +28,7 @@ std::string Flowed(const PtyTerminal& t) {
 bool ShowsNotice(const PtyTerminal& t) { return Flowed(t).find(kNotice) != std::string::npos; }
 
 bool ShowsWholePicture(const PtyTerminal& t) {
-  if (!ShowsMainScreen(t) || !ShowsStatusLine(t) || ShowsNotice(t)) return false;
+  if (!ShowsMainScreen(t) || !ShowsStatusLine(t) || !ShowsNormalColours(t) || ShowsNotice(t)) return false;
   for (int r = 0; r < t.rows(); ++r) {
     std::string beyond = r < 25 ? t.Text(r, 80, t.cols() - 80) : t.Row(r);
     if (beyond.find_first_not_of(' ') != std::string::npos) return false;

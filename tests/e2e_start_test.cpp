@@ -22,11 +22,6 @@ PtyOptions In(const ScratchDir& dir) {
   return o;
 }
 
-bool IsLightGreyOnBlack(const CellStyle& s) {
-  return s.fg.kind == Colour::Kind::Indexed && s.fg.index == 7 && s.bg.kind == Colour::Kind::Indexed &&
-         s.bg.index == 0 && !s.bold && !s.reverse && !s.blink;
-}
-
 std::string Describe(const CellStyle& s) {
   auto colour = [](const Colour& c) {
     switch (c.kind) {

@@ -44,7 +44,7 @@ bool AtPrompt(const PtyTerminal& t) {
 }
 
 bool ShowsWholeMainScreen(const PtyTerminal& t) {
-  return t.AltScreen() && !t.CursorVisible() && ShowsMainScreen(t) && ShowsStatusLine(t);
+  return t.AltScreen() && !t.CursorVisible() && ShowsMainScreen(t) && ShowsStatusLine(t) && ShowsNormalColours(t);
 }
 
 TEST(Suspend, CtrlZStopsTheProgramAndFgRepaintsEverything) {

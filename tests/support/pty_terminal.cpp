@@ -358,6 +358,7 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
 }
 
 void PtyTerminal::WriteToMaster(std::string_view bytes) {
+  if (master_ < 0) return;  // hung up
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {
@@ -412,6 +413,12 @@ void PtyTerminal::Resize(int rows, int cols) {
   if (::ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
 }
 
+void PtyTerminal::Hangup() {
+  if (master_ < 0) return;
+  ::close(master_);
+  master_ = -1;
+}
+
 void PtyTerminal::Signal(int sig) {
   if (!exitStatus_) ::kill(pid_, sig);
 }
@@ -419,7 +426,7 @@ void PtyTerminal::Signal(int sig) {
 std::size_t PtyTerminal::ReadAvailable() {
   std::size_t total = 0;
   char buffer[65536];
-  for (;;) {
+  while (master_ >= 0) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     auto len = static_cast<std::size_t>(n);

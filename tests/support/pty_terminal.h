@@ -110,6 +110,9 @@ class PtyTerminal {
   void Resize(int rows, int cols);
   // Sends a signal to the child.
   void Signal(int sig);
+  // Closes the terminal, as when its window is closed: the program's side
+  // hangs up. Nothing more is read or sent afterwards.
+  void Hangup();
 
   // --- Pumping and waiting ---
   // Waits up to timeout for output and feeds all that is there into the

@@ -52,6 +52,19 @@ bool ShowsFirstFrame(const PtyTerminal& t) {
   return t.Text(24, 77, 2) == "░░" || t.Text(23, 0, 80) == Repeat("▒", 80);
 }
 
+bool IsLightGreyOnBlack(const CellStyle& s) {
+  return s.fg.kind == Colour::Kind::Indexed && s.fg.index == 7 && s.bg.kind == Colour::Kind::Indexed &&
+         s.bg.index == 0 && !s.bold && !s.reverse && !s.blink;
+}
+
+bool ShowsNormalColours(const PtyTerminal& t) {
+  const int cells[][2] = {{0, 0}, {1, 0}, {2, 2}, {3, 35}, {12, 40}, {23, 79}, {24, 0}};
+  for (const auto& rc : cells) {
+    if (!IsLightGreyOnBlack(t.StyleAt(rc[0], rc[1]))) return false;
+  }
+  return true;
+}
+
 bool ShowsKeyPrompt(const PtyTerminal& t) {
   return t.Text(kPromptRow, kPromptCol, static_cast<int>(kPrompt.size())) == kPrompt;
 }

@@ -27,6 +27,12 @@ bool ShowsStatusLine(const PtyTerminal& t);
 // triangle, reaching row 24 columns 77-78, or (without a title screen) the
 // background with row 23 fully shaded.
 bool ShowsFirstFrame(const PtyTerminal& t);
+// Attribute 0x07 as the terminal shows it: light grey on black (palette 7
+// on 0), neither bold nor reversed nor blinking.
+bool IsLightGreyOnBlack(const CellStyle& s);
+// A few cells of the main screen (status line, frame, title, background)
+// stand in light grey on black.
+bool ShowsNormalColours(const PtyTerminal& t);
 // A page that waits for "any key".
 bool ShowsKeyPrompt(const PtyTerminal& t);
 
