@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/screens.h"
 
 namespace misadose::testing {
 namespace {
@@ -68,6 +69,37 @@ TEST(Harness, CapturesOutputAndErrorWithoutATerminal) {
   EXPECT_EQ(run.status, Exited(4));
   EXPECT_EQ(run.out, "out\n");
   EXPECT_EQ(run.err, "err\n");
+}
+
+// A stand-in for a program with a title screen and two "any key" pages:
+// PassFrontMatter answers each page with one key and stops at the main
+// screen. The script ends with 0 only if it got exactly two keys, both
+// blanks.
+TEST(Harness, PassFrontMatterAnswersEachPageOnce) {
+  const char* script = R"(
+stty -echo -icanon
+page() { printf '\033[2J\033[3;5H%s\033[22;27HPress any key to continue' "$1"; }
+printf '\033[2J\033[10;10Htitle'; sleep 0.3
+page 'first page'; IFS= read -rsn1 k1
+page 'second page'; IFS= read -rsn1 k2
+shade=$(printf '%.0s\342\226\222' $(seq 80))
+printf '\033[2J\033[2;1H'
+for r in $(seq 2 24); do printf '\033[%d;1H%s' "$r" "$shade"; done
+printf '\033[2;1H\342\225\224'; for i in $(seq 34); do printf '\342\225\220'; done; printf '\342\225\227'
+printf '\033[3;1H\342\225\221 Antineoplastic medication errors \342\225\221'
+printf '\033[4;1H\342\225\232'; for i in $(seq 34); do printf '\342\225\220'; done; printf '\342\225\235'
+if IFS= read -rsn1 -t 0.3 extra; then exit 9; fi
+[ "$k1$k2" = "  " ] && exit 0; exit 8
+)";
+  PtyOptions o;
+  o.program = "/bin/bash";
+  o.args = {"--norc", "--noprofile", "-c", script};
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t, milliseconds(10'000))) << t.Dump();
+  EXPECT_TRUE(ShowsMainScreen(t));
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(0)) << Describe(*end);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -238,6 +239,8 @@ std::string MisadoseBinary() {
   if (const char* path = std::getenv("MISADOSE_BINARY")) return path;
   return MISADOSE_BINARY_PATH;
 }
+
+void PrintTo(const ExitStatus& s, std::ostream* os) { *os << Describe(s); }
 
 ExitStatus Exited(int code) { return ExitStatus{true, code, 0}; }
 ExitStatus KilledBy(int signal) { return ExitStatus{false, 0, signal}; }

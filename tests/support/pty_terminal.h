@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,7 @@ struct ExitStatus {
 ExitStatus Exited(int code);
 ExitStatus KilledBy(int signal);
 std::string Describe(const ExitStatus& s);
+void PrintTo(const ExitStatus& s, std::ostream* os);  // for test failure messages
 
 // A colour as the emulator holds it.
 struct Colour {
