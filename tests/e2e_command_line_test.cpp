@@ -46,16 +46,25 @@ TEST(CommandLine, HelpInATerminalLeavesItAlone) {
 }
 
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-h"}, {"--helpx"}, {"--version", "--help"}, {"--help", "extra"}, {"cases.cdf"}, {""}, {"-"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the argument the message names
   };
-  for (const auto& args : cases) {
-    CapturedRun run = RunWithoutTerminal(args, kRun);
-    std::string shown = args[0];
-    EXPECT_EQ(run.status, Exited(2)) << shown << ": " << Describe(run.status);
-    EXPECT_EQ(run.out, "") << shown;
-    EXPECT_NE(run.err.find("'" + shown + "'"), std::string::npos) << run.err;
-    EXPECT_TRUE(run.err.ends_with(kUsageLine)) << run.err;
+  const Case cases[] = {
+      {{"-h"}, "-h"},
+      {{"--helpx"}, "--helpx"},
+      {{"--version", "--help"}, "--help"},
+      {{"--help", "extra"}, "extra"},
+      {{"cases.cdf"}, "cases.cdf"},
+      {{""}, ""},
+      {{"-"}, "-"},
+      {{"-x", "--help"}, "-x"},
+  };
+  for (const Case& c : cases) {
+    CapturedRun run = RunWithoutTerminal(c.args, kRun);
+    EXPECT_EQ(run.status, Exited(2)) << c.named;
+    EXPECT_EQ(run.out, "") << c.named;
+    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + std::string(kUsageLine)) << c.named;
   }
 }
 
