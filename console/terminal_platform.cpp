@@ -235,6 +235,9 @@ TerminalPlatform::~TerminalPlatform() { Stop(); }
 
 void TerminalPlatform::Stop() {
   if (curses_->screen == nullptr) return;
+  // Show the last picture (the shutdown clears the screen): a terminal
+  // without an alternate screen, such as the Linux console, keeps it.
+  Present();
   ::flushinp();
   ::endwin();
   ::delscreen(curses_->screen);

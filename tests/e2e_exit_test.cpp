@@ -97,6 +97,34 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   EXPECT_EQ(*end, Exited(0));
 }
 
+// A terminal without an alternate screen (the Linux console) keeps what the
+// program showed last: after ESC that is the cleared screen, while the
+// break leaves the picture standing as it was.
+TEST(Exit, WithoutAnAlternateScreenEscLeavesTheScreenCleared) {
+  for (const char* term : {"linux", "vt100"}) {
+    for (bool byBreak : {false, true}) {
+      ScratchDir dir;
+      PtyOptions o;
+      o.workDir = dir.str();
+      o.env["TERM"] = term;
+      PtyTerminal t(o);
+      ASSERT_TRUE(PassFrontMatter(t)) << term << "\n" << t.Dump();
+      ASSERT_FALSE(t.AltScreen()) << term;
+      t.Send(byBreak ? kCtrlC : "\x1b");
+      auto end = t.WaitExit(milliseconds(5000));
+      ASSERT_TRUE(end) << term;
+      EXPECT_EQ(*end, Exited(byBreak ? 6 : 0)) << term;
+      if (byBreak) {
+        EXPECT_TRUE(ShowsMainScreen(t)) << term << "\n" << t.Dump();
+      } else {
+        EXPECT_EQ(t.ScreenText().find_first_not_of(" \n"), std::string::npos) << term << "\n" << t.Dump();
+      }
+      EXPECT_TRUE(t.CursorVisible()) << term;
+      EXPECT_NE(t.Modes().c_lflag & ECHO, 0u) << term;
+    }
+  }
+}
+
 // A closed terminal window hangs up the program's terminal: it ends, and
 // does not stay behind polling a dead terminal.
 TEST(Exit, ClosingTheTerminalEndsTheProgram) {
