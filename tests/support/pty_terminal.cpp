@@ -586,11 +586,6 @@ CellStyle PtyTerminal::StyleAt(int row, int col) const {
 bool PtyTerminal::CursorVisible() const { return emulator_->cursorVisible; }
 bool PtyTerminal::AltScreen() const { return emulator_->altScreen; }
 
-void PtyTerminal::FeedEmulator(std::string_view bytes) {
-  emulator_->Input(bytes);
-  FlushEmulatorAnswers();
-}
-
 struct termios PtyTerminal::Modes() const {
   struct termios t {};
   if (::tcgetattr(slave_, &t) != 0) Fail("tcgetattr");
@@ -659,9 +654,26 @@ CapturedRun RunWithoutTerminal(const std::vector<std::string>& args, millisecond
   for (int fd : fds) {
     if (fd >= 0) ::close(fd);
   }
-  if (run.timedOut) ::kill(pid, SIGKILL);
+  // The output has ended; the child may still run (or have let go of its
+  // output and gone on), so its end too is awaited only until the deadline.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  int pidFd = OpenPidFd(pid);
+  for (;;) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR) || run.timedOut) break;
+    int left = RemainingMs(deadline);
+    if (left == 0) {
+      run.timedOut = true;
+      break;
+    }
+    struct pollfd pfd {pidFd, POLLIN, 0};
+    ::poll(&pfd, pidFd >= 0 ? 1 : 0, pidFd >= 0 ? left : std::min(left, 10));
+  }
+  if (pidFd >= 0) ::close(pidFd);
+  if (run.timedOut) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   run.status = FromWaitStatus(status);
   return run;

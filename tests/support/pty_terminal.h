@@ -151,9 +151,6 @@ class PtyTerminal {
   bool CursorVisible() const;
   bool AltScreen() const;
 
-  // Feeds bytes into the emulator as though the program had written them.
-  void FeedEmulator(std::string_view bytes);
-
   // --- The terminal device ---
   // The pty's current modes (readable after the child has ended too).
   struct termios Modes() const;
