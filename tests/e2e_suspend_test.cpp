@@ -1,7 +1,8 @@
 // Ctrl-Z and fg. A program started straight in a new session is an
 // orphaned process group, for which the kernel discards terminal stop
-// signals; so the program runs here under an interactive shell with job
-// control, in the pty, as it would for a user.
+// signals; so for a real stop the program runs under an interactive shell
+// with job control, in the pty, as it would for a user. The orphaned case
+// is tested too: there the stop must come to nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +85,29 @@ TEST(Suspend, CtrlZStopsTheProgramAndFgRepaintsEverything) {
   t.Send("echo \"status=$?\"\r");
   EXPECT_TRUE(t.WaitForTextAnywhere("status=0", kStep)) << t.Dump();
   t.Send("exit\r");
+  auto end = t.WaitExit(kStep);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(0));
+}
+
+// Without job control the stop is discarded: the program gives the
+// terminal back for a moment and then takes it again, repainting all, and
+// goes on as before.
+TEST(Suspend, CtrlZWithoutJobControlKeepsTheProgramRunning) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  const std::size_t before = t.BytesWritten();
+  t.Send(kCtrlZ);
+  // The whole picture again, sent anew.
+  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() - before > 2000 && ShowsWholeMainScreen(s); },
+                        kStep))
+      << t.Dump();
+  EXPECT_FALSE(t.exitStatus());
+  EXPECT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
+  t.Send(Key::Esc);
   auto end = t.WaitExit(kStep);
   ASSERT_TRUE(end);
   EXPECT_EQ(*end, Exited(0));

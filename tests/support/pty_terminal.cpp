@@ -87,12 +87,15 @@ void ResetSignals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+[[noreturn]] void DieInChild(std::string_view message, int code) {
+  ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+  (void)ignored;
+  ::_exit(code);
+}
+
 [[noreturn]] void ExecOrDie(const char* program, char* const* argv, char* const* envp) {
   ::execve(program, argv, envp);
-  static constexpr char kMessage[] = "pty harness: cannot start the program\n";
-  ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  (void)ignored;
-  ::_exit(127);
+  DieInChild("pty harness: cannot start the program\n", 127);
 }
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
@@ -350,7 +353,7 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
     ::dup2(slave_, STDOUT_FILENO);
     ::dup2(errPipe[1] >= 0 ? errPipe[1] : slave_, STDERR_FILENO);
     ResetSignals();
-    if (::chdir(workDir) != 0) ::_exit(126);
+    if (::chdir(workDir) != 0) DieInChild("pty harness: cannot enter the working folder\n", 126);
     ExecOrDie(argv[0], argv.data(), envp.data());
   }
   if (errPipe[1] >= 0) ::close(errPipe[1]);
