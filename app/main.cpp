@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
       std::printf("misadose %s\n", MISADOSE_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "misadose: unexpected argument '%s'\nUsage: misadose [--help | --version]\n", argv[1]);
+    // Name the argument that is wrong: after a good option, the one after it.
+    bool goodOption = arg == "--help" || arg == "--version";
+    const char* wrong = goodOption ? argv[2] : argv[1];
+    std::fprintf(stderr, "misadose: unexpected argument '%s'\nUsage: misadose [--help | --version]\n", wrong);
     return 2;
   }
   std::set_new_handler(OutOfMemory);

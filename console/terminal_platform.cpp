@@ -179,7 +179,16 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
                      : std::string("cannot find the terminfo database for TERM=\"") + term + "\"";
     return nullptr;
   }
+  // A terminal that cannot place the cursor (TERM=dumb, a printing
+  // terminal) would get the picture as one long stream of text.
+  char* cup = ::tigetstr(const_cast<char*>("cup"));
+  bool canPlaceCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   ::del_curterm(cur_term);
+  if (!canPlaceCursor) {
+    error = std::string("terminal type \"") + term +
+            "\" (TERM) cannot place the cursor; run it in a full-screen terminal such as xterm-256color";
+    return nullptr;
+  }
 
   if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
   Install(SIGINT, OnBreak, SA_RESTART, false);
@@ -226,6 +235,9 @@ TerminalPlatform::~TerminalPlatform() { Stop(); }
 
 void TerminalPlatform::Stop() {
   if (curses_->screen == nullptr) return;
+  // Show the last picture (the shutdown clears the screen): a terminal
+  // without an alternate screen, such as the Linux console, keeps it.
+  Present();
   ::flushinp();
   ::endwin();
   ::delscreen(curses_->screen);
@@ -270,7 +282,12 @@ void TerminalPlatform::Present() {
     attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
     short pair = 0;
     std::uint8_t ch = cell.ch;
-    if (c.colors) {
+    if (c.colors && fg == 7 && bg == 0) {
+      // Light grey on black is curses' pair 0, the colours it puts the
+      // terminal back to after every update. Cells in pair 0 need no colour
+      // sequences, so a clock tick costs a cursor move and a digit instead
+      // of a colour change there and back.
+    } else if (c.colors) {
       short fgColor = kAnsiOf[static_cast<std::size_t>(fg & 7)];
       if (c.colors16) {
         pair = static_cast<short>(1 + fg * 8 + bg);

@@ -1,0 +1,123 @@
+// The command line and the conditions under which the program refuses to
+// start: no terminal, an unknown terminal type, arguments.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+
+namespace misadose::testing {
+namespace {
+
+constexpr milliseconds kRun{10'000};
+constexpr std::string_view kUsageLine = "Usage: misadose [--help | --version]\n";
+
+TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
+  CapturedRun help = RunWithoutTerminal({"--help"}, kRun);
+  EXPECT_EQ(help.status, Exited(0)) << Describe(help.status);
+  EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
+  EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  CapturedRun version = RunWithoutTerminal({"--version"}, kRun);
+  EXPECT_EQ(version.status, Exited(0)) << Describe(version.status);
+  EXPECT_EQ(version.out, "misadose " MISADOSE_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// In a terminal they print and leave it alone: no alternate screen, no
+// change of modes.
+TEST(CommandLine, HelpInATerminalLeavesItAlone) {
+  PtyOptions o;
+  o.args = {"--help"};
+  PtyTerminal t(o);
+  auto end = t.WaitExit(kRun);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(0));
+  EXPECT_TRUE(t.WaitForText(0, 0, "Usage: misadose", milliseconds(0))) << t.Dump();
+  EXPECT_EQ(t.RawOutput().find('\x1b'), std::string::npos);
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_EQ(t.Modes().c_lflag, t.InitialModes().c_lflag);
+}
+
+TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the argument the message names
+  };
+  const Case cases[] = {
+      {{"-h"}, "-h"},
+      {{"--helpx"}, "--helpx"},
+      {{"--version", "--help"}, "--help"},
+      {{"--help", "extra"}, "extra"},
+      {{"cases.cdf"}, "cases.cdf"},
+      {{""}, ""},
+      {{"-"}, "-"},
+      {{"-x", "--help"}, "-x"},
+  };
+  for (const Case& c : cases) {
+    CapturedRun run = RunWithoutTerminal(c.args, kRun);
+    EXPECT_EQ(run.status, Exited(2)) << c.named;
+    EXPECT_EQ(run.out, "") << c.named;
+    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + std::string(kUsageLine)) << c.named;
+  }
+}
+
+TEST(CommandLine, WithoutATerminalItSaysSoAndEnds) {
+  CapturedRun run = RunWithoutTerminal({}, kRun);
+  EXPECT_EQ(run.status, Exited(1)) << Describe(run.status);
+  EXPECT_EQ(run.err, "misadose: needs an interactive terminal\n");
+  EXPECT_EQ(run.out, "");
+
+  // Output on a terminal but input from elsewhere: the same, and the
+  // terminal is not touched.
+  PtyOptions o;
+  o.stdinFromNull = true;
+  o.stderrToPipe = true;
+  PtyTerminal t(o);
+  auto end = t.WaitExit(kRun);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(1)) << Describe(*end);
+  EXPECT_EQ(t.Stderr(), "misadose: needs an interactive terminal\n");
+  EXPECT_EQ(t.RawOutput(), "");
+  EXPECT_EQ(t.Modes().c_lflag, t.InitialModes().c_lflag);
+}
+
+TEST(CommandLine, AnUnusableTerminalTypeIsNamedAndNothingIsDrawn) {
+  struct Case {
+    std::optional<std::string> term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no-such-terminal",
+       "misadose: unknown terminal type \"no-such-terminal\" (TERM); no terminfo entry for it\n"},
+      {"dumb",
+       "misadose: terminal type \"dumb\" (TERM) cannot place the cursor; run it in a full-screen terminal such as "
+       "xterm-256color\n"},
+      {std::nullopt, "misadose: TERM is not set; set it to your terminal's type (for example TERM=xterm-256color)\n"},
+      {"", "misadose: TERM is not set; set it to your terminal's type (for example TERM=xterm-256color)\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    PtyOptions o;
+    o.workDir = dir.str();
+    o.env["TERM"] = c.term;
+    o.stderrToPipe = true;
+    PtyTerminal t(o);
+    auto end = t.WaitExit(kRun);
+    std::string label = c.term ? "TERM=\"" + *c.term + "\"" : "no TERM";
+    ASSERT_TRUE(end) << label;
+    EXPECT_EQ(*end, Exited(1)) << label << ": " << Describe(*end);
+    EXPECT_EQ(t.Stderr(), c.message) << label;
+    EXPECT_EQ(t.RawOutput(), "") << label;
+    EXPECT_EQ(t.Modes().c_lflag, t.InitialModes().c_lflag) << label;
+  }
+}
+
+}  // namespace
+}  // namespace misadose::testing

@@ -1,0 +1,143 @@
+// Every way the program ends gives the terminal back as it was found: echo
+// and line editing on, the cursor shown, the main screen back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screens.h"
+
+namespace misadose::testing {
+namespace {
+
+struct Ending {
+  const char* name;
+  void (*act)(PtyTerminal&);
+  ExitStatus expected;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class EveryEnd : public ::testing::TestWithParam<Ending> {};
+
+// The mode bits the program changes while it runs.
+constexpr tcflag_t kLocal = ECHO | ICANON | ISIG | IEXTEN | ECHOE | ECHOK;
+constexpr tcflag_t kInput = ICRNL | IXON | INLCR | IGNCR;
+constexpr tcflag_t kOutput = OPOST | ONLCR;
+
+TEST_P(EveryEnd, RestoresTheTerminal) {
+  const Ending& ending = GetParam();
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  // While it runs the terminal is the program's.
+  ASSERT_TRUE(t.AltScreen());
+  ASSERT_FALSE(t.CursorVisible());
+  ASSERT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
+
+  ending.act(t);
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end) << "still running after " << ending.name << "\n" << t.Dump();
+  EXPECT_EQ(*end, ending.expected) << Describe(*end);
+
+  const struct termios before = t.InitialModes();
+  const struct termios after = t.Modes();
+  EXPECT_EQ(after.c_lflag & kLocal, before.c_lflag & kLocal);
+  EXPECT_EQ(after.c_iflag & kInput, before.c_iflag & kInput);
+  EXPECT_EQ(after.c_oflag & kOutput, before.c_oflag & kOutput);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_FALSE(t.AltScreen()) << t.Dump();
+  // Nothing of the program's picture is left on the main screen.
+  EXPECT_EQ(t.ScreenText().find("▒"), std::string::npos) << t.Dump();
+}
+
+void PressEsc(PtyTerminal& term) { term.Send(Key::Esc); }
+void PressCtrlC(PtyTerminal& term) { term.Send(kCtrlC); }
+void SendTerm(PtyTerminal& term) { term.Signal(SIGTERM); }
+void SendHup(PtyTerminal& term) { term.Signal(SIGHUP); }
+void SendInt(PtyTerminal& term) { term.Signal(SIGINT); }
+
+const Ending kEndings[] = {
+    {"Esc", PressEsc, Exited(0)},
+    {"CtrlC", PressCtrlC, Exited(6)},
+    {"Sigterm", SendTerm, KilledBy(SIGTERM)},
+    {"Sighup", SendHup, KilledBy(SIGHUP)},
+    {"Sigint", SendInt, Exited(6)},
+};
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(E2e, EveryEnd, ::testing::ValuesIn(kEndings), EndingName);
+
+// Keys that do nothing on the main screen leave it waiting; ESC still ends
+// it at once afterwards.
+TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Home, Key::End, Key::PageUp, Key::PageDown,
+                Key::Enter, Key::F1}) {
+    t.Send(k);
+  }
+  t.Send("a \x02");
+  EXPECT_FALSE(t.WaitExit(milliseconds(300))) << "ended on a key it should ignore";
+  EXPECT_TRUE(ShowsMainScreen(t)) << t.Dump();
+  t.Send(Key::Esc);
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(0));
+}
+
+// A terminal without an alternate screen (the Linux console) keeps what the
+// program showed last: after ESC that is the cleared screen, while the
+// break leaves the picture standing as it was.
+TEST(Exit, WithoutAnAlternateScreenEscLeavesTheScreenCleared) {
+  for (const char* term : {"linux", "vt100"}) {
+    for (bool byBreak : {false, true}) {
+      ScratchDir dir;
+      PtyOptions o;
+      o.workDir = dir.str();
+      o.env["TERM"] = term;
+      PtyTerminal t(o);
+      ASSERT_TRUE(PassFrontMatter(t)) << term << "\n" << t.Dump();
+      ASSERT_FALSE(t.AltScreen()) << term;
+      t.Send(byBreak ? kCtrlC : "\x1b");
+      auto end = t.WaitExit(milliseconds(5000));
+      ASSERT_TRUE(end) << term;
+      EXPECT_EQ(*end, Exited(byBreak ? 6 : 0)) << term;
+      if (byBreak) {
+        EXPECT_TRUE(ShowsMainScreen(t)) << term << "\n" << t.Dump();
+      } else {
+        EXPECT_EQ(t.ScreenText().find_first_not_of(" \n"), std::string::npos) << term << "\n" << t.Dump();
+      }
+      EXPECT_TRUE(t.CursorVisible()) << term;
+      EXPECT_NE(t.Modes().c_lflag & ECHO, 0u) << term;
+    }
+  }
+}
+
+// A closed terminal window hangs up the program's terminal: it ends, and
+// does not stay behind polling a dead terminal.
+TEST(Exit, ClosingTheTerminalEndsTheProgram) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  t.Hangup();
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end) << "still running with its terminal gone";
+  EXPECT_EQ(*end, KilledBy(SIGHUP)) << Describe(*end);
+}
+
+}  // namespace
+}  // namespace misadose::testing

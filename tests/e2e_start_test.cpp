@@ -1,0 +1,179 @@
+// Start-up on an empty data folder: the main screen, the status line, the
+// colours and frame characters, other terminal sizes and a non-UTF-8 locale.
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <time.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screens.h"
+
+namespace misadose::testing {
+namespace {
+
+constexpr milliseconds kStart{15'000};
+
+PtyOptions In(const ScratchDir& dir) {
+  PtyOptions o;
+  o.workDir = dir.str();
+  return o;
+}
+
+std::string Describe(const CellStyle& s) {
+  auto colour = [](const Colour& c) {
+    switch (c.kind) {
+      case Colour::Kind::Default: return std::string("default");
+      case Colour::Kind::Indexed: return "index " + std::to_string(c.index);
+      case Colour::Kind::Rgb: break;
+    }
+    return "rgb " + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+  };
+  return "fg " + colour(s.fg) + ", bg " + colour(s.bg) + (s.bold ? ", bold" : "") + (s.reverse ? ", reverse" : "") +
+         (s.blink ? ", blink" : "");
+}
+
+TEST(StartUp, ShowsTheBackgroundAndTitleBarInTheAlternateScreen) {
+  ScratchDir dir;
+  PtyTerminal t(In(dir));
+  ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
+
+  const std::string shade44 = Repeat("▒", 44);
+  EXPECT_EQ(t.Row(1), kTitleBarTop + shade44);
+  EXPECT_EQ(t.Row(2), kTitleBarText + shade44);
+  EXPECT_EQ(t.Row(3), kTitleBarBottom + shade44);
+  for (int r = 4; r <= 23; ++r) EXPECT_EQ(t.Row(r), Repeat("▒", 80)) << "row " << r;
+  EXPECT_EQ(t.Row(24), std::string(80, ' '));
+  EXPECT_TRUE(t.AltScreen());
+  EXPECT_FALSE(t.CursorVisible());
+
+  // The terminal is in the program's modes: no echo, no line editing, but
+  // Ctrl-C still a signal.
+  struct termios m = t.Modes();
+  EXPECT_EQ(m.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(m.c_lflag & ISIG, 0u);
+}
+
+TEST(StartUp, StatusLineShowsTodayAndARunningClock) {
+  ScratchDir dir;
+  PtyTerminal t(In(dir));
+  ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
+  ASSERT_TRUE(t.WaitFor(ShowsStatusLine, milliseconds(2000))) << t.Dump();
+
+  const std::string row = t.Row(0);
+  std::smatch m;
+  static const std::regex kParts(R"(^( +)([A-Za-z]+ [0-9]+, [0-9]{4}) {10}([ 0-9]{2}):([0-9]{2}):([0-9]{2}) *$)");
+  ASSERT_TRUE(std::regex_match(row, m, kParts)) << row;
+
+  // The date is today's (or, just past midnight, yesterday's), centred
+  // with the time as the program lays it out.
+  time_t now = ::time(nullptr);
+  auto dateText = [](time_t when) {
+    struct tm local {};
+    ::localtime_r(&when, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%B ", &local);
+    return std::string(buf) + std::to_string(local.tm_mday) + ", " + std::to_string(local.tm_year + 1900);
+  };
+  const std::string date = m[2].str();
+  EXPECT_TRUE(date == dateText(now) || date == dateText(now - 5)) << date;
+  EXPECT_EQ(m[1].length(), static_cast<long>((60 - date.size()) / 2 + 1)) << row;
+
+  // The time is the time of day, to within a few seconds.
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  int shown = std::stoi(m[3].str()) * 3600 + std::stoi(m[4].str()) * 60 + std::stoi(m[5].str());
+  int actual = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  int diff = std::abs(shown - actual);
+  EXPECT_LE(std::min(diff, 86400 - diff), 3) << row;
+
+  // And it runs while the screen waits.
+  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return s.Row(0) != row && ShowsStatusLine(s); },
+                        milliseconds(2500)))
+      << "the clock stood still at " << row;
+  EXPECT_TRUE(ShowsMainScreen(t)) << t.Dump();
+}
+
+TEST(StartUp, NormalTextIsLightGreyOnBlackAndFramesAreDoubleLines) {
+  ScratchDir dir;
+  PtyTerminal t(In(dir));
+  ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
+  ASSERT_TRUE(t.WaitFor(ShowsStatusLine, milliseconds(2000))) << t.Dump();
+
+  struct Probe {
+    int row, col;
+    const char* glyph;  // what stands there; null: not checked
+  };
+  const Probe probes[] = {
+      {1, 0, "╔"},  {1, 1, "═"},  {1, 35, "╗"}, {2, 0, "║"},  {2, 2, "A"},  {2, 35, "║"},
+      {3, 0, "╚"},  {3, 20, "═"}, {3, 35, "╝"}, {1, 36, "▒"}, {12, 40, "▒"}, {23, 79, "▒"},
+      {2, 1, " "},  {24, 0, " "}, {0, 0, " "},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(t.Text(p.row, p.col, 1), p.glyph) << "row " << p.row << " col " << p.col;
+    CellStyle s = t.StyleAt(p.row, p.col);
+    EXPECT_TRUE(IsLightGreyOnBlack(s)) << "row " << p.row << " col " << p.col << ": " << Describe(s);
+  }
+  // The digits of the clock too.
+  const std::string row0 = t.Row(0);
+  std::size_t colon = row0.find(':');
+  ASSERT_NE(colon, std::string::npos);
+  CellStyle clock = t.StyleAt(0, static_cast<int>(colon) - 1);
+  EXPECT_TRUE(IsLightGreyOnBlack(clock)) << Describe(clock);
+}
+
+// A larger terminal shows the 80x25 picture at its top left and nothing
+// elsewhere.
+TEST(StartUp, LargerTerminalShowsThePictureAtTheTopLeft) {
+  ScratchDir dir;
+  PtyOptions o = In(dir);
+  o.rows = 30;
+  o.cols = 100;
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
+  ASSERT_TRUE(t.WaitFor(ShowsStatusLine, milliseconds(2000))) << t.Dump();
+  for (int r = 0; r < 30; ++r) {
+    if (r < 25) {
+      EXPECT_EQ(t.Text(r, 80, 20), std::string(20, ' ')) << "row " << r;
+    } else {
+      EXPECT_EQ(t.Row(r), std::string(100, ' ')) << "row " << r;
+    }
+  }
+}
+
+// Without UTF-8 the frames and the shading come from the terminal's
+// line-drawing set: the terminal shows box characters, never the letters
+// that select them.
+TEST(StartUp, NonUtf8LocaleDrawsFramesWithTheLineDrawingSet) {
+  ScratchDir dir;
+  PtyOptions o = In(dir);
+  o.env["LANG"] = "C";
+  o.env["LC_ALL"] = "C";
+  PtyTerminal t(o);
+  const std::string top = "┌" + Repeat("─", 34) + "┐";
+  const std::string text = "│ Antineoplastic medication errors │";
+  const std::string bottom = "└" + Repeat("─", 34) + "┘";
+  ASSERT_TRUE(t.WaitFor(
+      [&](const PtyTerminal& s) {
+        return s.Text(1, 0, 36) == top && s.Text(2, 0, 36) == text && s.Text(3, 0, 36) == bottom &&
+               s.Row(23) == Repeat("▒", 80) && ShowsStatusLine(s);
+      },
+      kStart))
+      << t.Dump();
+  for (int r = 4; r <= 22; ++r) EXPECT_EQ(t.Row(r), Repeat("▒", 80)) << "row " << r;
+  EXPECT_EQ(t.Text(1, 36, 44), Repeat("▒", 44));
+  // The program wrote plain ASCII and switched to the line-drawing set for
+  // the frames; nothing it sent was UTF-8.
+  const std::string& raw = t.RawOutput();
+  EXPECT_NE(raw.find("\x1b(0"), std::string::npos);
+  EXPECT_TRUE(std::none_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  t.Send(Key::Esc);
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, Exited(0)) << misadose::testing::Describe(*end);
+}
+
+}  // namespace
+}  // namespace misadose::testing
