@@ -31,16 +31,12 @@ bool ShowsTitleBar(const PtyTerminal& t) {
 }
 
 bool ShowsMainScreen(const PtyTerminal& t) {
+  // The title bar over the shaded background, and the main menu waiting
+  // with its two help boxes.
   if (!ShowsTitleBar(t)) return false;
-  const std::string shade36 = Repeat("▒", 44);
-  for (int r = 1; r <= 3; ++r) {
-    if (t.Text(r, 36, 44) != shade36) return false;
-  }
-  const std::string shade = Repeat("▒", 80);
-  for (int r = 4; r <= 23; ++r) {
-    if (t.Text(r, 0, 80) != shade) return false;
-  }
-  return true;
+  if (t.Text(1, 36, 44) != Repeat("▒", 44) || t.Text(4, 0, 80) != Repeat("▒", 80)) return false;
+  return t.Text(6, 0, 24) == "╔" + Repeat("═", 6) + "Main Menu" + Repeat("═", 7) + "╗" &&
+         t.Text(7, 0, 24) == "║  methotrexate        ║" && t.Text(22, 0, 16) == "║  ESC exits.  ║";
 }
 
 bool ShowsStatusLine(const PtyTerminal& t) {
