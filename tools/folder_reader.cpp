@@ -123,6 +123,12 @@ class Source {
   std::vector<Problem> problems_;
 };
 
+// The paired case fields as the case screen labels them, in file order.
+constexpr std::array<std::string_view, layout::cases::kPairCount> kPairNames = {
+    "age", "weight", "time to discovery", "dose", "normalized dose", "prior exposure", "time to death"};
+
+std::string Measures(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " measure" : " measures"); }
+
 void ReadCases(Source& f, DataSet& d) {
   using namespace layout::cases;
   if (!f.Open()) return;
@@ -136,7 +142,8 @@ void ReadCases(Source& f, DataSet& d) {
     c.numberOfCases = *cases;
     for (int p = 0; p < kPairCount; ++p) {
       for (int line = 1; line <= 2; ++line) {
-        auto text = field(PairField(static_cast<Pair>(p), line), "case field " + std::to_string(2 * p + line));
+        auto text = field(PairField(static_cast<Pair>(p), line),
+                          std::string(kPairNames[static_cast<std::size_t>(p)]) + " line " + std::to_string(line));
         if (!text) return;
         c.pairs[static_cast<std::size_t>(p)][static_cast<std::size_t>(line - 1)] = *text;
       }
@@ -281,15 +288,11 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
                                              std::to_string(limits::kManagementSections));
       continue;
     }
-    std::vector<std::uint32_t> counts;
-    bool good = true;
-    for (std::uint32_t s = 1; s <= *n && good; ++s) {
-      auto c = f.Number(b + CountAt(s), kCountWidth, who + ": line count of section " + std::to_string(s));
-      good = c.has_value();
-      if (c) counts.push_back(*c);
-    }
-    if (!good) continue;
-    std::uint32_t menu = counts[0];
+    // The menu's count says how many sections there must be: check that
+    // before reading counts that may not be counts at all.
+    auto menuCount = f.Number(b + CountAt(1), kCountWidth, who + ": line count of section 1");
+    if (!menuCount) continue;
+    std::uint32_t menu = *menuCount;
     if (menu == 0 || menu % 2 != 0 || menu > limits::kMenuLines) {
       f.Report(b + CountAt(1), who + ": a menu section of " + std::to_string(menu) +
                                    " lines; it holds pairs of lines, 2 to " + std::to_string(limits::kMenuLines));
@@ -297,10 +300,18 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     }
     if (*n != menu / 2 + 1) {
       f.Report(b + kSectionCount.offset, who + ": " + std::to_string(*n) + " sections for a menu of " +
-                                             std::to_string(menu / 2) + " measures, which needs " +
+                                             Measures(menu / 2) + ", which needs " +
                                              std::to_string(menu / 2 + 1));
       continue;
     }
+    std::vector<std::uint32_t> counts{menu};
+    bool good = true;
+    for (std::uint32_t s = 2; s <= *n && good; ++s) {
+      auto c = f.Number(b + CountAt(s), kCountWidth, who + ": line count of section " + std::to_string(s));
+      good = c.has_value();
+      if (c) counts.push_back(*c);
+    }
+    if (!good) continue;
     for (std::uint32_t s = 2; s <= *n; ++s) {
       if (counts[s - 1] > limits::kSectionLines) {
         f.Report(b + CountAt(s), who + ": section " + std::to_string(s) + " has " + std::to_string(counts[s - 1]) +

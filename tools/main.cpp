@@ -76,25 +76,38 @@ int Dump(const std::string& dir) {
 int main(int argc, char** argv) {
   CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
-  app.footer("Run `misadose-data COMMAND --help` for one command. tools/README.md describes the source format.");
+  app.footer(
+      "Run `misadose-data COMMAND --help` for one command. tools/README.md\n"
+      "describes the source format.");
 
   std::string source;
   std::string outDir;
   std::string dir;
-  CLI::App* build = app.add_subcommand(
-      "build", "Build cases.cdf, tox.cdx, ... nonrefs.cdf in OUTDIR from SOURCE. Nothing is written unless the "
-               "whole source is valid.");
+  CLI::App* build = app.add_subcommand("build", "build the nine data files from a source file");
   build->add_option("SOURCE", source, "the source file (TOML, UTF-8)")->required();
-  build->add_option("OUTDIR", outDir, "the folder for the nine files (made if missing)")->required();
-  CLI::App* check = app.add_subcommand(
-      "check", "Read the nine files in DIR as the program does and list every problem as `file: byte offset: "
-               "what is wrong`. Exit 0 when there is none, 1 when there are some.");
+  build->add_option("OUTDIR", outDir, "the folder for the files, made if missing")->required();
+  build->footer(
+      "Writes cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf, manage.cdx,\n"
+      "manage.cdf, sortref.cdf and nonrefs.cdf into OUTDIR. Each error names the\n"
+      "source file, line and field; nothing is written unless the whole source is\n"
+      "valid. Exit 0 when built, 1 on errors, 2 on a usage error.");
+  CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them");
   check->add_option("DIR", dir, "the folder of the data files")->required();
-  CLI::App* dump = app.add_subcommand(
-      "dump", "Write the source of the data set in DIR to standard output. `build` of it gives the same files "
-              "again, for files that `build` wrote.");
+  check->footer(
+      "Lists every problem as `file: byte offset: what is wrong`. Exit 0 when\n"
+      "there is none, 1 when there are some, 2 on a usage error.");
+  CLI::App* dump = app.add_subcommand("dump", "write the source of a data set to standard output");
   dump->add_option("DIR", dir, "the folder of the data files")->required();
+  dump->footer(
+      "For files that `build` wrote, `build` of the output gives the same bytes\n"
+      "again. A data set with problems is not dumped (exit 1; see `check`).");
 
+  // Without this, a mistyped command reads as a missing one.
+  if (argc > 1 && argv[1][0] != '-' &&
+      !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]))) {
+    std::cerr << "misadose-data: unknown command '" << argv[1] << "'\n" << app.help();
+    return kUsageError;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
