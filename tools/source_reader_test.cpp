@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "text/codepage437.h"
 #include "tools/test_source.h"
 
@@ -221,6 +224,29 @@ TEST(ReadSource, RejectsBlocksTheIndexCannotReach) {
                              "digits of tox.cdx: the incidents before it hold too much");
   bodies[7].clear();
   EXPECT_TRUE(Read(testing::Source(bodies)).dataSet.has_value());
+}
+
+// The examples of tools/README.md, taken together with the other incidents,
+// are a valid source.
+TEST(ReadSource, TheReadmeExamplesAreValid) {
+  std::ifstream in(MISADOSE_TOOLS_README);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string readme = text.str();
+  std::string source;
+  for (std::size_t at = readme.find("```toml\n"); at != std::string::npos; at = readme.find("```toml\n", at)) {
+    at += 8;
+    std::size_t end = readme.find("```", at);
+    source += readme.substr(at, end - at);
+    at = end + 3;
+  }
+  ASSERT_NE(source.find("[incident.6]"), std::string::npos);
+  for (int k = 1; k <= 19; ++k) {
+    if (k == 6) continue;
+    source += "[incident." + std::to_string(k) + "]\n[[incident." + std::to_string(k) + ".management]]\nmeasure = \"M\"\n";
+  }
+  SourceResult r = Read(source);
+  EXPECT_TRUE(r.dataSet.has_value()) << ::testing::PrintToString(r.errors);
 }
 
 }  // namespace
