@@ -1,8 +1,8 @@
 #include "tools/file_writer.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <numeric>
 #include <stdexcept>
@@ -22,7 +22,7 @@ class Image {
 
   void Text(std::uint64_t at, std::uint32_t width, std::string_view text) {
     if (text.size() > width) throw std::logic_error("text longer than its field");
-    Place(at, width).replace(static_cast<std::size_t>(at), text.size(), text);
+    Put(at, width, text);
   }
   void Text(std::uint64_t base, Field field, std::string_view text) { Text(base + field.offset, field.width, text); }
 
@@ -30,19 +30,21 @@ class Image {
   void Number(std::uint64_t at, std::uint32_t width, std::uint64_t value) {
     std::string digits = std::to_string(value);
     if (digits.size() > width) throw std::logic_error("number wider than its field");
-    Text(at + width - digits.size(), static_cast<std::uint32_t>(digits.size()), digits);
+    Put(at + width - digits.size(), digits.size(), digits);
   }
   void Number(std::uint64_t base, Field field, std::uint64_t value) { Number(base + field.offset, field.width, value); }
 
   // CR LF in the last two bytes before `end`.
-  void LineEnd(std::uint64_t end) { Place(end - 2, 2).replace(static_cast<std::size_t>(end - 2), 2, "\r\n"); }
+  void LineEnd(std::uint64_t end) { Put(end - 2, 2, "\r\n"); }
 
   std::string Take() { return std::move(bytes_); }
 
  private:
-  std::string& Place(std::uint64_t at, std::uint64_t width) {
+  // Writes `text` at `at`, inside a field of `width` bytes that must lie
+  // within the file.
+  void Put(std::uint64_t at, std::uint64_t width, std::string_view text) {
     if (at + width > bytes_.size()) throw std::logic_error("field outside its file");
-    return bytes_;
+    bytes_.replace(static_cast<std::size_t>(at), text.size(), text);
   }
   std::string bytes_;
 };
@@ -299,8 +301,10 @@ std::string WriteFolder(const std::vector<FileImage>& files, const fs::path& tar
   }
   if (!exists) {
     // mkdtemp leaves the folder private; the data set is for everyone to read.
-    fs::permissions(staging, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(staging,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    ec);
     fs::rename(staging, folder, ec);
     if (ec) return fail("cannot move the files to " + folder.string() + ": " + ec.message());
     return {};

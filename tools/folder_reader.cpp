@@ -94,8 +94,8 @@ class Source {
       return std::nullopt;
     }
     std::size_t digitsEnd = text->find_first_not_of("0123456789", i);
-    std::size_t end = trailingBlanks && digitsEnd != std::string::npos ? text->find_first_not_of(' ', digitsEnd)
-                                                                       : digitsEnd;
+    std::size_t end =
+        trailingBlanks && digitsEnd != std::string::npos ? text->find_first_not_of(' ', digitsEnd) : digitsEnd;
     if (digitsEnd == i || end != std::string::npos) {
       Report(at, what + " is not a number: " + Quoted(*text));
       return std::nullopt;
@@ -136,7 +136,9 @@ void ReadCases(Source& f, DataSet& d) {
     CaseRecord& c = d.incidents[k - 1].cases;
     std::uint32_t at = RecordAt(k);
     std::string who = Who(k);
-    auto field = [&](layout::Field fl, const std::string& what) { return f.Text(at + fl.offset, fl.width, who + ": " + what); };
+    auto field = [&](layout::Field fl, const std::string& what) {
+      return f.Text(at + fl.offset, fl.width, who + ": " + what);
+    };
     std::optional<std::string> cases = field(kNumberOfCases, "number of cases");
     if (!cases) return;  // the file ends: later records are not there either
     c.numberOfCases = *cases;
@@ -181,8 +183,8 @@ Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& 
       continue;
     }
     if (data.Open() && *value >= data.Size()) {
-      index.Report(at, Who(k) + ": offset " + std::to_string(*value) + " lies outside " +
-                           std::string(data.Name()) + " (" + std::to_string(data.Size()) + " bytes)");
+      index.Report(at, Who(k) + ": offset " + std::to_string(*value) + " lies outside " + std::string(data.Name()) +
+                           " (" + std::to_string(data.Size()) + " bytes)");
       continue;
     }
     offsets[k - 1] = value;
@@ -300,8 +302,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     }
     if (*n != menu / 2 + 1) {
       f.Report(b + kSectionCount.offset, who + ": " + std::to_string(*n) + " sections for a menu of " +
-                                             Measures(menu / 2) + ", which needs " +
-                                             std::to_string(menu / 2 + 1));
+                                             Measures(menu / 2) + ", which needs " + std::to_string(menu / 2 + 1));
       continue;
     }
     std::vector<std::uint32_t> counts{menu};
@@ -371,12 +372,14 @@ void ReadNonrefs(Source& f, DataSet& d) {
     }
     NonEnglishReference r;
     for (std::uint32_t l = 0; l < layout::nonrefs::kCitationLines; ++l) {
-      auto text = f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, who + ": citation line " + std::to_string(l + 1));
+      auto text =
+          f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, who + ": citation line " + std::to_string(l + 1));
       if (!text) return;
       r.citation[l] = *text;
     }
     for (std::uint32_t l = 0; l < *a; ++l) {
-      auto text = f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, who + ": abstract line " + std::to_string(l + 1));
+      auto text =
+          f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, who + ": abstract line " + std::to_string(l + 1));
       if (!text) return;
       r.abstract.push_back(*text);
     }

@@ -80,8 +80,12 @@ std::vector<Broken> BrokenFiles() {
   const auto& therapy = layout::therapy::kIndex;
   const auto& manage = layout::manage::kIndex;
   return {
-      {"MissingFile", [](Files& f) { f.erase("tox.cdf"); return 0u; }, "tox.cdf",
-       "cannot be opened: missing, or not a regular file"},
+      {"MissingFile",
+       [](Files& f) {
+         f.erase("tox.cdf");
+         return 0u;
+       },
+       "tox.cdf", "cannot be opened: missing, or not a regular file"},
       {"CountNotANumber",
        [&](Files& f) {
          std::uint32_t at = BlockAt(f, tox, 3) + layout::tox::kCount.offset;
@@ -99,8 +103,7 @@ std::vector<Broken> BrokenFiles() {
       {"BlockRunsPastTheEnd",
        [&](Files& f) {
          Cut(f, "tox.cdf", 10);  // the last entry's tail and three bytes of its third line
-         return BlockAt(f, tox, 19) + layout::tox::kEntriesAt + layout::tox::kEntryLength +
-                2 * layout::tox::kLineWidth;
+         return BlockAt(f, tox, 19) + layout::tox::kEntriesAt + layout::tox::kEntryLength + 2 * layout::tox::kLineWidth;
        },
        "tox.cdf", "incident 19: entry 2 line 3 runs past the end of the file"},
       {"TooManyToxicities",
@@ -196,7 +199,8 @@ std::vector<Broken> BrokenFiles() {
          Put(f, "therapy.cdf", at, "126");
          return at;
        },
-       "therapy.cdf", "incident 5: indication 1 brings the therapies to 126, which take 504 lines; the program holds 500"},
+       "therapy.cdf",
+       "incident 5: indication 1 brings the therapies to 126, which take 504 lines; the program holds 500"},
       {"LineFeedInAField",
        [](Files& f) {
          std::uint32_t at = RecordAt(2) + PairField(layout::cases::kAge, 1).offset + 3;
@@ -258,12 +262,11 @@ TEST_P(CheckFinds, TheOneProblemAtItsOffset) {
   Files files = GoodFiles();
   std::uint32_t offset = GetParam().breakFiles(files);
   std::vector<Problem> problems = Check(files);
-  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(
-      [&] {
-        std::vector<std::string> all;
-        for (const Problem& p : problems) all.push_back(Describe(p));
-        return all;
-      }());
+  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString([&] {
+    std::vector<std::string> all;
+    for (const Problem& p : problems) all.push_back(Describe(p));
+    return all;
+  }());
   EXPECT_EQ(problems[0].file, GetParam().file);
   EXPECT_EQ(problems[0].offset, offset);
   EXPECT_EQ(problems[0].what.substr(0, GetParam().what.size()), GetParam().what) << problems[0].what;
@@ -272,9 +275,7 @@ TEST_P(CheckFinds, TheOneProblemAtItsOffset) {
 INSTANTIATE_TEST_SUITE_P(Classes, CheckFinds, ::testing::ValuesIn(BrokenFiles()),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Check, PassesTheFilesBuildWrites) {
-  EXPECT_TRUE(Check(GoodFiles()).empty());
-}
+TEST(Check, PassesTheFilesBuildWrites) { EXPECT_TRUE(Check(GoodFiles()).empty()); }
 
 TEST(Check, AcceptsALeftAlignedEntryWhereTheProgramTrimsIt) {
   Files files = GoodFiles();
@@ -290,7 +291,8 @@ TEST(Check, ReportsEveryFileMissingInFileOrder) {
   std::vector<Problem> problems = ReadFolder(platform).problems;
   ASSERT_EQ(problems.size(), kFileNames.size());
   for (std::size_t i = 0; i < kFileNames.size(); ++i) {
-    EXPECT_EQ(Describe(problems[i]), std::string(kFileNames[i]) + ": 0: cannot be opened: missing, or not a regular file");
+    EXPECT_EQ(Describe(problems[i]),
+              std::string(kFileNames[i]) + ": 0: cannot be opened: missing, or not a regular file");
   }
 }
 

@@ -2,8 +2,7 @@
 // folder of data files as the program reads them, and writes the source of
 // an existing data set.
 #include <CLI/CLI.hpp>
-
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,6 +21,11 @@ constexpr int kProblems = 1;
 constexpr int kUsageError = 2;
 
 int Build(const std::string& sourcePath, const std::string& outDir) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(sourcePath, ec)) {
+    std::cerr << "misadose-data: cannot read " << sourcePath << "\n";
+    return kProblems;
+  }
   std::ifstream in(sourcePath, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -49,8 +53,8 @@ int Check(const std::string& dir) {
   FolderContents contents = ReadFolder(platform);
   for (const Problem& p : contents.problems) std::cout << Describe(p) << "\n";
   if (!contents.problems.empty()) {
-    std::cout << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in "
-              << dir << "\n";
+    std::cout << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in " << dir
+              << "\n";
     return kProblems;
   }
   std::cout << dir << ": the nine data files read correctly\n";

@@ -76,7 +76,9 @@ TEST(RoundTrip, AwkwardTextKeepsItsBytes) {
       "[[incident.1.indication]]\nname = \"  Indented\"\n"
       "[[incident.1.indication.therapy]]\nlines = [\"\", \"second only\"]\n"
       "[[incident.1.indication.therapy]]\nlines = []\n";
-  bodies[1] = "cases = 99999\ndeaths = 0\n[[incident.2.management]]\nmeasure = \"\"\nwhen = \"\"\ntext = [\"\", \"a\", \"\", \"\"]\n";
+  bodies[1] =
+      "cases = 99999\ndeaths = 0\n[[incident.2.management]]\nmeasure = \"\"\nwhen = \"\"\ntext = [\"\", \"a\", \"\", "
+      "\"\"]\n";
   std::string after = "[references]\nlines = [\"\", \"second\", \"\", \"\"]\n";
   for (int i = 1; i <= 38; ++i) {
     after += "[[nonenglish]]\n";

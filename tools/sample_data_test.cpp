@@ -37,7 +37,8 @@ class Sample : public ::testing::Test {
   }
   template <typename Pred>
   bool AnyIndication(Pred pred) const {
-    return AnyIncident([&](const Incident& i) { return std::any_of(i.indications.begin(), i.indications.end(), pred); });
+    return AnyIncident(
+        [&](const Incident& i) { return std::any_of(i.indications.begin(), i.indications.end(), pred); });
   }
   template <typename Pred>
   bool AnyMeasure(Pred pred) const {
@@ -64,8 +65,8 @@ TEST_F(Sample, IndicationsOfEveryShape) {
   EXPECT_TRUE(AnyIncident([](const Incident& i) { return i.indications.size() >= 3; }));
   EXPECT_TRUE(AnyIncident([](const Incident& i) { return i.indications.size() == 1; }));
   EXPECT_TRUE(AnyIncident([](const Incident& i) { return i.indications.empty(); }));
-  EXPECT_TRUE(AnyIndication([](const Indication& i) { return i.therapies.size() >= 4; }));   // more than 12 lines
-  EXPECT_TRUE(AnyIndication([](const Indication& i) { return i.therapies.size() == 3; }));   // exactly 12
+  EXPECT_TRUE(AnyIndication([](const Indication& i) { return i.therapies.size() >= 4; }));  // more than 12 lines
+  EXPECT_TRUE(AnyIndication([](const Indication& i) { return i.therapies.size() == 3; }));  // exactly 12
   EXPECT_TRUE(AnyIndication([](const Indication& i) { return i.name.size() > 37; }));
 }
 
@@ -98,9 +99,10 @@ TEST_F(Sample, CaseCommentsOfOneToSixLinesEachSayingItIsDemonstrationData) {
 TEST_F(Sample, ReferencesAreAllFictitious) {
   ASSERT_EQ(d.references.size(), limits::kReferenceLines);
   EXPECT_FALSE(d.references.back().empty());
-  std::size_t cited = static_cast<std::size_t>(std::count_if(d.references.begin(), d.references.end(), [](const std::string& l) {
-    return l.find("Demonstration reference") != std::string::npos;
-  }));
+  std::size_t cited =
+      static_cast<std::size_t>(std::count_if(d.references.begin(), d.references.end(), [](const std::string& l) {
+        return l.find("Demonstration reference") != std::string::npos;
+      }));
   EXPECT_GE(cited, 60u);
   ASSERT_EQ(d.nonEnglish.size(), limits::kNonEnglishReferences);
   for (const NonEnglishReference& r : d.nonEnglish) {

@@ -42,13 +42,19 @@ std::size_t CharsBefore(std::string_view text, std::size_t at) {
 
 std::string_view TypeName(const toml::node& node) {
   switch (node.type()) {
-    case toml::node_type::string: return "a string";
+    case toml::node_type::string:
+      return "a string";
     case toml::node_type::integer:
-    case toml::node_type::floating_point: return "a number";
-    case toml::node_type::boolean: return "true or false";
-    case toml::node_type::array: return "a list";
-    case toml::node_type::table: return "a table";
-    default: return "a date or time";
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    case toml::node_type::array:
+      return "a list";
+    case toml::node_type::table:
+      return "a table";
+    default:
+      return "a date or time";
   }
 }
 
@@ -63,8 +69,8 @@ class Reader {
     if (const toml::node* refs = Child(root, "", "references", toml::node_type::table)) {
       const toml::table& t = *refs->as_table();
       Keys(t, "references", {"lines"});
-      d.references = Lines(t, "references", "lines", layout::sortref::kLineWidth, limits::kReferenceLines,
-                           "reference lines");
+      d.references =
+          Lines(t, "references", "lines", layout::sortref::kLineWidth, limits::kReferenceLines, "reference lines");
     }
     if (const toml::node* list = Child(root, "", "nonenglish", toml::node_type::array)) {
       ReadNonEnglish(*list->as_array(), d);
@@ -104,19 +110,18 @@ class Reader {
   }
 
   // The child of a table, if present and of the type asked for.
-  const toml::node* Child(const toml::table& table, std::string_view path, std::string_view key,
-                          toml::node_type type) {
+  const toml::node* Child(const toml::table& table, std::string_view path, std::string_view key, toml::node_type type) {
     const toml::node* node = table.get(key);
     if (!node) return nullptr;
-    bool fits = node->type() == type ||
-                (type == toml::node_type::floating_point && node->type() == toml::node_type::integer);
+    bool fits =
+        node->type() == type || (type == toml::node_type::floating_point && node->type() == toml::node_type::integer);
     if (!fits) {
       std::string_view want = type == toml::node_type::string  ? "a string"
                               : type == toml::node_type::array ? "a list"
                               : type == toml::node_type::table ? "a table"
                                                                : "a number";
-      Error(node, Join(path, key), std::string("must be ") + std::string(want) + ", not " +
-                                       std::string(TypeName(*node)));
+      Error(node, Join(path, key),
+            std::string("must be ") + std::string(want) + ", not " + std::string(TypeName(*node)));
       return nullptr;
     }
     return node;
@@ -150,8 +155,7 @@ class Reader {
       }
     }
     if (bytes->size() > width) {
-      Error(&node, field,
-            std::to_string(bytes->size()) + " characters; the field holds " + std::to_string(width));
+      Error(&node, field, std::to_string(bytes->size()) + " characters; the field holds " + std::to_string(width));
       return {};
     }
     return *bytes;
@@ -181,8 +185,8 @@ class Reader {
   }
 
   // A list of tables (TOML's [[...]]), at most `max` of them.
-  const toml::array* Tables(const toml::table& table, std::string_view path, std::string_view key,
-                            std::size_t max, std::string_view what, std::string_view limitNote = {}) {
+  const toml::array* Tables(const toml::table& table, std::string_view path, std::string_view key, std::size_t max,
+                            std::string_view what, std::string_view limitNote = {}) {
     const toml::node* node = Child(table, path, key, toml::node_type::array);
     if (!node) return nullptr;
     const toml::array& list = *node->as_array();
@@ -194,7 +198,7 @@ class Reader {
       }
     }
     if (list.size() > max) {
-      Error(list.size() > max ? &list[max] : node, field,
+      Error(&list[max], field,
             std::to_string(list.size()) + " " + std::string(what) + "; the program holds " + std::to_string(max) +
                 std::string(limitNote));
       return nullptr;
@@ -204,14 +208,14 @@ class Reader {
 
   // A number field that may also be given as text: a number is written
   // right-aligned, text as it stands.
-  std::string NumberOrText(const toml::table& table, std::string_view path, std::string_view key,
-                           std::uint32_t width) {
+  std::string NumberOrText(const toml::table& table, std::string_view path, std::string_view key, std::uint32_t width) {
     const toml::node* node = table.get(key);
     if (!node) return {};
     if (const auto* i = node->as_integer()) {
       std::string digits = std::to_string(i->get());
       if (i->get() < 0 || digits.size() > width) {
-        Error(node, Join(path, key), digits + " does not fit the " + std::to_string(width) + " characters of the field");
+        Error(node, Join(path, key),
+              digits + " does not fit the " + std::to_string(width) + " characters of the field");
         return {};
       }
       return std::string(width - digits.size(), ' ') + digits;
@@ -258,12 +262,11 @@ class Reader {
     c.numberOfCases = NumberOrText(t, path, "cases", layout::cases::kNumberOfCases.width);
     c.numberOfDeaths = NumberOrText(t, path, "deaths", layout::cases::kNumberOfDeaths.width);
     for (std::size_t p = 0; p < kPairKeys.size(); ++p) {
-      std::vector<std::string> lines =
-          Lines(t, path, kPairKeys[p], layout::cases::kPairWidth, 2, "lines (a first and a second)");
+      std::vector<std::string> lines = Lines(t, path, kPairKeys[p], layout::cases::kPairWidth, 2, "lines");
       for (std::size_t l = 0; l < lines.size(); ++l) c.pairs[p][l] = lines[l];
     }
-    c.comments = Lines(t, path, "comments", layout::cases::kCommentWidth, layout::cases::kCommentLines,
-                       "comment lines");
+    c.comments =
+        Lines(t, path, "comments", layout::cases::kCommentWidth, layout::cases::kCommentLines, "comment lines");
     if (const toml::node* list = t.get("comments"); list && list->is_array()) {
       for (std::size_t j = 0; j < c.comments.size(); ++j) {
         if (c.comments[j].find_first_not_of(' ') == std::string::npos) {
@@ -319,7 +322,7 @@ class Reader {
   // The line as shown, with the timeline drawn into it when there is one;
   // the characters the timeline takes must be blank in the given line.
   std::string TimelineLine(std::string line, const std::optional<Timeline>& timeline, std::uint32_t at,
-                           const toml::table& owner, const std::string& path, std::uint32_t width) {
+                           const toml::table& owner, const std::string& path) {
     if (!timeline) return line;
     std::size_t scaleEnd = at + timescale::kScale.size();
     std::size_t used = line.find_first_not_of(' ', at);
@@ -329,15 +332,14 @@ class Reader {
                 std::to_string(at + 1) + " to " + std::to_string(scaleEnd));
       return line;
     }
-    line.resize(std::max<std::size_t>(line.size(), scaleEnd), ' ');
+    line.resize(std::max(line.size(), scaleEnd), ' ');
     DrawTimeline(line, at, *timeline);
-    line.resize(std::min<std::size_t>(line.size(), width));
     return line;
   }
 
   void ReadToxicities(const toml::table& t, const std::string& path, Incident& incident) {
-    const toml::array* list = Tables(t, path, "toxicity", limits::kToxEntries, "toxicities",
-                                     " (each may take four lines of its 230)");
+    const toml::array* list =
+        Tables(t, path, "toxicity", limits::kToxEntries, "toxicities", " (each may take four lines of its 230)");
     if (!list) return;
     for (std::size_t i = 0; i < list->size(); ++i) {
       const toml::table& e = *(*list)[i].as_table();
@@ -345,9 +347,8 @@ class Reader {
       Keys(e, field, {"line", "timeline", "text"});
       ToxicityEntry entry;
       if (!e.get("line")) Error(&(*list)[i], field + ".line", "missing: the first line names the toxicity");
-      entry.first = TimelineLine(TextKey(e, field, "line", layout::tox::kLineWidth),
-                                 ReadTimeline(e, field, false), layout::tox::kTimelineAt, e, field,
-                                 layout::tox::kLineWidth);
+      entry.first = TimelineLine(TextKey(e, field, "line", layout::tox::kLineWidth), ReadTimeline(e, field, false),
+                                 layout::tox::kTimelineAt, e, field);
       std::vector<std::string> text = Lines(e, field, "text", layout::tox::kLineWidth, 2, "text lines");
       if (!text.empty()) entry.second = text[0];
       if (text.size() > 1) entry.third = text[1];
@@ -377,8 +378,8 @@ class Reader {
               Lines(rt, rf, "lines", layout::therapy::kLineWidth, layout::therapy::kLinesPerRecord, "lines");
           Therapy therapy;
           for (std::size_t l = 0; l < lines.size(); ++l) therapy.lines[l] = lines[l];
-          therapy.lines[0] = TimelineLine(therapy.lines[0], ReadTimeline(rt, rf, true), layout::therapy::kTimelineAt,
-                                          rt, rf, layout::therapy::kLineWidth);
+          therapy.lines[0] =
+              TimelineLine(therapy.lines[0], ReadTimeline(rt, rf, true), layout::therapy::kTimelineAt, rt, rf);
           indication.therapies.push_back(std::move(therapy));
           if (++therapies == limits::kTherapies + 1) {
             Error(&(*records)[r], rf,
@@ -392,8 +393,8 @@ class Reader {
   }
 
   void ReadMeasures(const toml::table& t, const std::string& path, Incident& incident) {
-    const toml::array* list = Tables(t, path, "management", limits::kMeasures, "measures",
-                                     " (the menu holds 18 lines, two a measure)");
+    const toml::array* list =
+        Tables(t, path, "management", limits::kMeasures, "measures", " (the menu holds 18 lines, two a measure)");
     if (!t.get("management")) {
       Error(&t, path + ".management", "missing: the management menu needs at least one measure");
     }

@@ -29,14 +29,14 @@ TEST(ReadSource, MinimalSourceIsValid) {
 }
 
 TEST(ReadSource, TextBecomesCodePage437AndNumbersAlignRight) {
-  SourceResult r = Read(SourceWithIncident1(
-      "cases = 12\n"
-      "deaths = \"n/a\"\n"
-      "age = [\"4.5 µg\", \"  ½ café\"]\n"
-      "comments = [\"First ☺\", \"Second\"]\n"
-      "[[incident.1.toxicity]]\n"
-      "line = \"  3 (1)  Effect\"\n"
-      "text = [\"\", \"third\"]\n"));
+  SourceResult r =
+      Read(SourceWithIncident1("cases = 12\n"
+                               "deaths = \"n/a\"\n"
+                               "age = [\"4.5 µg\", \"  ½ café\"]\n"
+                               "comments = [\"First ☺\", \"Second\"]\n"
+                               "[[incident.1.toxicity]]\n"
+                               "line = \"  3 (1)  Effect\"\n"
+                               "text = [\"\", \"third\"]\n"));
   ASSERT_TRUE(r.dataSet.has_value()) << r.errors[0];
   const Incident& i = r.dataSet->incidents[0];
   EXPECT_EQ(i.cases.numberOfCases, "   12");
@@ -52,22 +52,21 @@ TEST(ReadSource, TextBecomesCodePage437AndNumbersAlignRight) {
 }
 
 TEST(ReadSource, DrawsTimelinesIntoTheirLines) {
-  SourceResult r = Read(SourceWithIncident1(
-      "[[incident.1.toxicity]]\n"
-      "line = \"  3 (1)  Effect\"\n"
-      "timeline = { onset = 2, stop = 24 }\n"
-      "[[incident.1.indication]]\n"
-      "name = \"Indication\"\n"
-      "[[incident.1.indication.therapy]]\n"
-      "lines = [\"Measure A\", \"detail\"]\n"
-      "timeline = { onset = 0, duration = 2000, fatality = 1440 }\n"));
+  SourceResult r =
+      Read(SourceWithIncident1("[[incident.1.toxicity]]\n"
+                               "line = \"  3 (1)  Effect\"\n"
+                               "timeline = { onset = 2, stop = 24 }\n"
+                               "[[incident.1.indication]]\n"
+                               "name = \"Indication\"\n"
+                               "[[incident.1.indication.therapy]]\n"
+                               "lines = [\"Measure A\", \"detail\"]\n"
+                               "timeline = { onset = 0, duration = 2000, fatality = 1440 }\n"));
   ASSERT_TRUE(r.dataSet.has_value()) << r.errors[0];
   const Incident& i = r.dataSet->incidents[0];
   EXPECT_EQ(cp437::ToUtf8(i.toxicities[0].first),
             "  3 (1)  Effect                   ├─────────────┤                          ");
   const Therapy& t = i.indications[0].therapies[0];
-  EXPECT_EQ(cp437::ToUtf8(t.lines[0]),
-            "Measure A                       ├─────────────────────────────────────────√─>");
+  EXPECT_EQ(cp437::ToUtf8(t.lines[0]), "Measure A                       ├─────────────────────────────────────────√─>");
   EXPECT_EQ(t.lines[1], "detail");
   EXPECT_EQ(t.lines[2], "");
 }
@@ -122,8 +121,7 @@ std::vector<BadSource> BadSources() {
       {"TimelineWithoutOnset", SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { stop = 2 }\n"),
        "test.toml:4: incident.1.toxicity.1.timeline: needs an onset (hours)"},
       {"ToxicityFatality",
-       SourceWithIncident1(
-           "[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { onset = 1, stop = 2, fatality = 2 }\n"),
+       SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { onset = 1, stop = 2, fatality = 2 }\n"),
        "test.toml:4: incident.1.toxicity.1.timeline.fatality: unknown key"},
       {"IndicationWithoutTherapy", SourceWithIncident1("[[incident.1.indication]]\nname = \"I\"\n"),
        "test.toml:2: incident.1.indication.1.therapy: missing: an indication needs a therapy"},
@@ -139,9 +137,8 @@ std::vector<BadSource> BadSources() {
                            Repeat("[[incident.1.indication.therapy]]\n", 126)),
        "test.toml:129: incident.1.indication.1.therapy: 126 therapies; the program holds 125"},
       {"TooManyTherapiesInTheIncident",
-       SourceWithIncident1(Repeat("[[incident.1.indication]]\nname = \"I\"\n" +
-                                      Repeat("[[incident.1.indication.therapy]]\n", 63),
-                                  2)),
+       SourceWithIncident1(
+           Repeat("[[incident.1.indication]]\nname = \"I\"\n" + Repeat("[[incident.1.indication.therapy]]\n", 63), 2)),
        "test.toml:131: incident.1.indication.2.therapy.63: more than 125 therapies in the incident; each takes four "
        "of the program's 500 lines"},
       {"TooManyTherapyLines",
@@ -157,7 +154,8 @@ std::vector<BadSource> BadSources() {
        SourceWithIncident1("[[incident.1.management]]\nmeasure = \"M\"\ntext = [" + Repeat("\"t\",", 201) + "]\n",
                            false),
        "test.toml:4: incident.1.management.1.text: 201 text lines; the program holds 200"},
-      {"IncidentOutOfRange", SourceWithIncident1("[incident.20]\n"), "test.toml:2: incident.20: incidents are numbered 1 to 19"},
+      {"IncidentOutOfRange", SourceWithIncident1("[incident.20]\n"),
+       "test.toml:2: incident.20: incidents are numbered 1 to 19"},
       {"TooManyReferenceLines", SourceWithIncident1("[references]\nlines = [" + Repeat("\"r\",", 194) + "]\n"),
        "test.toml:3: references.lines: 194 reference lines; the program holds 193"},
       {"TooManyNonEnglishReferences", SourceWithIncident1(Repeat("[[nonenglish]]\n", 39)),
@@ -213,10 +211,9 @@ TEST(ReadSource, RejectsBlocksTheIndexCannotReach) {
     bodies[k] = Repeat("[[incident." + std::to_string(k + 1) + ".toxicity]]\nline = \"x\"\n", 57);
   }
   std::string source = testing::Source(bodies);
-  std::size_t line = 1 + static_cast<std::size_t>(
-                             std::count(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(
-                                                                            source.find("[incident.9]")),
-                                        '\n'));
+  std::size_t line =
+      1 + static_cast<std::size_t>(std::count(
+              source.begin(), source.begin() + static_cast<std::ptrdiff_t>(source.find("[incident.9]")), '\n'));
   SourceResult r = Read(source);
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0], "test.toml:" + std::to_string(line) +
@@ -243,7 +240,8 @@ TEST(ReadSource, TheReadmeExamplesAreValid) {
   ASSERT_NE(source.find("[incident.6]"), std::string::npos);
   for (int k = 1; k <= 19; ++k) {
     if (k == 6) continue;
-    source += "[incident." + std::to_string(k) + "]\n[[incident." + std::to_string(k) + ".management]]\nmeasure = \"M\"\n";
+    source +=
+        "[incident." + std::to_string(k) + "]\n[[incident." + std::to_string(k) + ".management]]\nmeasure = \"M\"\n";
   }
   SourceResult r = Read(source);
   EXPECT_TRUE(r.dataSet.has_value()) << ::testing::PrintToString(r.errors);

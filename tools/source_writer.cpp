@@ -96,10 +96,9 @@ class Writer {
 std::string NumberOrText(std::string_view raw, std::size_t width) {
   std::string field(raw);
   field.resize(std::max(field.size(), width), ' ');
-  std::string digits = field.substr(field.find_first_not_of(' ') == std::string::npos ? field.size()
-                                                                                      : field.find_first_not_of(' '));
-  bool allDigits = !digits.empty() && digits.size() <= 9 &&
-                   digits.find_first_not_of("0123456789") == std::string::npos;
+  std::string digits =
+      field.substr(field.find_first_not_of(' ') == std::string::npos ? field.size() : field.find_first_not_of(' '));
+  bool allDigits = !digits.empty() && digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos;
   if (allDigits) {
     std::string canonical = std::to_string(std::stoul(digits));
     if (std::string(width - canonical.size(), ' ') + canonical == field) return canonical;

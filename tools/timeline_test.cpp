@@ -19,8 +19,8 @@ TEST(ScaleColumn, TimesBetweenLabelsFallInProportion) {
     double hours;
     std::uint32_t column;
   };
-  for (Case c : {Case{1, 2}, Case{0.4, 1}, Case{3, 6}, Case{9, 12}, Case{36, 20}, Case{72, 24}, Case{1000, 40},
-                 Case{-5, 0}}) {
+  for (Case c :
+       {Case{1, 2}, Case{0.4, 1}, Case{3, 6}, Case{9, 12}, Case{36, 20}, Case{72, 24}, Case{1000, 40}, Case{-5, 0}}) {
     EXPECT_EQ(ScaleColumn(c.hours), c.column) << c.hours << " hours";
   }
 }
