@@ -232,22 +232,34 @@ class Reader {
       return;
     }
     const toml::table& incidents = *node->as_table();
+    // In source order, so that of two tables for one incident the later
+    // is the one reported.
+    std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+    for (auto&& [key, value] : incidents) entries.emplace_back(&key, &value);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return a.first->source().begin.line < b.first->source().begin.line;
+    });
     std::array<bool, layout::kIncidents> seen{};
-    for (auto&& [key, value] : incidents) {
-      std::string field = "incident." + std::string(key.str());
+    for (const auto& [key, value] : entries) {
+      std::string_view name = key->str();
+      std::uint32_t line = key->source().begin.line;
+      std::string field = "incident." + std::string(name);
       unsigned number = 0;
-      auto [end, ec] = std::from_chars(key.str().data(), key.str().data() + key.str().size(), number);
-      if (ec != std::errc{} || end != key.str().data() + key.str().size() || number < 1 ||
-          number > layout::kIncidents) {
-        Error(key.source().begin.line, field, "incidents are numbered 1 to 19");
+      auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+      if (ec != std::errc{} || end != name.data() + name.size() || number < 1 || number > layout::kIncidents) {
+        Error(line, field, "incidents are numbered 1 to 19");
         continue;
       }
-      if (!value.is_table()) {
-        Error(&value, field, "must be a table, not " + std::string(TypeName(value)));
+      if (!value->is_table()) {
+        Error(value, field, "must be a table, not " + std::string(TypeName(*value)));
+        continue;
+      }
+      if (seen[number - 1]) {
+        Error(line, field, "incident " + std::to_string(number) + " is given twice");
         continue;
       }
       seen[number - 1] = true;
-      ReadIncident(*value.as_table(), field, d.incidents[number - 1]);
+      ReadIncident(*value->as_table(), field, d.incidents[number - 1]);
     }
     for (std::size_t k = 0; k < seen.size(); ++k) {
       if (!seen[k]) Error(node, "incident." + std::to_string(k + 1), "missing: every incident needs its table");
@@ -269,8 +281,9 @@ class Reader {
         Lines(t, path, "comments", layout::cases::kCommentWidth, layout::cases::kCommentLines, "comment lines");
     if (const toml::node* list = t.get("comments"); list && list->is_array()) {
       for (std::size_t j = 0; j < c.comments.size(); ++j) {
-        if (c.comments[j].find_first_not_of(' ') == std::string::npos) {
-          Error(&(*list->as_array())[j], path + ".comments." + std::to_string(j + 1),
+        const toml::node& line = (*list->as_array())[j];
+        if (line.value_or(std::string{"?"}).find_first_not_of(' ') == std::string::npos) {
+          Error(&line, path + ".comments." + std::to_string(j + 1),
                 "an empty comment line ends the comments: the lines after it would never show");
         }
       }

@@ -98,6 +98,9 @@ std::vector<BadSource> BadSources() {
        "test.toml:2: incident.1.cases: 123456 does not fit the 5 characters of the field"},
       {"TooManyComments", SourceWithIncident1("comments = [" + Repeat("\"c\", ", 7) + "]\n"),
        "test.toml:2: incident.1.comments: 7 comment lines; the program holds 6"},
+      {"CommentWithoutCodePage437Form", SourceWithIncident1("comments = [\"€\"]\n"),
+       "test.toml:2: incident.1.comments.1: character 1 ('€') has no code page 437 form"},
+      {"IncidentGivenTwice", SourceWithIncident1("[incident.01]\n"), "test.toml:2: incident.01: incident 1 is given twice"},
       {"EmptyComment", SourceWithIncident1("comments = [\n\"one\",\n\"  \",\n\"three\"]\n"),
        "test.toml:4: incident.1.comments.2: an empty comment line ends the comments: the lines after it would never "
        "show"},
