@@ -20,6 +20,9 @@ inline constexpr std::size_t kCitationLines = 4;
 inline constexpr std::size_t kAbstractLinesMax = 50;
 inline constexpr std::size_t kIndicationsMax = 50;
 inline constexpr std::size_t kManagementTableSize = 30;
+// The management menu window ends on screen row 6 + its line count, which
+// must stay on the screen (row 24): at most 18 menu lines, 9 pairs.
+inline constexpr std::size_t kManagementMenuLinesMax = 18;
 
 // Heap-held lines, one block per line, allocated at start-up.
 using TherapyLines = Numbered<TextLine*, kTherapyLineCount>;

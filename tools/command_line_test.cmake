@@ -1,0 +1,81 @@
+# The data tool's command line, run as a user runs it: cmake -DTOOL=...
+# -DSAMPLE=... -DWORK=... -P command_line_test.cmake
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(fail message)
+  message(SEND_ERROR "${message}")
+endfunction()
+
+# run(<exit code> <stdout must contain or "-"> <stderr must contain or "-"> args...)
+function(run expected_code out_has err_has)
+  execute_process(COMMAND ${TOOL} ${ARGN}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(what "misadose-data ${ARGN}")
+  if(NOT code EQUAL expected_code)
+    fail("${what}: exit ${code}, expected ${expected_code}\nstdout: ${out}\nstderr: ${err}")
+  endif()
+  if(NOT out_has STREQUAL "-")
+    string(FIND "${out}" "${out_has}" at)
+    if(at EQUAL -1)
+      fail("${what}: standard output lacks '${out_has}':\n${out}")
+    endif()
+  endif()
+  if(NOT err_has STREQUAL "-")
+    string(FIND "${err}" "${err_has}" at)
+    if(at EQUAL -1)
+      fail("${what}: standard error lacks '${err_has}':\n${err}")
+    endif()
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(same_files a b)
+  foreach(f cases.cdf tox.cdx tox.cdf therapy.cdx therapy.cdf manage.cdx manage.cdf sortref.cdf nonrefs.cdf)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a}/${f} ${b}/${f} RESULT_VARIABLE differ)
+    if(differ)
+      fail("${a}/${f} and ${b}/${f} differ")
+    endif()
+  endforeach()
+endfunction()
+
+# Usage: help on every command; a usage error is exit 2 with a word on standard error.
+run(0 "Subcommands:" "-" --help)
+foreach(command build check dump)
+  run(0 "Usage: misadose-data ${command}" "-" ${command} --help)
+endforeach()
+run(2 "-" "A subcommand is required")
+run(2 "-" "OUTDIR is required" build ${SAMPLE})
+run(2 "-" "-" check a b)
+run(2 "-" "unknown command 'frobnicate'" frobnicate)
+
+# Build, check, dump, build again: the same bytes.
+run(0 "-" "-" build ${SAMPLE} ${WORK}/first)
+run(0 "read correctly" "-" check ${WORK}/first)
+run(0 "[incident.19]" "-" dump ${WORK}/first)
+file(WRITE ${WORK}/dump.toml "${last_out}")
+run(0 "-" "-" build ${WORK}/dump.toml ${WORK}/second)
+same_files(${WORK}/first ${WORK}/second)
+
+# A bad source writes nothing: no new folder, no staging folder beside it,
+# and an existing data set stays as it was.
+file(WRITE ${WORK}/bad.toml "[incident.1]\ncases = 123456\n")
+run(1 "-" "bad.toml:2: incident.1.cases: 123456 does not fit" build ${WORK}/bad.toml ${WORK}/fresh)
+file(GLOB leftovers LIST_DIRECTORIES true ${WORK}/fresh ${WORK}/.fresh* ${WORK}/.first*)
+if(leftovers)
+  fail("a failed build left ${leftovers}")
+endif()
+run(1 "-" "nothing written" build ${WORK}/bad.toml ${WORK}/first)
+same_files(${WORK}/first ${WORK}/second)
+run(1 "-" "cannot read" build ${WORK}/no-such.toml ${WORK}/fresh)
+
+# Check and dump of a broken data set.
+file(COPY ${WORK}/first/ DESTINATION ${WORK}/broken)
+file(REMOVE ${WORK}/broken/tox.cdf)
+run(1 "tox.cdf: 0: cannot be opened" "-" check ${WORK}/broken)
+run(1 "-" "nothing dumped" dump ${WORK}/broken)
+if(NOT last_out STREQUAL "")
+  fail("dump of a broken data set wrote to standard output")
+endif()
+run(1 "nonrefs.cdf: 0: cannot be opened" "-" check ${WORK}/no-such-folder)

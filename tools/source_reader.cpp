@@ -1,0 +1,498 @@
+#include "tools/source_reader.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <span>
+
+#include "text/codepage437.h"
+#include "tools/file_writer.h"
+#include "tools/timeline.h"
+#include "topics/time_scale.h"
+
+namespace misadose::data {
+
+namespace {
+
+using layout::cases::Pair;
+
+// The keys of the seven paired case fields, in the order of
+// layout::cases::Pair.
+constexpr std::array<std::string_view, layout::cases::kPairCount> kPairKeys = {
+    "age", "weight", "discovery", "dose", "normalized-dose", "prior-exposure", "death"};
+
+std::string Utf8Char(std::string_view text, std::size_t at) {
+  cp437::Decoded d = cp437::DecodeUtf8(text, at);
+  return std::string(text.substr(at, d.length == 0 ? 1 : d.length));
+}
+
+std::size_t CharsBefore(std::string_view text, std::size_t at) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < at;) {
+    cp437::Decoded d = cp437::DecodeUtf8(text, i);
+    i += d.length == 0 ? 1 : d.length;
+    ++n;
+  }
+  return n;
+}
+
+std::string_view TypeName(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+    case toml::node_type::floating_point:
+      return "a number";
+    case toml::node_type::boolean:
+      return "true or false";
+    case toml::node_type::array:
+      return "a list";
+    case toml::node_type::table:
+      return "a table";
+    default:
+      return "a date or time";
+  }
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view fileName) : fileName_(fileName) {}
+
+  DataSet Read(const toml::table& root) {
+    DataSet d;
+    Keys(root, "", {"incident", "references", "nonenglish"});
+    ReadIncidents(root, d);
+    if (const toml::node* refs = Child(root, "", "references", toml::node_type::table)) {
+      const toml::table& t = *refs->as_table();
+      Keys(t, "references", {"lines"});
+      d.references =
+          Lines(t, "references", "lines", layout::sortref::kLineWidth, limits::kReferenceLines, "reference lines");
+    }
+    if (const toml::node* list = Child(root, "", "nonenglish", toml::node_type::array)) {
+      ReadNonEnglish(*list->as_array(), d);
+    }
+    CheckIndexRoom(root, d);
+    return d;
+  }
+
+  void Error(const toml::node* at, std::string_view field, std::string_view what) {
+    Error(at ? at->source().begin.line : 1, field, what);
+  }
+  void Error(std::uint32_t line, std::string_view field, std::string_view what) {
+    std::string e = fileName_ + ":" + std::to_string(std::max<std::uint32_t>(line, 1)) + ": ";
+    if (!field.empty()) e += std::string(field) + ": ";
+    errors_.push_back({line, e + std::string(what)});
+  }
+
+  std::vector<std::string> Errors() {
+    std::stable_sort(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& e : errors_) out.push_back(std::move(e.second));
+    return out;
+  }
+
+ private:
+  static std::string Join(std::string_view path, std::string_view key) {
+    return path.empty() ? std::string(key) : std::string(path) + "." + std::string(key);
+  }
+
+  // Every key of the table must be one of `allowed`.
+  void Keys(const toml::table& table, std::string_view path, std::initializer_list<std::string_view> allowed) {
+    for (auto&& [key, node] : table) {
+      if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
+        Error(key.source().begin.line, Join(path, key.str()), "unknown key");
+      }
+    }
+  }
+
+  // The child of a table, if present and of the type asked for.
+  const toml::node* Child(const toml::table& table, std::string_view path, std::string_view key, toml::node_type type) {
+    const toml::node* node = table.get(key);
+    if (!node) return nullptr;
+    bool fits =
+        node->type() == type || (type == toml::node_type::floating_point && node->type() == toml::node_type::integer);
+    if (!fits) {
+      std::string_view want = type == toml::node_type::string  ? "a string"
+                              : type == toml::node_type::array ? "a list"
+                              : type == toml::node_type::table ? "a table"
+                                                               : "a number";
+      Error(node, Join(path, key),
+            std::string("must be ") + std::string(want) + ", not " + std::string(TypeName(*node)));
+      return nullptr;
+    }
+    return node;
+  }
+
+  // UTF-8 text of a string node as code page 437, at most `width` long.
+  std::string Text(const toml::node& node, std::string_view field, std::uint32_t width) {
+    const auto* s = node.as_string();
+    if (!s) {
+      Error(&node, field, "must be a string, not " + std::string(TypeName(node)));
+      return {};
+    }
+    const std::string& text = s->get();
+    std::size_t bad = 0;
+    std::optional<std::string> bytes = cp437::FromUtf8(text, &bad);
+    if (!bytes) {
+      Error(&node, field,
+            "character " + std::to_string(CharsBefore(text, bad) + 1) + " ('" + Utf8Char(text, bad) +
+                "') has no code page 437 form");
+      return {};
+    }
+    // These two bytes read back as a line end: a carriage return shows as
+    // another character, a line feed is skipped and shifts the field.
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+      char c = (*bytes)[i];
+      if (c == '\r' || c == '\n') {
+        Error(&node, field,
+              "character " + std::to_string(i + 1) + " ('" + cp437::ToUtf8(static_cast<std::uint8_t>(c)) +
+                  "') cannot be stored: the program reads its byte as a line end");
+        return {};
+      }
+    }
+    if (bytes->size() > width) {
+      Error(&node, field, std::to_string(bytes->size()) + " characters; the field holds " + std::to_string(width));
+      return {};
+    }
+    return *bytes;
+  }
+
+  std::string TextKey(const toml::table& table, std::string_view path, std::string_view key, std::uint32_t width) {
+    const toml::node* node = Child(table, path, key, toml::node_type::string);
+    return node ? Text(*node, Join(path, key), width) : std::string{};
+  }
+
+  // A list of strings, each at most `width`, at most `max` of them.
+  std::vector<std::string> Lines(const toml::table& table, std::string_view path, std::string_view key,
+                                 std::uint32_t width, std::size_t max, std::string_view what) {
+    std::vector<std::string> out;
+    const toml::node* node = Child(table, path, key, toml::node_type::array);
+    if (!node) return out;
+    const toml::array& list = *node->as_array();
+    std::string field = Join(path, key);
+    if (list.size() > max) {
+      Error(node, field,
+            std::to_string(list.size()) + " " + std::string(what) + "; the program holds " + std::to_string(max));
+    }
+    for (std::size_t i = 0; i < list.size() && i < max; ++i) {
+      out.push_back(Text(list[i], field + "." + std::to_string(i + 1), width));
+    }
+    return out;
+  }
+
+  // A list of tables (TOML's [[...]]), at most `max` of them.
+  const toml::array* Tables(const toml::table& table, std::string_view path, std::string_view key, std::size_t max,
+                            std::string_view what, std::string_view limitNote = {}) {
+    const toml::node* node = Child(table, path, key, toml::node_type::array);
+    if (!node) return nullptr;
+    const toml::array& list = *node->as_array();
+    std::string field = Join(path, key);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].is_table()) {
+        Error(&list[i], field + "." + std::to_string(i + 1), "must be a table, not " + std::string(TypeName(list[i])));
+        return nullptr;
+      }
+    }
+    if (list.size() > max) {
+      Error(&list[max], field,
+            std::to_string(list.size()) + " " + std::string(what) + "; the program holds " + std::to_string(max) +
+                std::string(limitNote));
+      return nullptr;
+    }
+    return &list;
+  }
+
+  // A number field that may also be given as text: a number is written
+  // right-aligned, text as it stands.
+  std::string NumberOrText(const toml::table& table, std::string_view path, std::string_view key, std::uint32_t width) {
+    const toml::node* node = table.get(key);
+    if (!node) return {};
+    if (const auto* i = node->as_integer()) {
+      std::string digits = std::to_string(i->get());
+      if (i->get() < 0 || digits.size() > width) {
+        Error(node, Join(path, key),
+              digits + " does not fit the " + std::to_string(width) + " characters of the field");
+        return {};
+      }
+      return std::string(width - digits.size(), ' ') + digits;
+    }
+    if (node->is_string()) return Text(*node, Join(path, key), width);
+    Error(node, Join(path, key), "must be a whole number or a string, not " + std::string(TypeName(*node)));
+    return {};
+  }
+
+  void ReadIncidents(const toml::table& root, DataSet& d) {
+    const toml::node* node = Child(root, "", "incident", toml::node_type::table);
+    if (!node) {
+      Error(1, "incident", "missing: the source must describe incidents 1 to 19");
+      return;
+    }
+    const toml::table& incidents = *node->as_table();
+    // In source order, so that of two tables for one incident the later
+    // is the one reported.
+    std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+    for (auto&& [key, value] : incidents) entries.emplace_back(&key, &value);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return a.first->source().begin.line < b.first->source().begin.line;
+    });
+    std::array<bool, layout::kIncidents> seen{};
+    for (const auto& [key, value] : entries) {
+      std::string_view name = key->str();
+      std::uint32_t line = key->source().begin.line;
+      std::string field = "incident." + std::string(name);
+      unsigned number = 0;
+      auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+      if (ec != std::errc{} || end != name.data() + name.size() || number < 1 || number > layout::kIncidents) {
+        Error(line, field, "incidents are numbered 1 to 19");
+        continue;
+      }
+      if (!value->is_table()) {
+        Error(value, field, "must be a table, not " + std::string(TypeName(*value)));
+        continue;
+      }
+      if (seen[number - 1]) {
+        Error(line, field, "incident " + std::to_string(number) + " is given twice");
+        continue;
+      }
+      seen[number - 1] = true;
+      ReadIncident(*value->as_table(), field, d.incidents[number - 1]);
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      if (!seen[k]) Error(node, "incident." + std::to_string(k + 1), "missing: every incident needs its table");
+    }
+  }
+
+  void ReadIncident(const toml::table& t, const std::string& path, Incident& incident) {
+    Keys(t, path,
+         {"cases", "deaths", "age", "weight", "discovery", "dose", "normalized-dose", "prior-exposure", "death",
+          "comments", "toxicity", "indication", "management"});
+    CaseRecord& c = incident.cases;
+    c.numberOfCases = NumberOrText(t, path, "cases", layout::cases::kNumberOfCases.width);
+    c.numberOfDeaths = NumberOrText(t, path, "deaths", layout::cases::kNumberOfDeaths.width);
+    for (std::size_t p = 0; p < kPairKeys.size(); ++p) {
+      std::vector<std::string> lines = Lines(t, path, kPairKeys[p], layout::cases::kPairWidth, 2, "lines");
+      for (std::size_t l = 0; l < lines.size(); ++l) c.pairs[p][l] = lines[l];
+    }
+    c.comments =
+        Lines(t, path, "comments", layout::cases::kCommentWidth, layout::cases::kCommentLines, "comment lines");
+    if (const toml::node* list = t.get("comments"); list && list->is_array()) {
+      for (std::size_t j = 0; j < c.comments.size(); ++j) {
+        const toml::node& line = (*list->as_array())[j];
+        if (line.value_or(std::string{"?"}).find_first_not_of(' ') == std::string::npos) {
+          Error(&line, path + ".comments." + std::to_string(j + 1),
+                "an empty comment line ends the comments: the lines after it would never show");
+        }
+      }
+    }
+    ReadToxicities(t, path, incident);
+    ReadIndications(t, path, incident);
+    ReadMeasures(t, path, incident);
+  }
+
+  // A timeline table; empty when there is none or it is not valid.
+  std::optional<Timeline> ReadTimeline(const toml::table& t, const std::string& path, bool fatalityAllowed) {
+    const toml::node* node = Child(t, path, "timeline", toml::node_type::table);
+    if (!node) return std::nullopt;
+    const toml::table& tt = *node->as_table();
+    std::string field = path + ".timeline";
+    if (fatalityAllowed) {
+      Keys(tt, field, {"onset", "stop", "duration", "fatality"});
+    } else {
+      Keys(tt, field, {"onset", "stop", "duration"});
+    }
+    auto number = [&](std::string_view key) -> std::optional<double> {
+      const toml::node* n = Child(tt, field, key, toml::node_type::floating_point);
+      if (!n) return std::nullopt;
+      return n->value<double>();
+    };
+    std::optional<double> onset = number("onset");
+    std::optional<double> stop = number("stop");
+    std::optional<double> duration = number("duration");
+    if (!onset) {
+      Error(node, field, "needs an onset (hours)");
+      return std::nullopt;
+    }
+    if (stop.has_value() == duration.has_value()) {
+      Error(node, field, "needs either a stop or a duration (hours), not both");
+      return std::nullopt;
+    }
+    Timeline timeline{*onset, stop ? *stop : *onset + *duration, fatalityAllowed ? number("fatality") : std::nullopt};
+    if (duration && *duration < 0) {
+      Error(node, field, "the duration must be 0 hours or more");
+      return std::nullopt;
+    }
+    if (std::string why = TimelineProblem(timeline); !why.empty()) {
+      Error(node, field, why);
+      return std::nullopt;
+    }
+    return timeline;
+  }
+
+  // The line as shown, with the timeline drawn into it when there is one;
+  // the characters the timeline takes must be blank in the given line.
+  std::string TimelineLine(std::string line, const std::optional<Timeline>& timeline, std::uint32_t at,
+                           const toml::table& owner, const std::string& path) {
+    if (!timeline) return line;
+    std::size_t scaleEnd = at + timescale::kScale.size();
+    std::size_t used = line.find_first_not_of(' ', at);
+    if (used != std::string::npos && used < scaleEnd) {
+      Error(owner.get("timeline"), path + ".timeline",
+            "character " + std::to_string(used + 1) + " of the line is not blank: the timeline takes characters " +
+                std::to_string(at + 1) + " to " + std::to_string(scaleEnd));
+      return line;
+    }
+    line.resize(std::max(line.size(), scaleEnd), ' ');
+    DrawTimeline(line, at, *timeline);
+    return line;
+  }
+
+  void ReadToxicities(const toml::table& t, const std::string& path, Incident& incident) {
+    const toml::array* list =
+        Tables(t, path, "toxicity", limits::kToxEntries, "toxicities", " (each may take four lines of its 230)");
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const toml::table& e = *(*list)[i].as_table();
+      std::string field = path + ".toxicity." + std::to_string(i + 1);
+      Keys(e, field, {"line", "timeline", "text"});
+      ToxicityEntry entry;
+      if (!e.get("line")) Error(&(*list)[i], field + ".line", "missing: the first line names the toxicity");
+      entry.first = TimelineLine(TextKey(e, field, "line", layout::tox::kLineWidth), ReadTimeline(e, field, false),
+                                 layout::tox::kTimelineAt, e, field);
+      std::vector<std::string> text = Lines(e, field, "text", layout::tox::kLineWidth, 2, "text lines");
+      if (!text.empty()) entry.second = text[0];
+      if (text.size() > 1) entry.third = text[1];
+      incident.toxicities.push_back(std::move(entry));
+    }
+  }
+
+  void ReadIndications(const toml::table& t, const std::string& path, Incident& incident) {
+    const toml::array* list = Tables(t, path, "indication", limits::kIndications, "indications");
+    if (!list) return;
+    std::size_t therapies = 0;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const toml::table& e = *(*list)[i].as_table();
+      std::string field = path + ".indication." + std::to_string(i + 1);
+      Keys(e, field, {"name", "therapy"});
+      Indication indication;
+      indication.name = TextKey(e, field, "name", layout::therapy::kIndicationName.width);
+      if (!e.get("name")) Error(&(*list)[i], field + ".name", "missing");
+      const toml::array* records = Tables(e, field, "therapy", limits::kTherapies, "therapies");
+      if (!e.get("therapy")) Error(&(*list)[i], field + ".therapy", "missing: an indication needs a therapy");
+      if (records) {
+        for (std::size_t r = 0; r < records->size(); ++r) {
+          const toml::table& rt = *(*records)[r].as_table();
+          std::string rf = field + ".therapy." + std::to_string(r + 1);
+          Keys(rt, rf, {"lines", "timeline"});
+          std::vector<std::string> lines =
+              Lines(rt, rf, "lines", layout::therapy::kLineWidth, layout::therapy::kLinesPerRecord, "lines");
+          Therapy therapy;
+          for (std::size_t l = 0; l < lines.size(); ++l) therapy.lines[l] = lines[l];
+          therapy.lines[0] =
+              TimelineLine(therapy.lines[0], ReadTimeline(rt, rf, true), layout::therapy::kTimelineAt, rt, rf);
+          indication.therapies.push_back(std::move(therapy));
+          if (++therapies == limits::kTherapies + 1) {
+            Error(&(*records)[r], rf,
+                  "more than " + std::to_string(limits::kTherapies) +
+                      " therapies in the incident; each takes four of the program's 500 lines");
+          }
+        }
+      }
+      incident.indications.push_back(std::move(indication));
+    }
+  }
+
+  void ReadMeasures(const toml::table& t, const std::string& path, Incident& incident) {
+    const toml::array* list =
+        Tables(t, path, "management", limits::kMeasures, "measures", " (the menu holds 18 lines, two a measure)");
+    if (!t.get("management")) {
+      Error(&t, path + ".management", "missing: the management menu needs at least one measure");
+    }
+    if (!list) return;
+    if (list->empty()) Error(&t, path + ".management", "the management menu needs at least one measure");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const toml::table& e = *(*list)[i].as_table();
+      std::string field = path + ".management." + std::to_string(i + 1);
+      Keys(e, field, {"measure", "when", "text"});
+      Measure m;
+      m.name = TextKey(e, field, "measure", layout::manage::kLineWidth);
+      m.when = TextKey(e, field, "when", layout::manage::kLineWidth);
+      if (!e.get("measure")) Error(&(*list)[i], field + ".measure", "missing");
+      m.text = Lines(e, field, "text", layout::manage::kLineWidth, limits::kSectionLines, "text lines");
+      incident.measures.push_back(std::move(m));
+    }
+  }
+
+  void ReadNonEnglish(const toml::array& list, DataSet& d) {
+    if (list.size() > limits::kNonEnglishReferences) {
+      Error(&list[limits::kNonEnglishReferences], "nonenglish",
+            std::to_string(list.size()) + " references; the program holds " +
+                std::to_string(limits::kNonEnglishReferences));
+      return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string field = "nonenglish." + std::to_string(i + 1);
+      const toml::table* e = list[i].as_table();
+      if (!e) {
+        Error(&list[i], field, "must be a table, not " + std::string(TypeName(list[i])));
+        continue;
+      }
+      Keys(*e, field, {"citation", "abstract"});
+      NonEnglishReference r;
+      std::vector<std::string> citation =
+          Lines(*e, field, "citation", layout::nonrefs::kLineWidth, layout::nonrefs::kCitationLines, "citation lines");
+      std::copy(citation.begin(), citation.end(), r.citation.begin());
+      r.abstract = Lines(*e, field, "abstract", layout::nonrefs::kLineWidth, limits::kAbstractLines, "abstract lines");
+      d.nonEnglish.push_back(std::move(r));
+    }
+  }
+
+  // The index entries hold offsets of a fixed number of digits, which
+  // limits how far into its data file a block can start.
+  void CheckIndexRoom(const toml::table& root, const DataSet& d) {
+    BlockStarts starts = ComputeBlockStarts(d);
+    const toml::node* incidents = root.get("incident");
+    auto check = [&](const layout::IndexFile& index, const std::array<std::uint64_t, layout::kIncidents>& at,
+                     std::string_view key) {
+      for (std::size_t k = 0; k < at.size(); ++k) {
+        if (at[k] <= MaxIndexOffset(index)) continue;
+        const toml::node* node = incidents ? incidents->as_table()->get(std::to_string(k + 1)) : nullptr;
+        Error(node, "incident." + std::to_string(k + 1) + "." + std::string(key),
+              "its block would start at byte " + std::to_string(at[k]) + " of " + std::string(index.dataName) +
+                  ", beyond the " + std::to_string(index.offsetWidth) + " digits of " + std::string(index.name) +
+                  ": the incidents before it hold too much");
+        return;
+      }
+    };
+    check(layout::tox::kIndex, starts.tox, "toxicity");
+    check(layout::therapy::kIndex, starts.therapy, "indication");
+    check(layout::manage::kIndex, starts.manage, "management");
+  }
+
+  std::string fileName_;
+  std::vector<std::pair<std::uint32_t, std::string>> errors_;
+};
+
+}  // namespace
+
+SourceResult ReadSource(std::string_view text, std::string_view fileName) {
+  Reader reader(fileName);
+  SourceResult result;
+  toml::table root;
+  try {
+    root = toml::parse(text, fileName);
+  } catch (const toml::parse_error& e) {
+    reader.Error(e.source().begin.line, "", std::string(e.description()));
+    result.errors = reader.Errors();
+    return result;
+  }
+  DataSet d = reader.Read(root);
+  result.errors = reader.Errors();
+  if (result.errors.empty()) result.dataSet = std::move(d);
+  return result;
+}
+
+}  // namespace misadose::data

@@ -1,0 +1,76 @@
+#include "tools/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include "text/codepage437.h"
+#include "topics/time_scale.h"
+
+namespace misadose::data {
+namespace {
+
+TEST(ScaleColumn, EachLabelTimeFallsOnItsLabel) {
+  for (const auto& label : timescale::kLabels) {
+    EXPECT_EQ(ScaleColumn(label.hours), label.column) << label.text;
+  }
+}
+
+TEST(ScaleColumn, TimesBetweenLabelsFallInProportion) {
+  struct Case {
+    double hours;
+    std::uint32_t column;
+  };
+  for (Case c :
+       {Case{1, 2}, Case{0.4, 1}, Case{3, 6}, Case{9, 12}, Case{36, 20}, Case{72, 24}, Case{1000, 40}, Case{-5, 0}}) {
+    EXPECT_EQ(ScaleColumn(c.hours), c.column) << c.hours << " hours";
+  }
+}
+
+// The 45 characters from `at`, as the screen shows them.
+std::string Drawn(const Timeline& t) {
+  std::string line(80, ' ');
+  DrawTimeline(line, 30, t);
+  EXPECT_EQ(line.substr(0, 30), std::string(30, ' '));
+  EXPECT_EQ(line.substr(75), std::string(5, ' '));
+  return cp437::ToUtf8(line.substr(30, 45));
+}
+
+TEST(DrawTimeline, DrawsStartBarAndStopUnderTheScale) {
+  struct Case {
+    Timeline timeline;
+    const char* drawn;
+  };
+  const Case cases[] = {
+      {{2, 24, {}}, "    ├─────────────┤                          "},
+      {{0, 1440, {}}, "├─────────────────────────────────────────┤  "},
+      {{48, 2000, {}}, "                      ├─────────────────────>"},
+      {{6, 6, {}}, "          ├┤                                 "},
+      {{12, 96, {72}}, "              ├─────────√─┤                  "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Drawn(c.timeline), c.drawn) << c.timeline.onset << " to " << c.timeline.stop;
+  }
+  // The scale the timelines line up with, for reading the table above.
+  EXPECT_EQ(cp437::ToUtf8(timescale::kScale.view()), "0h──2h────6h──12h─24h─48h─4d──8d──16d─30d─60d");
+}
+
+TEST(TimelineProblem, NamesWhatCannotBeDrawn) {
+  struct Case {
+    Timeline timeline;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{-1, 2, {}}, "the onset must be a time of 0 hours or more"},
+      {{5, 2, {}}, "the stop comes before the onset"},
+      {{1500, 1600, {}}, "the onset lies beyond the end of the scale (60 days, 1440 hours)"},
+      {{1, 2, {2000}}, "the fatality lies beyond the end of the scale (60 days, 1440 hours)"},
+      {{1, 2, {}}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimelineProblem(c.timeline), c.problem);
+  std::string line(80, ' ');
+  EXPECT_THROW(DrawTimeline(line, 30, cases[0].timeline), std::invalid_argument);
+  std::string shortLine(60, ' ');
+  EXPECT_THROW(DrawTimeline(shortLine, 30, cases[4].timeline), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace misadose::data
