@@ -76,21 +76,37 @@ std::string EndingName(const ::testing::TestParamInfo<Ending>& param) { return p
 
 INSTANTIATE_TEST_SUITE_P(E2e, EveryEnd, ::testing::ValuesIn(kEndings), EndingName);
 
-// Keys that do nothing on the main screen leave it waiting; ESC still ends
-// it at once afterwards.
+// Keys the main menu does not act on leave it waiting as it was, the
+// highlight still on "methotrexate"; ESC still ends it at once afterwards.
 TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
-  for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::Home, Key::End, Key::PageUp, Key::PageDown,
-                Key::Enter, Key::F1}) {
-    t.Send(k);
-  }
-  t.Send("a \x02");
-  EXPECT_FALSE(t.WaitExit(milliseconds(300))) << "ended on a key it should ignore";
+  auto belowStatusLine = [](const PtyTerminal& s) {
+    return s.ScreenText().substr(s.ScreenText().find('\n'));
+  };
+  const std::string before = belowStatusLine(t);
+  ASSERT_EQ(Attrs(t, 7, 3, 12), std::string(12, 'R')) << t.Dump();
+
+  for (Key k : {Key::Left, Key::Right, Key::Home, Key::End, Key::PageUp, Key::PageDown, Key::F1}) t.Send(k);
+  t.Send("a \x02\t");
+  // Down moves the highlight: once it has, every key sent before it has
+  // been read. Up puts it back.
+  t.Send(Key::Down);
+  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return Attrs(s, 8, 3, 12) == std::string(12, 'R'); },
+                        milliseconds(3000)))
+      << t.Dump();
+  EXPECT_FALSE(t.exitStatus()) << "ended on a key it should ignore";
+  t.Send(Key::Up);
+  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return Attrs(s, 7, 3, 12) == std::string(12, 'R'); },
+                        milliseconds(3000)))
+      << t.Dump();
+  EXPECT_EQ(Attrs(t, 8, 3, 12), std::string(12, '.'));
+  EXPECT_EQ(belowStatusLine(t), before) << t.Dump();
   EXPECT_TRUE(ShowsMainScreen(t)) << t.Dump();
+
   t.Send(Key::Esc);
   auto end = t.WaitExit(milliseconds(5000));
   ASSERT_TRUE(end);

@@ -73,21 +73,28 @@ TEST(Harness, CapturesOutputAndErrorWithoutATerminal) {
 
 // A stand-in for a program with a title screen and two "any key" pages:
 // PassFrontMatter answers each page with one key and stops at the main
-// screen. The script ends with 0 only if it got exactly two keys, both
-// blanks.
+// screen (the title bar, and the main menu with its "ESC exits." box over
+// the shaded background). The script ends with 0 only if it got exactly
+// two keys, both blanks.
 TEST(Harness, PassFrontMatterAnswersEachPageOnce) {
   const char* script = R"(
 stty -echo -icanon
 page() { printf '\033[2J\033[3;5H%s\033[22;27HPress any key to continue' "$1"; }
+at() { printf '\033[%d;%dH%s' "$1" "$2" "$3"; }
 printf '\033[2J\033[10;10Htitle'; sleep 0.3
 page 'first page'; IFS= read -rsn1 k1
 page 'second page'; IFS= read -rsn1 k2
-shade=$(printf '%.0s\342\226\222' $(seq 80))
-printf '\033[2J\033[2;1H'
-for r in $(seq 2 24); do printf '\033[%d;1H%s' "$r" "$shade"; done
-printf '\033[2;1H\342\225\224'; for i in $(seq 34); do printf '\342\225\220'; done; printf '\342\225\227'
-printf '\033[3;1H\342\225\221 Antineoplastic medication errors \342\225\221'
-printf '\033[4;1H\342\225\232'; for i in $(seq 34); do printf '\342\225\220'; done; printf '\342\225\235'
+printf '\033[2J'
+shade=$(printf '%.0s▒' $(seq 80))
+for r in $(seq 2 24); do at "$r" 1 "$shade"; done
+at 2 1 '╔══════════════════════════════════╗'
+at 3 1 '║ Antineoplastic medication errors ║'
+at 4 1 '╚══════════════════════════════════╝'
+at 7 1 '╔══════Main Menu═══════╗'
+at 8 1 '║  methotrexate        ║'
+at 22 1 '╔══════════════╗'
+at 23 1 '║  ESC exits.  ║'
+at 24 1 '╚══════════════╝'
 if IFS= read -rsn1 -t 0.3 extra; then exit 9; fi
 [ "$k1$k2" = "  " ] && exit 0; exit 8
 )";

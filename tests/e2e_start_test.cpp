@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
@@ -35,17 +37,37 @@ std::string Describe(const CellStyle& s) {
          (s.blink ? ", blink" : "");
 }
 
+// The main screen: the title bar and the main menu with its two help boxes
+// over the shaded background, the first class highlighted, the help texts
+// bright.
 TEST(StartUp, ShowsTheBackgroundAndTitleBarInTheAlternateScreen) {
   ScratchDir dir;
   PtyTerminal t(In(dir));
   ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
 
-  const std::string shade44 = Repeat("▒", 44);
-  EXPECT_EQ(t.Row(1), kTitleBarTop + shade44);
-  EXPECT_EQ(t.Row(2), kTitleBarText + shade44);
-  EXPECT_EQ(t.Row(3), kTitleBarBottom + shade44);
-  for (int r = 4; r <= 23; ++r) EXPECT_EQ(t.Row(r), Repeat("▒", 80)) << "row " << r;
-  EXPECT_EQ(t.Row(24), std::string(80, ' '));
+  const std::string classes[] = {"methotrexate",   "dactinomycin",    "nitrogen mustards", "platinum compounds",
+                                 "pyrimidine analogs", "anthracyclines", "vinca alkaloids", "purine analogs",
+                                 "cyclosporin",    "allopurinol",     "podophyllin"};
+  std::vector<std::string> expected(25, Repeat("▒", 80));
+  expected[1] = kTitleBarTop + Repeat("▒", 44);
+  expected[2] = kTitleBarText + Repeat("▒", 44);
+  expected[3] = kTitleBarBottom + Repeat("▒", 44);
+  expected[6] = "╔" + Repeat("═", 6) + "Main Menu" + Repeat("═", 7) + "╗" + Repeat("▒", 56);
+  for (std::size_t i = 0; i < std::size(classes); ++i) {
+    const std::string line = "  " + classes[i];
+    expected[7 + i] = "║" + line + std::string(22 - line.size(), ' ') + "║" + Repeat("▒", 56);
+  }
+  expected[18] = "╚" + Repeat("═", 22) + "╝" + Repeat("▒", 56);
+  expected[21] = "╔" + Repeat("═", 14) + "╗▒╔" + Repeat("═", 44) + "╗" + Repeat("▒", 17);
+  expected[22] = "║  ESC exits.  ║▒║ The cursor keys scroll. [Enter] selection. ║" + Repeat("▒", 17);
+  expected[23] = "╚" + Repeat("═", 14) + "╝▒╚" + Repeat("═", 44) + "╝" + Repeat("▒", 17);
+  expected[24] = std::string(80, ' ');
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(t.Row(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
+
+  EXPECT_EQ(Attrs(t, 7, 0, 24), "..." + std::string(12, 'R') + std::string(9, '.'));
+  EXPECT_EQ(Attrs(t, 8, 0, 24), std::string(24, '.'));
+  EXPECT_EQ(Attrs(t, 22, 0, 16), "...##########...");
+  EXPECT_EQ(Attrs(t, 22, 17, 46), ".." + std::string(42, '#') + "..");
   EXPECT_TRUE(t.AltScreen());
   EXPECT_FALSE(t.CursorVisible());
 
@@ -143,6 +165,14 @@ TEST(StartUp, LargerTerminalShowsThePictureAtTheTopLeft) {
   }
 }
 
+// The main screen as a terminal without UTF-8 shows it: single-line frames
+// from the line-drawing set.
+bool ShowsMainScreenInLineDrawing(const PtyTerminal& s) {
+  return s.Text(1, 0, 36) == "┌" + Repeat("─", 34) + "┐" &&
+         s.Text(6, 0, 24) == "┌" + Repeat("─", 6) + "Main Menu" + Repeat("─", 7) + "┐" &&
+         s.Text(22, 0, 16) == "│  ESC exits.  │" && ShowsStatusLine(s);
+}
+
 // Without UTF-8 the frames and the shading come from the terminal's
 // line-drawing set: the terminal shows box characters, never the letters
 // that select them.
@@ -155,14 +185,15 @@ TEST(StartUp, NonUtf8LocaleDrawsFramesWithTheLineDrawingSet) {
   const std::string top = "┌" + Repeat("─", 34) + "┐";
   const std::string text = "│ Antineoplastic medication errors │";
   const std::string bottom = "└" + Repeat("─", 34) + "┘";
-  ASSERT_TRUE(t.WaitFor(
-      [&](const PtyTerminal& s) {
-        return s.Text(1, 0, 36) == top && s.Text(2, 0, 36) == text && s.Text(3, 0, 36) == bottom &&
-               s.Row(23) == Repeat("▒", 80) && ShowsStatusLine(s);
-      },
-      kStart))
-      << t.Dump();
-  for (int r = 4; r <= 22; ++r) EXPECT_EQ(t.Row(r), Repeat("▒", 80)) << "row " << r;
+  const std::string menuTop = "┌" + Repeat("─", 6) + "Main Menu" + Repeat("─", 7) + "┐";
+  ASSERT_TRUE(PassFrontMatter(t, kStart, ShowsMainScreenInLineDrawing)) << t.Dump();
+  EXPECT_EQ(t.Text(1, 0, 36), top);
+  EXPECT_EQ(t.Text(2, 0, 36), text);
+  EXPECT_EQ(t.Text(3, 0, 36), bottom);
+  EXPECT_EQ(t.Row(6), menuTop + Repeat("▒", 56));
+  EXPECT_EQ(t.Row(7), "│  methotrexate        │" + Repeat("▒", 56));
+  EXPECT_EQ(t.Row(18), "└" + Repeat("─", 22) + "┘" + Repeat("▒", 56));
+  for (int r : {4, 5, 19, 20}) EXPECT_EQ(t.Row(r), Repeat("▒", 80)) << "row " << r;
   EXPECT_EQ(t.Text(1, 36, 44), Repeat("▒", 44));
   // The program wrote plain ASCII and switched to the line-drawing set for
   // the frames; nothing it sent was UTF-8.

@@ -65,7 +65,25 @@ bool ShowsKeyPrompt(const PtyTerminal& t) {
   return t.Text(kPromptRow, kPromptCol, static_cast<int>(kPrompt.size())) == kPrompt;
 }
 
-bool PassFrontMatter(PtyTerminal& t, milliseconds timeout) {
+std::string Attrs(const PtyTerminal& t, int row, int col, int width) {
+  auto is = [](const Colour& c, int index) { return c.kind == Colour::Kind::Indexed && c.index == index; };
+  std::string out;
+  for (int c = col; c < col + width && c < t.cols(); ++c) {
+    const CellStyle s = t.StyleAt(row, c);
+    char letter = '?';
+    if (IsLightGreyOnBlack(s)) {
+      letter = '.';
+    } else if (!s.reverse && !s.blink) {
+      if (is(s.bg, 0) && (is(s.fg, 15) || (is(s.fg, 7) && s.bold))) letter = '#';
+      if (is(s.bg, 7) && is(s.fg, 0) && !s.bold) letter = 'R';
+      if (is(s.bg, 0) && is(s.fg, 0) && !s.bold) letter = '0';
+    }
+    out += letter;
+  }
+  return out;
+}
+
+bool PassFrontMatter(PtyTerminal& t, milliseconds timeout, bool (*isMainScreen)(const PtyTerminal&)) {
   Clock::time_point deadline = Clock::now() + timeout;
   std::string answered;  // the page last answered with a key
   for (;;) {
@@ -73,15 +91,15 @@ bool PassFrontMatter(PtyTerminal& t, milliseconds timeout) {
     if (left.count() <= 0) return false;
     bool seen = t.WaitFor(
         [&](const PtyTerminal& s) {
-          return ShowsMainScreen(s) || (ShowsKeyPrompt(s) && BelowStatusLine(s) != answered);
+          return isMainScreen(s) || (ShowsKeyPrompt(s) && BelowStatusLine(s) != answered);
         },
         left);
     if (!seen) return false;
-    if (ShowsMainScreen(t)) return true;
+    if (isMainScreen(t)) return true;
     // A page is shown all at once when the program starts to wait, so let
     // the output settle before judging that this is a new page.
     t.WaitQuiet(milliseconds(30), milliseconds(500));
-    if (ShowsMainScreen(t)) return true;
+    if (isMainScreen(t)) return true;
     std::string page = BelowStatusLine(t);
     if (!ShowsKeyPrompt(t) || page == answered) continue;
     answered = page;

@@ -36,9 +36,17 @@ bool ShowsNormalColours(const PtyTerminal& t);
 // A page that waits for "any key".
 bool ShowsKeyPrompt(const PtyTerminal& t);
 
+// The program's attributes over `width` cells of a row, one letter a cell:
+// '.' normal (light grey on black), '#' emphasis (bright white on black),
+// 'R' the selection bar (black on light grey), '0' blanked (black on
+// black), '?' anything else.
+std::string Attrs(const PtyTerminal& t, int row, int col, int width);
+
 // From start to the main screen: waits through the title screen and sends
 // one key (a space) to each "Press any key to continue" page. Returns false
-// if the main screen has not appeared within the timeout.
-bool PassFrontMatter(PtyTerminal& t, milliseconds timeout = milliseconds(20'000));
+// if the main screen has not appeared within the timeout. `isMainScreen`
+// tells the main screen for terminals that draw it differently.
+bool PassFrontMatter(PtyTerminal& t, milliseconds timeout = milliseconds(20'000),
+                     bool (*isMainScreen)(const PtyTerminal&) = ShowsMainScreen);
 
 }  // namespace misadose::testing
