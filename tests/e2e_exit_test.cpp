@@ -87,23 +87,25 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   auto belowStatusLine = [](const PtyTerminal& s) {
     return s.ScreenText().substr(s.ScreenText().find('\n'));
   };
+  auto highlightOn = [](int row) {
+    return [row](const PtyTerminal& s) {
+      return Attrs(s, row, 3, 12) == std::string(12, 'R') && Attrs(s, row == 7 ? 8 : 7, 3, 12) == std::string(12, '.');
+    };
+  };
+  ASSERT_TRUE(t.WaitFor(highlightOn(7), milliseconds(3000))) << t.Dump();
   const std::string before = belowStatusLine(t);
-  ASSERT_EQ(Attrs(t, 7, 3, 12), std::string(12, 'R')) << t.Dump();
 
   for (Key k : {Key::Left, Key::Right, Key::Home, Key::End, Key::PageUp, Key::PageDown, Key::F1}) t.Send(k);
   t.Send("a \x02\t");
   // Down moves the highlight: once it has, every key sent before it has
-  // been read. Up puts it back.
+  // been read. Up puts it back, and the picture is as it was.
   t.Send(Key::Down);
-  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return Attrs(s, 8, 3, 12) == std::string(12, 'R'); },
-                        milliseconds(3000)))
-      << t.Dump();
+  ASSERT_TRUE(t.WaitFor(highlightOn(8), milliseconds(3000))) << t.Dump();
   EXPECT_FALSE(t.exitStatus()) << "ended on a key it should ignore";
   t.Send(Key::Up);
-  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return Attrs(s, 7, 3, 12) == std::string(12, 'R'); },
-                        milliseconds(3000)))
-      << t.Dump();
-  EXPECT_EQ(Attrs(t, 8, 3, 12), std::string(12, '.'));
+  t.WaitFor([&](const PtyTerminal& s) { return highlightOn(7)(s) && belowStatusLine(s) == before; },
+            milliseconds(3000));
+  EXPECT_TRUE(highlightOn(7)(t)) << t.Dump();
   EXPECT_EQ(belowStatusLine(t), before) << t.Dump();
   EXPECT_TRUE(ShowsMainScreen(t)) << t.Dump();
 

@@ -62,12 +62,22 @@ TEST(StartUp, ShowsTheBackgroundAndTitleBarInTheAlternateScreen) {
   expected[22] = "║  ESC exits.  ║▒║ The cursor keys scroll. [Enter] selection. ║" + Repeat("▒", 17);
   expected[23] = "╚" + Repeat("═", 14) + "╝▒╚" + Repeat("═", 44) + "╝" + Repeat("▒", 17);
   expected[24] = std::string(80, ' ');
+  const std::string highlight = "..." + std::string(12, 'R') + std::string(9, '.');
+  const std::string exitHelp = "...##########...", help = ".." + std::string(42, '#') + "..";
+  // The picture may still be arriving; wait for all of it before judging.
+  t.WaitFor(
+      [&](const PtyTerminal& s) {
+        for (int r = 1; r <= 24; ++r) {
+          if (s.Row(r) != expected[static_cast<std::size_t>(r)]) return false;
+        }
+        return Attrs(s, 7, 0, 24) == highlight && Attrs(s, 22, 0, 16) == exitHelp && Attrs(s, 22, 17, 46) == help;
+      },
+      milliseconds(3000));
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(t.Row(r), expected[static_cast<std::size_t>(r)]) << "row " << r;
-
-  EXPECT_EQ(Attrs(t, 7, 0, 24), "..." + std::string(12, 'R') + std::string(9, '.'));
+  EXPECT_EQ(Attrs(t, 7, 0, 24), highlight);
   EXPECT_EQ(Attrs(t, 8, 0, 24), std::string(24, '.'));
-  EXPECT_EQ(Attrs(t, 22, 0, 16), "...##########...");
-  EXPECT_EQ(Attrs(t, 22, 17, 46), ".." + std::string(42, '#') + "..");
+  EXPECT_EQ(Attrs(t, 22, 0, 16), exitHelp);
+  EXPECT_EQ(Attrs(t, 22, 17, 46), help);
   EXPECT_TRUE(t.AltScreen());
   EXPECT_FALSE(t.CursorVisible());
 
