@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tools/source_reader.h"
@@ -96,9 +97,46 @@ TEST_F(Sample, CaseCommentsOfOneToSixLinesEachSayingItIsDemonstrationData) {
   }
 }
 
+// The "cases (fatalities)" of every toxicity and therapy are counted among
+// the incident's own cases and deaths, and a therapy's timeline marks a
+// fatality ("√") exactly when it counts one.
+TEST_F(Sample, CountsStayWithinTheIncidentsCasesAndDeaths) {
+  static const std::regex kCount(R"(^[^(]*?(\d+) \((\d+)\))");
+  const char fatalityMark = static_cast<char>(0xFB);
+  for (std::size_t k = 0; k < d.incidents.size(); ++k) {
+    const Incident& i = d.incidents[k];
+    const int cases = std::stoi(i.cases.numberOfCases), deaths = std::stoi(i.cases.numberOfDeaths);
+    auto within = [&](const std::string& line) {
+      std::smatch m;
+      if (!std::regex_search(line, m, kCount)) return ::testing::AssertionFailure() << "no count in: " << line;
+      const int n = std::stoi(m[1]), fatal = std::stoi(m[2]);
+      if (n > cases || fatal > n || fatal > deaths) {
+        return ::testing::AssertionFailure() << n << " (" << fatal << ") in an incident of " << cases
+                                             << " cases and " << deaths << " deaths: " << line;
+      }
+      return ::testing::AssertionSuccess();
+    };
+    for (const ToxicityEntry& e : i.toxicities) EXPECT_TRUE(within(e.first)) << "incident " << k + 1;
+    for (const Indication& ind : i.indications) {
+      for (const Therapy& th : ind.therapies) {
+        const std::string& line = th.lines[0];
+        EXPECT_TRUE(within(line)) << "incident " << k + 1;
+        std::smatch m;
+        if (std::regex_search(line, m, kCount)) {
+          EXPECT_EQ(line.find(fatalityMark) != std::string::npos, std::stoi(m[2]) > 0)
+              << "incident " << k + 1 << ": " << line;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Sample, ReferencesAreAllFictitious) {
-  ASSERT_EQ(d.references.size(), limits::kReferenceLines);
-  EXPECT_FALSE(d.references.back().empty());
+  // The reference screen scrolls no further than line 190: the list ends
+  // there with its closing line, and nothing lies beyond what it shows.
+  constexpr std::size_t kLastShownLine = 190;
+  ASSERT_EQ(d.references.size(), kLastShownLine);
+  EXPECT_NE(d.references.back().find("End of the demonstration references"), std::string::npos);
   std::size_t cited =
       static_cast<std::size_t>(std::count_if(d.references.begin(), d.references.end(), [](const std::string& l) {
         return l.find("Demonstration reference") != std::string::npos;
