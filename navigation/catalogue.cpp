@@ -1,7 +1,6 @@
 #include "navigation/catalogue.h"
 
 #include <array>
-#include <string_view>
 
 #include "text/fields.h"
 
@@ -60,6 +59,13 @@ void IncidentTitle(std::uint16_t classRow, std::uint16_t kindRow, std::span<char
     break;
   }
   TrimRight(title);
+}
+
+std::string_view TitleOfIncident(std::uint16_t incident) {
+  for (const CatalogueEntry& e : kCatalogue) {
+    if (e.incident == incident) return e.title;
+  }
+  return {};
 }
 
 }  // namespace misadose

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace misadose {
 
@@ -17,5 +18,9 @@ inline constexpr std::size_t kLongestIncidentTitle = 38;
 // the title as it holds. A pair the main menu never produces leaves the
 // title empty and the incident unchanged.
 void IncidentTitle(std::uint16_t classRow, std::uint16_t kindRow, std::span<char> title, std::uint16_t& incident);
+
+// The title of incident 1 to kIncidentCount, by number; empty for any other
+// number.
+std::string_view TitleOfIncident(std::uint16_t incident);
 
 }  // namespace misadose

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <span>
 
+#include "navigation/catalogue.h"
 #include "text/codepage437.h"
-#include "tools/incident_titles.h"
 #include "topics/time_scale.h"
 
 namespace misadose::data {
+
+static_assert(layout::kIncidents == kIncidentCount, "the data files hold an entry for each incident of the catalogue");
 
 namespace {
 
@@ -111,7 +113,7 @@ constexpr std::array<std::string_view, layout::cases::kPairCount> kPairKeys = {
 
 void WriteIncident(Writer& w, std::size_t k, const Incident& incident) {
   std::string key = "incident." + std::to_string(k);
-  w.Line("[" + key + "]  # " + std::string(kIncidentTitles[k - 1]));
+  w.Line("[" + key + "]  # " + std::string(TitleOfIncident(static_cast<std::uint16_t>(k))));
   const CaseRecord& c = incident.cases;
   w.Key("cases", NumberOrText(c.numberOfCases, layout::cases::kNumberOfCases.width));
   w.Key("deaths", NumberOrText(c.numberOfDeaths, layout::cases::kNumberOfDeaths.width));
