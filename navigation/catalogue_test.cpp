@@ -65,7 +65,8 @@ TEST(TitleOfIncident, GivesTheTitleTheMenuRowsLeadTo) {
   std::sort(seen.begin(), seen.end());
   seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
   EXPECT_EQ(seen.size(), kIncidentCount) << "every incident is looked up";
-  for (std::uint16_t outside : {std::uint16_t{0}, std::uint16_t{20}, std::uint16_t{65535}}) EXPECT_EQ(TitleOfIncident(outside), "") << outside;
+  const std::uint16_t outside[] = {0, 20, 65535};
+  for (std::uint16_t n : outside) EXPECT_EQ(TitleOfIncident(n), "") << n;
 }
 
 TEST(IncidentTitle, APairOutsideTheCatalogueLeavesTheTitleEmptyAndTheIncident) {
