@@ -432,8 +432,8 @@ bool Latency(const Options& o) {
 
 struct IdleFigures {
   double cpuPercent = -1;  // schedstat
-  double cpuTickPercent = 0;
-  double wakeups = 0;
+  double wakeups = 0;    // voluntary context switches: each is a sleep that ended
+  double preempted = 0;  // involuntary ones: the machine's load, not a wakeup
   double bytesPerSecond = 0;
   double writesPerSecond = 0;
 };
@@ -447,10 +447,9 @@ IdleFigures MeasureIdle(PtyTerminal& t, milliseconds span) {
   IdleFigures f;
   const double s = Seconds(b.at - a.at);
   if (!a.ok || !b.ok || s <= 0) return f;
-  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  f.cpuTickPercent = 100.0 * static_cast<double>(b.cpuTicks - a.cpuTicks) / ticks / s;
   if (a.cpuNs >= 0) f.cpuPercent = 100.0 * static_cast<double>(b.cpuNs - a.cpuNs) / 1e9 / s;
-  f.wakeups = static_cast<double>((b.voluntary - a.voluntary) + (b.involuntary - a.involuntary)) / s;
+  f.wakeups = static_cast<double>(b.voluntary - a.voluntary) / s;
+  f.preempted = static_cast<double>(b.involuntary - a.involuntary) / s;
   f.bytesPerSecond = static_cast<double>(t.BytesWritten() - bytes) / s;
   f.writesPerSecond = static_cast<double>(t.chunks().size() - chunks) / s;
   return f;
@@ -458,17 +457,20 @@ IdleFigures MeasureIdle(PtyTerminal& t, milliseconds span) {
 
 void IdleRow(const std::string& what, const IdleFigures& f) {
   const bool ok = f.cpuPercent >= 0 && f.cpuPercent <= 0.2 && f.wakeups <= 2.0;
-  std::printf("  %-34s %9s %9s %10s %9s   %s\n", what.c_str(),
+  std::printf("  %-34s %9s %9s %9s %9s %9s   %s\n", what.c_str(),
               f.cpuPercent >= 0 ? Fixed(f.cpuPercent, 4).c_str() : "-", Fixed(f.wakeups, 2).c_str(),
-              Fixed(f.bytesPerSecond, 1).c_str(), Fixed(f.writesPerSecond, 2).c_str(), Verdict(ok));
+              Fixed(f.preempted, 2).c_str(), Fixed(f.bytesPerSecond, 1).c_str(), Fixed(f.writesPerSecond, 2).c_str(),
+              Verdict(ok));
 }
 
 bool Idle(const Options& o) {
   Section("While a screen waits for a key (goal: CPU <= 0.2 % of one core, <= 2 wakeups/s)",
           std::string(kSelf) + " --section idle [--seconds N]");
   const milliseconds span(o.seconds * 1000);
-  std::printf("  %-34s %9s %9s %10s %9s\n", "screen", "CPU %", "wakeups/s", "bytes/s", "writes/s");
-  std::printf("  (%d s each; CPU from schedstat, wakeups = context switches)\n", o.seconds);
+  std::printf("  %-34s %9s %9s %9s %9s %9s\n", "screen", "CPU %", "wakeups/s", "preempt/s", "bytes/s", "writes/s");
+  std::printf("  (%d s each; CPU from /proc/PID/schedstat; wakeups = voluntary context switches, preemptions =\n"
+              "  involuntary ones, which the load of the machine causes)\n",
+              o.seconds);
   {
     PtyTerminal t(In(o, o.data));
     if (!ReachMainMenu(t)) return false;
