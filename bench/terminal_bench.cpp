@@ -62,10 +62,10 @@ void Section(const char* title, const std::string& command) {
 }
 
 void Header(const char* a, const char* b, const char* c, const char* d) {
-  std::printf("  %-46s %-18s %-22s %s\n", a, b, c, d);
+  std::printf("  %-48s %-18s %-22s %s\n", a, b, c, d);
 }
 void Row(const std::string& what, const std::string& figure, const std::string& goal = "", const char* verdict = "") {
-  std::printf("  %-46s %-18s %-22s %s\n", what.c_str(), figure.c_str(), goal.c_str(), verdict);
+  std::printf("  %-48s %-18s %-22s %s\n", what.c_str(), figure.c_str(), goal.c_str(), verdict);
 }
 
 std::string Visible(std::string_view bytes) {
@@ -310,7 +310,7 @@ bool Updates(const Options& o) {
     menuLeast += a.least.Total();
     worstMenu = std::max(worstMenu, static_cast<double>(a.bytes) / std::max(1, a.least.Total()));
   }
-  rows.push_back({"main menu: one highlight move (1st to 2nd line)", first});
+  rows.push_back({"main menu: one highlight move (line 1 to 2)", first});
 
   // (b) The reference list, one line at a time.
   if (!ReachTopicMenu(t)) return false;
@@ -333,7 +333,7 @@ bool Updates(const Options& o) {
   Answer close = Press(t, Key::Esc, milliseconds(60));
   if (!t.WaitFor(InTopicMenu, milliseconds(2000))) return Fail(t, "ESC did not return to the topic menu");
   Answer topicMove = Press(t, Key::Down);
-  rows.push_back({"topic 1 window opened (Enter in the topic menu)", open});
+  rows.push_back({"topic 1 window opened (Enter in topic menu)", open});
   rows.push_back({"topic 1 window closed (ESC)", close});
   rows.push_back({"references window closed (ESC)", closeRefs});
   rows.push_back({"topic menu: one highlight move", topicMove});
@@ -657,9 +657,9 @@ int main(int argc, char** argv) {
     if (opt == "--section") {
       o.sections.insert(value);
     } else if (opt == "--program") {
-      o.program = value;
+      o.program = std::filesystem::absolute(value).string();  // the program starts in the data folder
     } else if (opt == "--data") {
-      o.data = value;
+      o.data = std::filesystem::absolute(value).string();
     } else if (opt == "--seconds") {
       o.seconds = std::max(1, std::atoi(value.c_str()));
     } else if (opt == "--keys") {
