@@ -214,6 +214,12 @@ bool ExpandsTo(const char* name, int parameter, std::string_view expected) {
 
 class CellWriter {
  public:
+  // Where the cursor stands; row and column -1 when that is not known.
+  struct Cursor {
+    int row = -1;
+    int col = -1;
+  };
+
   // A writer for the terminal curses was set up for, or null when its
   // description does not use the sequences this writer sends.
   static std::unique_ptr<CellWriter> ForThisTerminal(bool colors16) {
@@ -255,22 +261,32 @@ class CellWriter {
     return w;
   }
 
-  // What turns the terminal's picture `shown` into `cells`; empty when
-  // nothing changed. A block of rows that moved by one is scrolled into
-  // place when that is shorter.
-  std::string Update(const ScreenCells& shown, const ScreenCells& cells) const {
+  // What turns the terminal's picture `shown` into `cells`, from the
+  // cursor where it stands (and then where it is left); empty when nothing
+  // changed. A block of rows that moved by one is scrolled into place when
+  // that is shorter.
+  std::string Update(const ScreenCells& shown, const ScreenCells& cells, Cursor& cursor) const {
     Picture before{shown, {}};
     before.known.fill(true);
-    std::string plain = Changes(before, cells, kLost, kLost);
-    if (plain.empty() || !scroll_) return plain;
-    std::string best = std::move(plain);
+    Cursor plainEnd = cursor;
+    std::string best = Changes(before, cells, plainEnd);
+    if (best.empty() || !scroll_) {
+      cursor = plainEnd;
+      return best;
+    }
+    Cursor bestEnd = plainEnd;
     for (int direction : {+1, -1}) {
       Picture moved = before;
       std::string scrolled;
       if (!ScrollInto(moved, cells, direction, scrolled)) continue;
-      scrolled += Changes(moved, cells, 0, 0);  // resetting the region homes the cursor
-      if (scrolled.size() < best.size()) best = std::move(scrolled);
+      Cursor end{0, 0};  // resetting the region homes the cursor
+      scrolled += Changes(moved, cells, end);
+      if (scrolled.size() < best.size()) {
+        best = std::move(scrolled);
+        bestEnd = end;
+      }
     }
+    cursor = bestEnd;
     return best;
   }
 
@@ -417,13 +433,14 @@ class CellWriter {
   // The changed cells, row by row: a run of them costs a cursor move, or
   // the unchanged cells before it on the same row are written over again
   // when that is shorter.
-  std::string Changes(const Picture& before, const ScreenCells& cells, int row, int col) const {
+  std::string Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor) const {
+    int row = cursor.row, col = cursor.col;
     auto unchanged = [&](int i) {
       const std::size_t u = static_cast<std::size_t>(i);
       return before.known[u] && before.cells[u] == cells[u];
     };
     std::string out;
-    Pen pen = PenOf(0x07, colors16_);  // curses leaves the normal colours, and so does every update here
+    Pen pen = PenOf(0x07, colors16_);  // curses leaves the normal colours, and so does every update
     const Pen normal = pen;
     int lastEnd = -1;  // the cell after the last one written
     for (int i = 0; i < kCells;) {
@@ -457,6 +474,7 @@ class CellWriter {
       i = end;
     }
     if (!out.empty()) SetPen(pen, normal, out);
+    cursor = Cursor{col == kLost ? kLost : row, col};
     return out;
   }
 
@@ -492,6 +510,10 @@ struct TerminalPlatform::Curses {
   std::array<bool, 130> pairReady{};
   std::deque<KeyStroke> keys;
   std::unique_ptr<CellWriter> writer;  // null: curses sends the updates
+  CellWriter::Cursor cursor;           // as the writer left it
+  // With the writer, a stop (Ctrl-Z) is taken only while the program waits
+  // for input, so that it knows when curses may have moved the cursor.
+  sigset_t waitMask{};
 
   // Puts one cell of the mirror into curses' window.
   void Draw(int i, Cell cell);
@@ -565,6 +587,12 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
     c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;
   }
   if (c.utf8 && c.colors) c.writer = CellWriter::ForThisTerminal(c.colors16);
+  if (c.writer) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, &c.waitMask);
+  }
   p->HandleResize();
   return p;
 }
@@ -578,6 +606,7 @@ void TerminalPlatform::Stop() {
   Present();
   ::flushinp();
   ::endwin();
+  if (curses_->writer) ::sigprocmask(SIG_SETMASK, &curses_->waitMask, nullptr);
   ::delscreen(curses_->screen);
   curses_->screen = nullptr;
   gTerminalActive = 0;
@@ -652,7 +681,7 @@ void TerminalPlatform::Present() {
   if (c.screen == nullptr || c.tooSmall) return;
   const ScreenCells& cells = Cells();
   if (c.writer && c.shownValid) {
-    const std::string update = c.writer->Update(c.shown, cells);
+    const std::string update = c.writer->Update(c.shown, cells, c.cursor);
     if (update.empty()) return;
     for (int i = 0; i < kCells; ++i) {
       const std::size_t u = static_cast<std::size_t>(i);
@@ -664,13 +693,7 @@ void TerminalPlatform::Present() {
     // start from a cleared screen), but has nothing of it left to send.
     ::wnoutrefresh(stdscr);
     ::untouchwin(newscr);
-    // A stop in the middle would put curses' goodbye inside a sequence.
-    sigset_t stop, before;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::sigprocmask(SIG_BLOCK, &stop, &before);
     WriteAll(STDOUT_FILENO, update.data(), update.size());
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return;
   }
   bool changed = false;
@@ -682,7 +705,10 @@ void TerminalPlatform::Present() {
     c.Draw(i, cell);
   }
   c.shownValid = true;
-  if (changed) refresh();
+  if (changed) {
+    refresh();
+    c.cursor = CellWriter::Cursor{};
+  }
 }
 
 void TerminalPlatform::HandleResize() {
@@ -764,10 +790,16 @@ void TerminalPlatform::ReadInput() {
 }
 
 void TerminalPlatform::Pump(int timeoutMs) {
+  Curses& c = *curses_;
   struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
-  int n = ::poll(&pfd, 1, timeoutMs);
+  struct timespec wait {timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+  int n = ::ppoll(&pfd, 1, timeoutMs < 0 ? nullptr : &wait, c.writer ? &c.waitMask : nullptr);
   if (n < 0) {
-    if (errno == EINTR) ReadInput();  // a resize arrives as a signal
+    if (errno == EINTR) {
+      // A signal: a resize, or a stop after which curses repainted.
+      c.cursor = CellWriter::Cursor{};
+      ReadInput();
+    }
     return;
   }
   if (n == 0) return;
