@@ -155,10 +155,10 @@ int MsToNextSecond() {
 // a pair's colours with two sequences; on a highlight move that makes 34
 // bytes of colour changes where 16 do. On a terminal whose description uses
 // the ECMA-48 sequences (xterm and its kin, screen, tmux), the presenter
-// writes the changed cells itself: each update starts with an absolute
-// cursor move and ends in the normal colours, so it takes nothing on trust
-// from the update before, and curses' belief about the colours stays true.
-// curses still holds the picture (every cell is drawn into its window and
+// writes the changed cells itself. Every update ends in the normal colours,
+// so curses' belief about the colours stays true; the cursor's place is
+// kept from one update to the next until curses may have moved it. curses
+// still holds the picture (every cell is drawn into its window and
 // noutrefreshed), for the full repaints it makes itself: at start, after a
 // resize and when the program is resumed.
 
