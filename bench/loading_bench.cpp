@@ -307,15 +307,18 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// Median wall time of `visits` visits, in microseconds.
-double TimeVisits(Bench& bench, int topic, std::uint16_t incident, bool load, int visits) {
+struct Timing {
+  double median = 0, fastest = 0;  // microseconds
+};
+
+Timing TimeVisits(Bench& bench, int topic, std::uint16_t incident, bool load, int visits) {
   std::vector<double> us;
   for (int i = 0; i < visits; ++i) {
     const auto start = std::chrono::steady_clock::now();
     bench.Visit(topic, incident, load);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
-  return Median(us);
+  return Timing{Median(us), *std::min_element(us.begin(), us.end())};
 }
 
 struct TopicCase {
@@ -348,8 +351,8 @@ int Run(const std::string& dir, int visits) {
        [](Files& f, std::uint16_t) { return NonrefsSpan(f); }},
   };
 
-  std::printf("  %-24s %-9s %-13s %6s %6s %5s %5s %9s %9s %9s\n", "topic", "incident", "data bytes", "bytes",
-              "reads", "bound", "opens", "load+show", "show", "loading");
+  std::printf("  %-24s %-8s %-12s %6s %5s %5s %5s %9s %8s %9s %9s\n", "topic", "incident", "data bytes", "bytes",
+              "reads", "bound", "opens", "load+show", "show", "loading", "fastest");
   Bench bench(dir);
   for (const TopicCase& c : cases) {
     const std::uint16_t incident = c.incident(files);
@@ -363,25 +366,29 @@ int Run(const std::string& dir, int visits) {
     const std::uint64_t reads = after.reads - before.reads;
     const std::uint64_t opens = after.opens - before.opens;
 
-    const double loading = TimeVisits(bench, c.topic, incident, true, visits);
-    const double showing = c.keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : -1;
+    const Timing loading = TimeVisits(bench, c.topic, incident, true, visits);
+    const Timing showing = c.keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : Timing{};
+    const double load = loading.median - showing.median;
+    const double fastest = loading.fastest - showing.fastest;
     char range[32];
     std::snprintf(range, sizeof range, "%u-%u", span.first, span.end - 1);
-    char show[16] = "-", load[16];
-    if (showing >= 0) std::snprintf(show, sizeof show, "%.1f us", showing);
-    std::snprintf(load, sizeof load, "%.1f us", showing >= 0 ? loading - showing : loading);
-    const bool good = reads <= bound && opens == expectedOpens && (showing >= 0 ? loading - showing : loading) < 1000;
-    std::printf("  %d %-22s %-9s %-13s %6u %6llu %5u %5llu %9s %9s %9s  %s\n", c.topic, c.name,
+    auto us = [](double v) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%.0f us", v);
+      return std::string(b);
+    };
+    const bool good = reads <= bound && opens == expectedOpens && load < 1000;
+    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s  %s\n", c.topic, c.name,
                 c.topic >= 5 ? "all" : std::to_string(incident).c_str(), range, span.Bytes(),
                 static_cast<unsigned long long>(reads), bound, static_cast<unsigned long long>(opens),
-                (std::to_string(static_cast<int>(loading + 0.5)) + " us").c_str(), show, load,
-                good ? "ok" : "MISSED");
+                us(loading.median).c_str(), c.keepsLines ? us(showing.median).c_str() : "-", us(load).c_str(),
+                us(fastest).c_str(), good ? "ok" : "MISSED");
   }
   std::printf("  data bytes: from the first byte of the first field the visit reads in the topic's data\n"
               "  file to the last byte of the last; bound: the 512-byte reads that cover them from the first,\n"
               "  plus one for the index entry; reads and opens: pread and openat calls counted by\n"
-              "  DirectoryFiles. loading = load+show - show (topic 1 reads on every visit: its whole visit).\n"
-              "  Goal: reads <= bound, loading well under 1 ms.\n");
+              "  DirectoryFiles. loading = load+show - show, medians (topic 1 reads on every visit: its whole\n"
+              "  visit); fastest: the same from the fastest visits. Goal: reads <= bound, loading well under 1 ms.\n");
   if (bench.Sleeps() > 0) {
     std::printf("  a timed notice showed during the visits: a data file is missing in %s\n", dir.c_str());
   }
