@@ -1,8 +1,10 @@
 // The platform on the user's terminal, through curses.
 //
 // The mirror is shown only when the program is about to wait (a key poll,
-// a sleep), and then only the cells that changed since the last showing. A
-// key poll with no key waiting sleeps until a key arrives or the clock
+// a sleep), and then only the cells that changed since the last showing.
+// On xterm-like terminals the presenter writes those changes itself, in
+// fewer bytes than curses' update would; curses makes the full repaints.
+// A key poll with no key waiting sleeps until a key arrives or the clock
 // reaches its next second, so a waiting screen wakes about once a second.
 #pragma once
 
