@@ -1,0 +1,85 @@
+// What a topic target runs on: the case's files in memory, its keys on the
+// script of a headless platform, the program's background and title bar,
+// and the buffers the shell and the main loop lend the topics. The topic is
+// called again and again, as the main loop would call it, until the keys run
+// out; after each visit its windows must be gone and the screen as it was.
+// At the end everything the topic allocated is freed as the main loop frees
+// it, and the line heap must be empty.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "console/headless_platform.h"
+#include "console/ui.h"
+#include "fuzz/fuzz_case.h"
+
+namespace misadose::fuzz {
+
+class TopicRig {
+ public:
+  TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names) : case_(c) {
+    auto file = c.files.begin();
+    for (std::string_view name : names) {
+      if (file != c.files.end() && *file) p.PutFile(name, **file);
+      if (file != c.files.end()) ++file;
+    }
+    QueueKeys(p, c.keys);
+    AllocateLineBlocks(ui.heap, buffers);
+    DrawBackground(ui);
+    DrawTitleBar(ui);
+  }
+  TopicRig(const TopicRig&) = delete;
+  TopicRig& operator=(const TopicRig&) = delete;
+
+  ~TopicRig() {
+    // As the main loop frees the abstracts, then the shell its blocks.
+    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
+      const std::size_t count = std::min<std::size_t>(abstractCounts[i], kAbstractLinesMax);
+      for (std::size_t j = 1; j <= count; ++j) ui.heap.Free(buffers.abstractLines[i][j]);
+    }
+    FreeLineBlocks(ui.heap, buffers);
+    Require(ui.heap.live() == 0, "every line block allocated is freed");
+  }
+
+  // Calls visit(incident, firstCall) until the keys run out. `caches` says
+  // whether the topic keeps what it read between visits; a topic that does
+  // not is called with firstCall TRUE every time. `rereads` says whether a
+  // later visit may read again (the per-incident topics); the reference
+  // topics read once per run.
+  template <typename Visit>
+  void Run(bool rereads, Visit visit) {
+    for (int v = 1;; ++v) {
+      const bool first = v == 1 || (rereads && case_.ReadsOnVisit(v));
+      const std::vector<WindowOutline> windowsBefore = ui.windows.Outlines();
+      const ScreenCells before = p.Cells();
+      try {
+        visit(case_.IncidentOnVisit(v), first);
+      } catch (const ScriptExhausted&) {
+        return;
+      }
+      Require(ui.windows.Outlines() == windowsBefore, "the topic removes every window it opened");
+      Require(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols),
+              "the screen below the status line is as it was before the topic");
+    }
+  }
+
+  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  Ui ui{p};
+  ShellBuffers buffers;
+  // What the main loop keeps for the topics between visits.
+  std::uint16_t toxLineCount = 0;
+  Indications indications{};
+  std::uint16_t indicationCount = 0;
+  TherapyRanges indicationRanges{};
+  ManagementCounts managementCounts{};
+  ManagementMenu managementMenu{};
+  AbstractCounts abstractCounts{};
+
+ private:
+  const FuzzCase& case_;
+};
+
+}  // namespace misadose::fuzz
