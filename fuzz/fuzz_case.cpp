@@ -101,7 +101,7 @@ FuzzCase DecodeCase(std::span<const std::uint8_t> data, std::size_t fileCount) {
   c.laterIncident = IncidentOf(in.Byte());
   c.rereads = in.Byte();
   const std::uint32_t missing = in.Little(2);
-  const std::uint32_t keyCount = in.Little(2);
+  const std::uint32_t keyCount = std::min<std::uint32_t>(in.Little(2), kMaxKeys);
   c.keys = in.SplitOffEnd(keyCount);
   for (std::size_t i = 0; i < fileCount; ++i) {
     std::string bytes = i + 1 < fileCount ? in.Take(in.Little(4)) : in.Take(in.Left());

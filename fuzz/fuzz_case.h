@@ -7,7 +7,8 @@
 //   byte 2      rereads: bit (v - 2) % 8 set makes visit v (v >= 2) read its
 //               files again, as after a new choice in the main menu
 //   bytes 3-4   missing files: bit i set leaves file i out (little-endian)
-//   bytes 5-6   n, the number of key bytes (little-endian)
+//   bytes 5-6   n, the number of key bytes (little-endian), at most
+//               kMaxKeys: more keys would only make a run slower
 //   then        the files in the target's order, each but the last as a
 //               4-byte little-endian length and that many bytes, the last
 //               taking what is left before the keys
@@ -42,6 +43,7 @@ struct FuzzCase {
 };
 
 inline constexpr std::size_t kHeaderSize = 7;
+inline constexpr std::size_t kMaxKeys = 512;
 
 FuzzCase DecodeCase(std::span<const std::uint8_t> data, std::size_t fileCount);
 std::string EncodeCase(const FuzzCase& c);

@@ -52,6 +52,13 @@ TEST(FuzzCase, AnyBytesDecodeWithLengthsCutToWhatIsThere) {
   EXPECT_EQ(e.keys, "\x04\x0A");
 }
 
+TEST(FuzzCase, KeysAreCutToTheMostARunTakes) {
+  const std::string raw = std::string("\x00\x00\x00\x00\x00\xFF\xFF", 7) + std::string(70000, '\x04');
+  const FuzzCase d = DecodeCase(Bytes(raw), 1);
+  EXPECT_EQ(d.keys.size(), kMaxKeys);
+  EXPECT_EQ(d.files[0]->size(), 70000 - kMaxKeys) << "the bytes before the keys are the file's";
+}
+
 TEST(FuzzCase, TheMaskLeavesFilesOutWithoutMovingTheOthers) {
   std::string raw = std::string("\x00\x00\x00\x01\x00\x00\x00", 7) + std::string("\x02\x00\x00\x00", 4) + "ab" + "cd";
   const FuzzCase d = DecodeCase(Bytes(raw), 2);

@@ -5,6 +5,11 @@
 // out; after each visit its windows must be gone and the screen as it was.
 // At the end everything the topic allocated is freed as the main loop frees
 // it, and the line heap must be empty.
+//
+// The shell's line blocks start out holding a marker byte instead of NULs,
+// as blocks fresh from a heap might hold anything: while no file holds that
+// byte, the screen must never show it, or a topic showed a line it never
+// filled.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +33,15 @@ class TopicRig {
     }
     QueueKeys(p, c.keys);
     AllocateLineBlocks(ui.heap, buffers);
+    for (TextLine* line : buffers.toxLines) line->fill(kUnfilled);
+    for (TextLine* line : buffers.therapyLines) line->fill(kUnfilled);
+    for (auto& section : buffers.managementTexts) {
+      for (Line76* line : section) line->fill(kUnfilled);
+    }
+    markerInFiles_ = std::ranges::any_of(c.files, [](const std::optional<std::string>& f) {
+      return f && f->find(kUnfilled) != std::string::npos;
+    });
+    p.onWait = [this](std::uint32_t) { RequireNothingUnfilled(); };
     DrawBackground(ui);
     DrawTitleBar(ui);
   }
@@ -66,6 +80,8 @@ class TopicRig {
     }
   }
 
+  static constexpr char kUnfilled = '\x04';
+
   HeadlessPlatform p{HeadlessPlatform::InMemory{}};
   Ui ui{p};
   ShellBuffers buffers;
@@ -79,7 +95,15 @@ class TopicRig {
   AbstractCounts abstractCounts{};
 
  private:
+  void RequireNothingUnfilled() const {
+    if (markerInFiles_) return;
+    for (const Cell& cell : p.Cells()) {
+      Require(cell.ch != static_cast<std::uint8_t>(kUnfilled), "the screen shows only lines that were filled");
+    }
+  }
+
   const FuzzCase& case_;
+  bool markerInFiles_ = false;
 };
 
 }  // namespace misadose::fuzz
