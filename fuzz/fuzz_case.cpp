@@ -50,9 +50,8 @@ void Little(std::string& out, std::uint32_t v, int bytes) {
 // frequent, as the longest lists need many presses to reach their end.
 enum class Kind { kUp, kDown, kEnter, kEsc, kCharacter, kExtended, kPause };
 constexpr std::array<Kind, 16> kKinds = {
-    Kind::kUp,    Kind::kUp,   Kind::kUp,        Kind::kUp,       Kind::kDown,  Kind::kDown,
-    Kind::kDown,  Kind::kDown, Kind::kEnter,     Kind::kEnter,    Kind::kEsc,   Kind::kCharacter,
-    Kind::kExtended, Kind::kPause, Kind::kDown, Kind::kDown,
+    Kind::kUp,    Kind::kUp,    Kind::kUp,  Kind::kUp,        Kind::kDown,     Kind::kDown,  Kind::kDown, Kind::kDown,
+    Kind::kEnter, Kind::kEnter, Kind::kEsc, Kind::kCharacter, Kind::kExtended, Kind::kPause, Kind::kDown, Kind::kDown,
 };
 static_assert(kKinds[key::kUp] == Kind::kUp && kKinds[key::kDown] == Kind::kDown &&
               kKinds[key::kEnter] == Kind::kEnter && kKinds[key::kEsc] == Kind::kEsc &&
@@ -61,31 +60,43 @@ static_assert(kKinds[key::kUp] == Kind::kUp && kKinds[key::kDown] == Kind::kDown
 // By the high four bits: characters that no screen acts on, and some that
 // a careless reading could take for one (0xBA and 0xC2 are the codes of the
 // cursor keys, 27 that of ESC is left out).
-constexpr std::array<std::uint8_t, 16> kCharacters = {'a', 'Z', '0', ' ', '\t', '\b', 0x7F, '\n',
+constexpr std::array<std::uint8_t, 16> kCharacters = {'a',  'Z',  '0',  ' ',  '\t', '\b', 0x7F, '\n',
                                                       0x03, 0xBA, 0xC2, 0xFF, 0x80, 0x1A, 0x00, 'q'};
 static_assert(kCharacters[key::kLetter >> 4] == 'a');
 constexpr std::array<std::uint8_t, 16> kScans = {
-    scan::kLeft,   scan::kRight, scan::kHome, scan::kEnd,     scan::kPgUp, scan::kPgDn, scan::kF1, scan::kF1 + 9,
+    scan::kLeft,   scan::kRight,  scan::kHome,    scan::kEnd, scan::kPgUp, scan::kPgDn, scan::kF1, scan::kF1 + 9,
     scan::kInsert, scan::kDelete, scan::kBackTab, scan::kNul, 0x00,        0x0E,        0xFF,      0x85};
 
 void QueueKey(HeadlessPlatform& p, std::uint8_t b) {
   const std::size_t high = b >> 4;
   switch (kKinds[b & 0x0F]) {
-    case Kind::kUp: p.Key(keys::kUp); break;
-    case Kind::kDown: p.Key(keys::kDown); break;
-    case Kind::kEnter: p.Key(keys::kEnter); break;
-    case Kind::kEsc: p.Key(keys::kEsc); break;
-    case Kind::kCharacter: p.Key(KeyStroke{kCharacters[high], 0}); break;
-    case Kind::kExtended: p.Key(KeyStroke{0, kScans[high]}); break;
-    case Kind::kPause: p.Idle(static_cast<std::uint32_t>(high) * 700); break;
+    case Kind::kUp:
+      p.Key(keys::kUp);
+      break;
+    case Kind::kDown:
+      p.Key(keys::kDown);
+      break;
+    case Kind::kEnter:
+      p.Key(keys::kEnter);
+      break;
+    case Kind::kEsc:
+      p.Key(keys::kEsc);
+      break;
+    case Kind::kCharacter:
+      p.Key(KeyStroke{kCharacters[high], 0});
+      break;
+    case Kind::kExtended:
+      p.Key(KeyStroke{0, kScans[high]});
+      break;
+    case Kind::kPause:
+      p.Idle(static_cast<std::uint32_t>(high) * 700);
+      break;
   }
 }
 
 }  // namespace
 
-bool FuzzCase::ReadsOnVisit(int visit) const {
-  return visit <= 1 || ((rereads >> ((visit - 2) % 8)) & 1) != 0;
-}
+bool FuzzCase::ReadsOnVisit(int visit) const { return visit <= 1 || ((rereads >> ((visit - 2) % 8)) & 1) != 0; }
 
 std::uint16_t FuzzCase::IncidentOnVisit(int visit) const {
   for (int v = 2; v <= std::min(visit, 9); ++v) {

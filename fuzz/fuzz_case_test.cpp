@@ -84,8 +84,7 @@ TEST(FuzzCase, LaterVisitsReadAgainAsTheBitsSay) {
 TEST(FuzzCase, KeyBytesBecomeTheKeysTheScreensReadAndPauses) {
   HeadlessPlatform p;
   Keyboard kb(p);
-  const char keys[] = {key::kUp,    key::kDown, key::kEnter, key::kEsc, key::kLetter,
-                       key::kPause, '\x1C',     '\x7D',      '\xAB'};
+  const char keys[] = {key::kUp, key::kDown, key::kEnter, key::kEsc, key::kLetter, key::kPause, '\x1C', '\x7D', '\xAB'};
   QueueKeys(p, std::string_view(keys, sizeof keys));
   const std::uint8_t expected[] = {KeyUp, KeyDown, KeyEnter, KeyEsc, 'a'};
   for (std::uint8_t code : expected) {

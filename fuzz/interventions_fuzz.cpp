@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
-  fuzz::TopicRig rig(c, {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName});
+  fuzz::TopicRig rig(c, {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName},
+                     fuzz::TopicRig::Lent::kTherapyLines);
   rig.Run(true, [&](std::uint16_t incident, bool first) {
     InterventionsTopic(rig.ui, incident, first, rig.indications, rig.buffers.therapyLines, rig.indicationCount,
                        rig.indicationRanges);

@@ -42,9 +42,18 @@ std::vector<Target> Targets() {
              pause = key::kPause;
   std::vector<std::string> nonEnglish;
   for (int r = 1; r <= static_cast<int>(layout::nonrefs::kReferences); r += 3) {
-    nonEnglish.push_back(
-        Keys({{letter, 1}, {down, r - 1}, {enter, 1}, {down, 12}, {up, 2}, {esc, 1}, {up, 1}, {esc, 1}, {pause, 1},
-              {letter, 1}, {enter, 1}, {esc, 2}}));
+    nonEnglish.push_back(Keys({{letter, 1},
+                               {down, r - 1},
+                               {enter, 1},
+                               {down, 12},
+                               {up, 2},
+                               {esc, 1},
+                               {up, 1},
+                               {esc, 1},
+                               {pause, 1},
+                               {letter, 1},
+                               {enter, 1},
+                               {esc, 2}}));
   }
   return {
       {"cases", {layout::cases::kFile}, true, {Keys({{down, 8}, {up, 3}, {letter, 1}, {esc, 1}, {down, 2}, {esc, 1}})}},
@@ -55,13 +64,38 @@ std::vector<Target> Targets() {
       {"interventions",
        {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName},
        true,
-       {Keys({{enter, 1}, {down, 15}, {up, 2}, {esc, 1}, {down, 1}, {enter, 1}, {down, 3}, {esc, 1}, {down, 9},
-              {enter, 1}, {down, 20}, {esc, 2}, {enter, 1}, {esc, 2}})}},
+       {Keys({{enter, 1},
+              {down, 15},
+              {up, 2},
+              {esc, 1},
+              {down, 1},
+              {enter, 1},
+              {down, 3},
+              {esc, 1},
+              {down, 9},
+              {enter, 1},
+              {down, 20},
+              {esc, 2},
+              {enter, 1},
+              {esc, 2}})}},
       {"management",
        {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
        true,
-       {Keys({{enter, 1}, {down, 14}, {up, 1}, {esc, 1}, {down, 1}, {enter, 1}, {down, 20}, {esc, 1}, {down, 8},
-              {enter, 1}, {down, 30}, {up, 3}, {esc, 2}, {enter, 1}, {esc, 2}})}},
+       {Keys({{enter, 1},
+              {down, 14},
+              {up, 1},
+              {esc, 1},
+              {down, 1},
+              {enter, 1},
+              {down, 20},
+              {esc, 1},
+              {down, 8},
+              {enter, 1},
+              {down, 30},
+              {up, 3},
+              {esc, 2},
+              {enter, 1},
+              {esc, 2}})}},
       {"references",
        {layout::sortref::kFile},
        false,
@@ -84,9 +118,15 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 
 // The nine files, in the order the data tool writes and checks them.
 constexpr std::string_view kAllFiles[] = {
-    layout::cases::kFile,           layout::tox::kIndex.name,        layout::tox::kIndex.dataName,
-    layout::therapy::kIndex.name,   layout::therapy::kIndex.dataName, layout::manage::kIndex.name,
-    layout::manage::kIndex.dataName, layout::sortref::kFile,          layout::nonrefs::kFile,
+    layout::cases::kFile,
+    layout::tox::kIndex.name,
+    layout::tox::kIndex.dataName,
+    layout::therapy::kIndex.name,
+    layout::therapy::kIndex.dataName,
+    layout::manage::kIndex.name,
+    layout::manage::kIndex.dataName,
+    layout::sortref::kFile,
+    layout::nonrefs::kFile,
 };
 
 }  // namespace

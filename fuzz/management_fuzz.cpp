@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
-  fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName});
+  fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
+                     fuzz::TopicRig::Lent::kManagementTexts);
   rig.Run(true, [&](std::uint16_t incident, bool first) {
     ManagementTopic(rig.ui, incident, first, rig.managementCounts, rig.managementMenu, rig.buffers.managementTexts);
   });

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/program.h"
@@ -25,22 +26,33 @@ namespace misadose::fuzz {
 
 class TopicRig {
  public:
-  TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names) : case_(c) {
+  // The line blocks a topic is lent, allocated as the shell does at start-up
+  // (the others stay unallocated: allocating all 2,730 for every input
+  // would cost more than the topic's run).
+  enum class Lent { kNothing, kToxLines, kTherapyLines, kManagementTexts };
+
+  TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names, Lent lent = Lent::kNothing) : case_(c) {
     auto file = c.files.begin();
     for (std::string_view name : names) {
       if (file != c.files.end() && *file) p.PutFile(name, **file);
       if (file != c.files.end()) ++file;
     }
     QueueKeys(p, c.keys);
-    AllocateLineBlocks(ui.heap, buffers);
-    for (TextLine* line : buffers.toxLines) line->fill(kUnfilled);
-    for (TextLine* line : buffers.therapyLines) line->fill(kUnfilled);
-    for (auto& section : buffers.managementTexts) {
-      for (Line76* line : section) line->fill(kUnfilled);
+    switch (lent) {
+      case Lent::kNothing:
+        break;
+      case Lent::kToxLines:
+        Lend(buffers.toxLines);
+        break;
+      case Lent::kTherapyLines:
+        Lend(buffers.therapyLines);
+        break;
+      case Lent::kManagementTexts:
+        for (auto& section : buffers.managementTexts) Lend(section);
+        break;
     }
-    markerInFiles_ = std::ranges::any_of(c.files, [](const std::optional<std::string>& f) {
-      return f && f->find(kUnfilled) != std::string::npos;
-    });
+    markerInFiles_ = std::ranges::any_of(
+        c.files, [](const std::optional<std::string>& f) { return f && f->find(kUnfilled) != std::string::npos; });
     p.onWait = [this](std::uint32_t) { RequireNothingUnfilled(); };
     DrawBackground(ui);
     DrawTitleBar(ui);
@@ -54,7 +66,7 @@ class TopicRig {
       const std::size_t count = std::min<std::size_t>(abstractCounts[i], kAbstractLinesMax);
       for (std::size_t j = 1; j <= count; ++j) ui.heap.Free(buffers.abstractLines[i][j]);
     }
-    FreeLineBlocks(ui.heap, buffers);
+    FreeLineBlocks(ui.heap, buffers);  // those allocated
     Require(ui.heap.live() == 0, "every line block allocated is freed");
   }
 
@@ -95,11 +107,18 @@ class TopicRig {
   AbstractCounts abstractCounts{};
 
  private:
+  template <typename Lines>
+  void Lend(Lines& lines) {
+    for (auto& line : lines) {
+      line = ui.heap.Allocate<std::remove_pointer_t<std::remove_reference_t<decltype(line)>>>();
+      line->fill(kUnfilled);
+    }
+  }
+
   void RequireNothingUnfilled() const {
     if (markerInFiles_) return;
-    for (const Cell& cell : p.Cells()) {
-      Require(cell.ch != static_cast<std::uint8_t>(kUnfilled), "the screen shows only lines that were filled");
-    }
+    const bool shown = std::ranges::any_of(p.Cells(), [](const Cell& c) { return c.ch == kUnfilled; });
+    Require(!shown, "the screen shows only lines that were filled");
   }
 
   const FuzzCase& case_;

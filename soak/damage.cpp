@@ -120,13 +120,15 @@ std::string Printable(const std::string& s) {
 std::vector<std::string> Damage(DataFiles& files, Random& rng, bool loseAFile) {
   std::vector<std::string> done;
   if (loseAFile && !files.empty()) {
-    auto file = std::next(files.begin(), static_cast<std::ptrdiff_t>(rng.Below(static_cast<std::uint32_t>(files.size()))));
+    auto file =
+        std::next(files.begin(), static_cast<std::ptrdiff_t>(rng.Below(static_cast<std::uint32_t>(files.size()))));
     done.push_back(file->first + " missing");
     files.erase(file);
   }
   const std::uint32_t changes = 1 + rng.Below(4);
   for (std::uint32_t n = 0; n < changes && !files.empty(); ++n) {
-    auto file = std::next(files.begin(), static_cast<std::ptrdiff_t>(rng.Below(static_cast<std::uint32_t>(files.size()))));
+    auto file =
+        std::next(files.begin(), static_cast<std::ptrdiff_t>(rng.Below(static_cast<std::uint32_t>(files.size()))));
     const std::string name = file->first;
     std::string& bytes = file->second;
     const auto size = static_cast<std::uint32_t>(bytes.size());

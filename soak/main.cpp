@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
     if (!r.ok()) {
-      std::cout << "SOAK FAILED at seed " << s << ": " << r.failure << "\nrepeat with: misadose-soak --data "
-                << dataDir << " --seed " << s << " --runs 1 --keys " << keys << "\n";
+      std::cout << "SOAK FAILED at seed " << s << ": " << r.failure << "\nrepeat with: misadose-soak --data " << dataDir
+                << " --seed " << s << " --runs 1 --keys " << keys << "\n";
       return 1;
     }
   }

@@ -55,11 +55,24 @@ ScreenId ByTitle(const WindowOutline& w, const HeadlessPlatform& p) {
 
 std::string_view Name(ScreenId s) {
   static constexpr std::array<std::string_view, kScreenCount> kNames = {
-      "title screen",     "disclaimer",         "guide",           "main menu",
-      "incident menu",    "topic menu",         "cases",           "toxicities",
-      "indications",      "therapy chart",      "management menu", "management text",
-      "references",       "non-English intro",  "non-English list", "abstract",
-      "file-not-found notice", "unrecognised",
+      "title screen",
+      "disclaimer",
+      "guide",
+      "main menu",
+      "incident menu",
+      "topic menu",
+      "cases",
+      "toxicities",
+      "indications",
+      "therapy chart",
+      "management menu",
+      "management text",
+      "references",
+      "non-English intro",
+      "non-English list",
+      "abstract",
+      "file-not-found notice",
+      "unrecognised",
   };
   return kNames[static_cast<std::size_t>(s)];
 }

@@ -62,7 +62,7 @@ std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
 // title bar, and its help box, exit box and list.
 std::vector<WindowOutline> MainMenuStack() {
   return {
-      {Rect{0, 0, 24, 79}, false, ""},  {Rect{1, 0, 3, 35}, true, ""},          {Rect{21, 17, 23, 62}, true, ""},
+      {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},           {Rect{21, 17, 23, 62}, true, ""},
       {Rect{21, 0, 23, 15}, true, ""}, {Rect{6, 0, 18, 23}, true, "Main Menu"},
   };
 }
@@ -92,12 +92,34 @@ Weights WeightsOn(ScreenId s, std::uint32_t patience) {
 // Keys no screen acts on, and two characters whose codes are those of the
 // cursor keys.
 constexpr std::array<KeyStroke, 28> kOtherKeys = {
-    keys::Char('a'), keys::Char('z'), keys::Char('Q'), keys::Char('0'), keys::Char('9'), keys::Char(' '),
-    keys::Char('\t'), keys::Char('\b'), keys::Char('\n'), keys::Char('\x7F'), keys::Char('\x03'),
-    KeyStroke{0xBA, 0}, KeyStroke{0xC2, 0}, KeyStroke{0xFF, 0},
-    keys::kLeft, keys::kRight, keys::kHome, keys::kEnd, keys::kPgUp, keys::kPgDn,
-    keys::F(1), keys::F(10), keys::kCtrl2, KeyStroke{0, 0}, KeyStroke{0, scan::kInsert},
-    KeyStroke{0, scan::kDelete}, KeyStroke{0, scan::kBackTab}, KeyStroke{0, 0x85},
+    keys::Char('a'),
+    keys::Char('z'),
+    keys::Char('Q'),
+    keys::Char('0'),
+    keys::Char('9'),
+    keys::Char(' '),
+    keys::Char('\t'),
+    keys::Char('\b'),
+    keys::Char('\n'),
+    keys::Char('\x7F'),
+    keys::Char('\x03'),
+    KeyStroke{0xBA, 0},
+    KeyStroke{0xC2, 0},
+    KeyStroke{0xFF, 0},
+    keys::kLeft,
+    keys::kRight,
+    keys::kHome,
+    keys::kEnd,
+    keys::kPgUp,
+    keys::kPgDn,
+    keys::F(1),
+    keys::F(10),
+    keys::kCtrl2,
+    KeyStroke{0, 0},
+    KeyStroke{0, scan::kInsert},
+    KeyStroke{0, scan::kDelete},
+    KeyStroke{0, scan::kBackTab},
+    KeyStroke{0, 0x85},
 };
 
 class Soak;
@@ -300,8 +322,8 @@ class Soak {
     if (failed_) return;
     failed_ = true;
     const ScreenId screen = ui_ != nullptr ? Recognize(ui_->windows.Outlines(), p_) : ScreenId::kUnknown;
-    report_.failure = "after key " + std::to_string(report_.keys) + " (" + std::string(Name(screen)) +
-                      "): " + what + "\n" + p_.Rows(0, kRows - 1);
+    report_.failure = "after key " + std::to_string(report_.keys) + " (" + std::string(Name(screen)) + "): " + what +
+                      "\n" + p_.Rows(0, kRows - 1);
     keysLeft_ = 0;  // lead the program out
   }
 
@@ -341,15 +363,15 @@ void CheckedTopics::Toxicities(std::uint16_t incident, bool firstCall, ToxLines&
   }
   Checked(2, false, [&] { inner_.Toxicities(incident, firstCall, lines, lineCount); });
 }
-void CheckedTopics::Interventions(std::uint16_t incident, bool firstCall, Indications& indications,
-                                  TherapyLines& lines, std::uint16_t& indicationCount, TherapyRanges& ranges) {
+void CheckedTopics::Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
+                                  std::uint16_t& indicationCount, TherapyRanges& ranges) {
   if (!std::exchange(therapyMarked_, true)) {
     for (TextLine* line : lines) line->fill(kUnfilled);
   }
   Checked(3, false, [&] { inner_.Interventions(incident, firstCall, indications, lines, indicationCount, ranges); });
 }
-void CheckedTopics::Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts,
-                               ManagementMenu& menu, ManagementTexts& texts) {
+void CheckedTopics::Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
+                               ManagementTexts& texts) {
   if (!std::exchange(managementMarked_, true)) {
     for (auto& section : texts) {
       for (Line76* line : section) line->fill(kUnfilled);
@@ -377,9 +399,15 @@ SoakReport RunSoak(const DataFiles& dataSet, const SoakOptions& options) { retur
 
 std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& error) {
   static constexpr std::string_view kFiles[] = {
-      layout::cases::kFile,           layout::tox::kIndex.name,         layout::tox::kIndex.dataName,
-      layout::therapy::kIndex.name,   layout::therapy::kIndex.dataName, layout::manage::kIndex.name,
-      layout::manage::kIndex.dataName, layout::sortref::kFile,          layout::nonrefs::kFile,
+      layout::cases::kFile,
+      layout::tox::kIndex.name,
+      layout::tox::kIndex.dataName,
+      layout::therapy::kIndex.name,
+      layout::therapy::kIndex.dataName,
+      layout::manage::kIndex.name,
+      layout::manage::kIndex.dataName,
+      layout::sortref::kFile,
+      layout::nonrefs::kFile,
   };
   DataFiles files;
   for (std::string_view name : kFiles) {
@@ -389,7 +417,8 @@ std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& 
       error = "cannot read " + path.string();
       return std::nullopt;
     }
-    files.emplace(std::string(name), std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    files.emplace(std::string(name),
+                  std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   }
   return files;
 }

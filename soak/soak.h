@@ -43,8 +43,8 @@ namespace misadose::soak {
 struct SoakOptions {
   std::uint64_t seed = 1;
   std::uint64_t keys = 100'000;
-  bool damaged = false;     // a damaged copy of the data set instead of the set itself
-  bool loseAFile = false;   // and one of its files missing besides
+  bool damaged = false;    // a damaged copy of the data set instead of the set itself
+  bool loseAFile = false;  // and one of its files missing besides
   // The topic screens the program calls: its own unless a test gives others.
   std::function<std::unique_ptr<TopicScreens>(Ui&)> topics;
 };
@@ -57,8 +57,8 @@ struct SoakReport {
   std::uint64_t programRuns = 0;
   std::uint64_t mainMenuChecks = 0;
   std::uint64_t topicChecks = 0;
-  std::uint64_t notices = 0;  // file-not-found notices shown
-  std::uint64_t clockMs = 0;  // how far the clock moved
+  std::uint64_t notices = 0;                         // file-not-found notices shown
+  std::uint64_t clockMs = 0;                         // how far the clock moved
   std::array<std::uint64_t, kScreenCount> keysOn{};  // keys taken on each screen
   bool ok() const { return failure.empty(); }
   // Screens that took a key, or for the title screen and the notice, showed.

@@ -41,29 +41,29 @@ TEST(SoakScreens, EveryScreenOfAWalkIsNamed) {
     p.Key(k, times);
     look();
   };
-  look();                  // the disclaimer
-  press(keys::kEnter);     // the guide
-  press(keys::kEnter);     // the main menu
-  press(keys::kDown, 2);   // nitrogen mustards, whose kinds name their agents
-  press(keys::kEnter);     // the kinds
-  press(keys::kEnter);     // the topic menu
-  press(keys::kEnter);     // cases
+  look();                 // the disclaimer
+  press(keys::kEnter);    // the guide
+  press(keys::kEnter);    // the main menu
+  press(keys::kDown, 2);  // nitrogen mustards, whose kinds name their agents
+  press(keys::kEnter);    // the kinds
+  press(keys::kEnter);    // the topic menu
+  press(keys::kEnter);    // cases
   press(keys::kEsc);
   press(keys::kDown);
-  press(keys::kEnter);     // toxicities, after the notice for the missing file
+  press(keys::kEnter);  // toxicities, after the notice for the missing file
   press(keys::kEsc);
   press(keys::kDown);
-  press(keys::kEnter);     // the indications
-  press(keys::kEnter);     // a chart
-  press(keys::kEsc);
-  press(keys::kEsc);
-  press(keys::kDown);
-  press(keys::kEnter);     // the management menu
-  press(keys::kEnter);     // a measure's text
+  press(keys::kEnter);  // the indications
+  press(keys::kEnter);  // a chart
   press(keys::kEsc);
   press(keys::kEsc);
   press(keys::kDown);
-  press(keys::kEnter);     // the references
+  press(keys::kEnter);  // the management menu
+  press(keys::kEnter);  // a measure's text
+  press(keys::kEsc);
+  press(keys::kEsc);
+  press(keys::kDown);
+  press(keys::kEnter);  // the references
   press(keys::kEsc);
   press(keys::kDown);
   press(keys::kEnter);     // the non-English introduction
@@ -74,11 +74,11 @@ TEST(SoakScreens, EveryScreenOfAWalkIsNamed) {
   EXPECT_EQ(RunProgram(ui, topics), 0);
   using enum ScreenId;
   const std::vector<ScreenId> expected = {
-      kDisclaimer,     kGuide,           kMainMenu,    kMainMenu,       kIncidentMenu,   kTopicMenu,
-      kCases,          kTopicMenu,       kTopicMenu,   kToxicities,     kTopicMenu,      kTopicMenu,
-      kIndications,    kTherapyChart,    kIndications, kTopicMenu,      kTopicMenu,      kManagementMenu,
-      kManagementText, kManagementMenu,  kTopicMenu,   kTopicMenu,      kReferences,     kTopicMenu,
-      kTopicMenu,      kNonEnglishIntro, kNonEnglishList, kAbstract,    kNonEnglishList,
+      kDisclaimer,     kGuide,           kMainMenu,       kMainMenu,   kIncidentMenu,   kTopicMenu,
+      kCases,          kTopicMenu,       kTopicMenu,      kToxicities, kTopicMenu,      kTopicMenu,
+      kIndications,    kTherapyChart,    kIndications,    kTopicMenu,  kTopicMenu,      kManagementMenu,
+      kManagementText, kManagementMenu,  kTopicMenu,      kTopicMenu,  kReferences,     kTopicMenu,
+      kTopicMenu,      kNonEnglishIntro, kNonEnglishList, kAbstract,   kNonEnglishList,
   };
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(notices.contains(kFileNotFound)) << "the notice for tox.cdf";
@@ -152,12 +152,17 @@ class FaultyTopics final : public TopicScreens {
   void Cases(std::uint16_t incident) override {
     real_.Cases(incident);
     switch (fault_) {
-      case Fault::kLeavesAWindow: ui_.windows.OpenWindow(10, 10, 12, 20, true, ""); break;
-      case Fault::kScribbles: ui_.platform.At(20, 70) = Cell{'x', kAttrNormal}; break;
+      case Fault::kLeavesAWindow:
+        ui_.windows.OpenWindow(10, 10, 12, 20, true, "");
+        break;
+      case Fault::kScribbles:
+        ui_.platform.At(20, 70) = Cell{'x', kAttrNormal};
+        break;
       case Fault::kKeepsABlock:
         if (kept_ == nullptr) kept_ = ui_.heap.Allocate<Line76>();
         break;
-      case Fault::kClaimsMoreLines: break;
+      case Fault::kClaimsMoreLines:
+        break;
     }
   }
   void Toxicities(std::uint16_t i, bool f, ToxLines& l, std::uint16_t& c) override {
