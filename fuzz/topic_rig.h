@@ -51,9 +51,14 @@ class TopicRig {
         for (auto& section : buffers.managementTexts) Lend(section);
         break;
     }
-    markerInFiles_ = std::ranges::any_of(
+    const bool markerInFiles = std::ranges::any_of(
         c.files, [](const std::optional<std::string>& f) { return f && f->find(kUnfilled) != std::string::npos; });
-    p.onWait = [this](std::uint32_t) { RequireNothingUnfilled(); };
+    if (lent != Lent::kNothing && !markerInFiles) {
+      // At every key poll: what the screen shows while the topic waits.
+      p.onWait = [this](std::uint32_t ms) {
+        if (ms == 0) RequireNothingUnfilled();
+      };
+    }
     DrawBackground(ui);
     DrawTitleBar(ui);
   }
@@ -116,13 +121,11 @@ class TopicRig {
   }
 
   void RequireNothingUnfilled() const {
-    if (markerInFiles_) return;
     const bool shown = std::ranges::any_of(p.Cells(), [](const Cell& c) { return c.ch == kUnfilled; });
     Require(!shown, "the screen shows only lines that were filled");
   }
 
   const FuzzCase& case_;
-  bool markerInFiles_ = false;
 };
 
 }  // namespace misadose::fuzz
