@@ -1,8 +1,10 @@
-// misadose-fuzz-seeds DATA_DIR OUT_DIR: the seed corpora of the fuzz targets,
-// cut from a data set (the sample one, as the build makes it). Each target
-// gets its files as they are, for every incident where the topic reads per
-// incident, with keys that walk its screens, and once with each file
-// missing. OUT_DIR/<target>/ holds one input per file.
+// misadose-fuzz-seeds DATA_DIR OUT_DIR SOURCE: the seed corpora of the fuzz
+// targets, cut from a data set (the sample one, as the build makes it) and
+// its source. Each target gets its files as they are, for every incident
+// where the topic reads per incident, with keys that walk its screens, and
+// once with each file missing; the source target gets the source whole and
+// cut down to its first incident. OUT_DIR/<target>/ holds one input per
+// file.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,11 +134,11 @@ constexpr std::string_view kAllFiles[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: misadose-fuzz-seeds DATA_DIR OUT_DIR\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: misadose-fuzz-seeds DATA_DIR OUT_DIR SOURCE\n");
     return 2;
   }
-  const fs::path dataDir = argv[1], outDir = argv[2];
+  const fs::path dataDir = argv[1], outDir = argv[2], sourcePath = argv[3];
   std::map<std::string_view, std::string> files;
   for (std::string_view name : kAllFiles) {
     std::optional<std::string> bytes = ReadFile(dataDir / std::string(name));
@@ -187,6 +189,21 @@ int main(int argc, char** argv) {
       put("without-" + std::string(t.files[i]), 1, t.journeys.front(), i);
     }
   }
+  const std::optional<std::string> source = ReadFile(sourcePath);
+  if (!source) {
+    std::fprintf(stderr, "misadose-fuzz-seeds: cannot read %s\n", sourcePath.c_str());
+    return 1;
+  }
+  const fs::path sourceDir = outDir / "source";
+  std::error_code ec;
+  fs::remove_all(sourceDir, ec);
+  fs::create_directories(sourceDir, ec);
+  const std::size_t second = source->find("\n[incident.2]");
+  if (!WriteFile(sourceDir / "whole", *source) || !WriteFile(sourceDir / "first-incident", source->substr(0, second))) {
+    std::fprintf(stderr, "misadose-fuzz-seeds: cannot write %s\n", sourceDir.c_str());
+    return 1;
+  }
+  written += 2;
   std::printf("misadose-fuzz-seeds: %zu seeds in %s\n", written, outDir.c_str());
   return 0;
 }
