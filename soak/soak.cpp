@@ -166,13 +166,7 @@ class Soak {
 
   SoakReport Run() {
     p_.Then([this] { Generate(); });
-    try {
-      while (keysLeft_ > 0) RunProgramOnce();
-    } catch (const Stuck& s) {
-      Fail(s.what);
-    } catch (const ScriptExhausted&) {
-      Fail("the program did not end after " + std::to_string(kWindDownKeys) + " presses of ESC");
-    }
+    while (keysLeft_ > 0) RunProgramOnce();
     report_.clockMs = p_.ElapsedMs();
     return report_;
   }
@@ -207,7 +201,22 @@ class Soak {
     topics_ = options_.topics ? options_.topics(ui) : std::make_unique<ProgramTopics>(ui);
     CheckedTopics checked(*this, *topics_);
     expectedLive_ = kLineBlocks;
-    const int code = RunProgram(ui, checked);
+    int code = 0;
+    bool ended = false;
+    try {
+      code = RunProgram(ui, checked);
+      ended = true;
+    } catch (const Stuck& s) {
+      Fail(s.what);
+    } catch (const ScriptExhausted&) {
+      Fail("the program did not end after " + std::to_string(kWindDownKeys) + " presses of ESC");
+    }
+    if (!ended) {
+      // Left where it could not be led out: what it holds stays allocated.
+      topics_.reset();
+      ui_ = nullptr;
+      return;
+    }
     ++report_.programRuns;
     if (code != 0) Fail("the program ended with exit code " + std::to_string(code));
     if (ui.heap.live() != 0) Fail(std::to_string(ui.heap.live()) + " line blocks were not freed at the end");
