@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,6 +48,14 @@ constexpr KeyStroke F(int n) { return KeyStroke{0, static_cast<std::uint8_t>(sca
 class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(std::string_view dataDirectory = ".");
+  // Data files from memory instead of a folder: the platform opens only
+  // the files put with PutFile.
+  struct InMemory {};
+  explicit HeadlessPlatform(InMemory);
+
+  // --- data files in memory (InMemory only; elsewhere they do nothing) ---
+  void PutFile(std::string_view name, std::string bytes);
+  void RemoveFile(std::string_view name);
 
   // --- script ---
   // Queues keystrokes, in order.
@@ -92,7 +101,7 @@ class HeadlessPlatform final : public Platform {
   KeyStroke TakeKey() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
+  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override;
   void SetBreakEnabled(bool enabled) override { breakEnabled_ = enabled; }
 
  private:
@@ -113,6 +122,7 @@ class HeadlessPlatform final : public Platform {
   int keyPolls_ = 0;
   bool breakEnabled_ = false;
   DirectoryFiles files_;
+  std::optional<MemoryFiles> memory_;
 };
 
 }  // namespace misadose

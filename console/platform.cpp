@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace misadose {
@@ -38,6 +40,21 @@ class PosixDataFile final : public DataFile {
   std::shared_ptr<DirectoryFiles::Counters> counters_;
 };
 
+class MemoryDataFile final : public DataFile {
+ public:
+  explicit MemoryDataFile(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    if (offset >= bytes_->size()) return 0;
+    std::size_t n = std::min(into.size(), bytes_->size() - offset);
+    std::memcpy(into.data(), bytes_->data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+};
+
 }  // namespace
 
 DirectoryFiles::DirectoryFiles(std::string_view directory)
@@ -66,6 +83,20 @@ std::unique_ptr<DataFile> DirectoryFiles::Open(std::string_view name) const {
     return nullptr;
   }
   return std::make_unique<PosixDataFile>(fd, counters_);
+}
+
+void MemoryFiles::Put(std::string_view name, std::string bytes) {
+  files_.insert_or_assign(std::string(name), std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void MemoryFiles::Remove(std::string_view name) {
+  if (auto it = files_.find(name); it != files_.end()) files_.erase(it);
+}
+
+std::unique_ptr<DataFile> MemoryFiles::Open(std::string_view name) const {
+  auto it = files_.find(name);
+  if (it == files_.end()) return nullptr;
+  return std::make_unique<MemoryDataFile>(it->second);
 }
 
 }  // namespace misadose

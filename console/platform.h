@@ -9,8 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace misadose {
@@ -138,6 +141,20 @@ class DirectoryFiles {
  private:
   int dirFd_ = -1;
   std::shared_ptr<Counters> counters_;
+};
+
+// Data files held in memory and opened by plain name, as a folder's would
+// be: for tests, the soak and the fuzz targets, which would otherwise write
+// every data set they try to disk. A file opened stays as it was when it
+// opened, whatever is put or removed afterwards.
+class MemoryFiles {
+ public:
+  void Put(std::string_view name, std::string bytes);
+  void Remove(std::string_view name);
+  std::unique_ptr<DataFile> Open(std::string_view name) const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files_;
 };
 
 }  // namespace misadose

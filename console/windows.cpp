@@ -28,6 +28,18 @@ std::size_t Windows::Find(Window w) const {
   return kNotFound;
 }
 
+std::vector<WindowOutline> Windows::Outlines() const {
+  std::vector<WindowOutline> out;
+  for (std::size_t i = 1; i < stack_.size(); ++i) {
+    const WindowRec& w = *stack_[i];
+    // The title is centred by NULs before it.
+    std::string_view title(w.title.data(), w.title.size());
+    title.remove_prefix(std::min(title.find_first_not_of('\0'), title.size()));
+    out.push_back(WindowOutline{Rect{w.top, w.left, w.bottom, w.right}, w.framed, std::string(Text(title))});
+  }
+  return out;
+}
+
 Window Windows::Top() const { return stack_.empty() ? Window{} : Window{stack_.back()->id}; }
 
 Rect Windows::Interior(const WindowRec& w) {

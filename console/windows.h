@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,14 @@ namespace misadose {
 struct Window {
   std::uint32_t id = 0;
   friend bool operator==(const Window&, const Window&) = default;
+};
+
+// An open window as a test or the soak sees it from outside.
+struct WindowOutline {
+  Rect outer;
+  bool framed = false;
+  std::string title;  // the text centred in the top edge, without the padding
+  friend bool operator==(const WindowOutline&, const WindowOutline&) = default;
 };
 
 class Windows {
@@ -52,6 +61,8 @@ class Windows {
   // Handle of the top window (the root has none: id 0).
   Window Top() const;
   bool IsOpen(Window w) const { return Find(w) != kNotFound; }
+  // The open windows, bottom first; the root is not one of them.
+  std::vector<WindowOutline> Outlines() const;
 
  private:
   struct WindowRec {

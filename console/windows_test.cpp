@@ -146,6 +146,24 @@ TEST_F(WindowsTest, DepthCountsTheWindowsAboveTheRoot) {
   EXPECT_EQ(p.Text(7), std::string(80, '.'));
 }
 
+TEST_F(WindowsTest, OutlinesListTheOpenWindowsBottomFirstAsOpened) {
+  EXPECT_TRUE(windows.Outlines().empty());
+  Window back = windows.OpenWindow(0, 0, 24, 79, false, "");
+  windows.OpenWindow(1, 0, 3, 35, true, "");
+  // Brought onto the screen, as the window was drawn.
+  windows.OpenWindow(20, 70, 30, 90, true, "Main Menu");
+  const std::vector<WindowOutline> expected = {
+      {Rect{0, 0, 24, 79}, false, ""},
+      {Rect{1, 0, 3, 35}, true, ""},
+      {Rect{20, 70, 24, 79}, true, "Main Menu"},
+  };
+  EXPECT_EQ(windows.Outlines(), expected);
+  windows.SelectWindow(back, false);
+  EXPECT_EQ(windows.Outlines().back(), expected[0]) << "selecting brings a window to the top";
+  windows.RemoveWindow(back);
+  EXPECT_EQ(windows.Outlines(), std::vector<WindowOutline>(expected.begin() + 1, expected.end()));
+}
+
 TEST_F(WindowsTest, ATwoRowFramedWindowIsABareFrame) {
   windows.OpenWindow(17, 0, 18, 79, true, "Comments");
   EXPECT_EQ(p.Text(17), "╔" + Rep("═", 35) + "Comments" + Rep("═", 35) + "╗");

@@ -390,6 +390,18 @@ void ReadNonrefs(Source& f, DataSet& d) {
 
 }  // namespace
 
+int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out) {
+  FolderContents contents = ReadFolder(platform);
+  for (const Problem& p : contents.problems) out << Describe(p) << "\n";
+  if (!contents.problems.empty()) {
+    out << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in " << folder
+        << "\n";
+    return 1;
+  }
+  out << folder << ": the nine data files read correctly\n";
+  return 0;
+}
+
 FolderContents ReadFolder(Platform& platform) {
   FolderContents out;
   DataSet& d = out.dataSet;

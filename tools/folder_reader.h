@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/platform.h"
@@ -27,6 +29,11 @@ struct FolderContents {
 
 // Reads the files that `platform` opens by name.
 FolderContents ReadFolder(Platform& platform);
+
+// The `check` command: lists every problem of the files `platform` opens,
+// then a summary naming `folder`. Returns the exit status: 0 when the files
+// read correctly, 1 when there are problems.
+int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out);
 
 // A platform with nothing but the data files of one folder.
 class FolderPlatform final : public Platform {

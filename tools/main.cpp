@@ -50,15 +50,7 @@ int Build(const std::string& sourcePath, const std::string& outDir) {
 
 int Check(const std::string& dir) {
   FolderPlatform platform(dir);
-  FolderContents contents = ReadFolder(platform);
-  for (const Problem& p : contents.problems) std::cout << Describe(p) << "\n";
-  if (!contents.problems.empty()) {
-    std::cout << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in " << dir
-              << "\n";
-    return kProblems;
-  }
-  std::cout << dir << ": the nine data files read correctly\n";
-  return 0;
+  return CheckFolder(platform, dir, std::cout);
 }
 
 int Dump(const std::string& dir) {

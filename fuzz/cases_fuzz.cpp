@@ -1,0 +1,16 @@
+// The case record: "cases.cdf" read and shown by the case topic, which
+// reads it again on every visit.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/topic_rig.h"
+#include "topics/layout.h"
+#include "topics/topics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace misadose;
+  const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
+  fuzz::TopicRig rig(c, {layout::cases::kFile});
+  rig.Run(true, [&](std::uint16_t incident, bool) { CasesTopic(rig.ui, incident); });
+  return 0;
+}

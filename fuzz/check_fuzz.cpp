@@ -1,0 +1,38 @@
+// `misadose-data check` on a whole data set: the nine files read back as
+// the program reads them, every problem described. A set without problems
+// is also dumped, and its source must build the same set again: `dump`
+// promises a source that `build` takes.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "console/headless_platform.h"
+#include "fuzz/fuzz_case.h"
+#include "tools/file_writer.h"
+#include "tools/folder_reader.h"
+#include "tools/source_reader.h"
+#include "tools/source_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace misadose;
+  const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, data::kFileNames.size());
+  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  for (std::size_t i = 0; i < data::kFileNames.size(); ++i) {
+    if (c.files[i]) p.PutFile(data::kFileNames[i], *c.files[i]);
+  }
+  std::ostringstream out;
+  const int status = data::CheckFolder(p, "fuzzed", out);
+  fuzz::Require(status == 0 || status == 1, "check ends with 0 or 1");
+  if (status != 0) return 0;
+
+  const std::string source = data::WriteSource(data::ReadFolder(p).dataSet);
+  data::SourceResult rebuilt = data::ReadSource(source, "dump");
+  fuzz::Require(rebuilt.dataSet.has_value(), rebuilt.errors.empty() ? "dump builds" : rebuilt.errors.front());
+  HeadlessPlatform again{HeadlessPlatform::InMemory{}};
+  for (data::FileImage& f : data::BuildFiles(*rebuilt.dataSet)) again.PutFile(f.name, std::move(f.bytes));
+  data::FolderContents second = data::ReadFolder(again);
+  fuzz::Require(second.problems.empty(), "files built from a dump check clean");
+  fuzz::Require(data::WriteSource(second.dataSet) == source, "files built from a dump dump the same");
+  return 0;
+}

@@ -1,0 +1,69 @@
+// One fuzzing input: which incident a topic is called for, which data files
+// exist and what they hold, and the keys pressed. The same layout is written
+// by the seed tool from the sample data and read by every target:
+//
+//   byte 0      the incident of the first visit: 1 + b % 19
+//   byte 1      the incident of a later visit that reads again: 1 + b % 19
+//   byte 2      rereads: bit (v - 2) % 8 set makes visit v (v >= 2) read its
+//               files again, as after a new choice in the main menu
+//   bytes 3-4   missing files: bit i set leaves file i out (little-endian)
+//   bytes 5-6   n, the number of key bytes (little-endian), at most
+//               kMaxKeys: more keys would only make a run slower
+//   then        the files in the target's order, each but the last as a
+//               4-byte little-endian length and that many bytes, the last
+//               taking what is left before the keys
+//   last n      the keys, one byte each (see KeyFor)
+//
+// Lengths that claim more than the input holds take what there is, so every
+// byte string is a valid input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/headless_platform.h"
+
+namespace misadose::fuzz {
+
+struct FuzzCase {
+  std::uint16_t incident = 1;
+  std::uint16_t laterIncident = 1;
+  std::uint8_t rereads = 0;
+  std::vector<std::optional<std::string>> files;  // in the target's order; none = missing
+  std::string keys;
+
+  // Whether visit v (1 for the first) reads its files: the first always.
+  bool ReadsOnVisit(int visit) const;
+  // The incident of visit v: the first one's until a visit reads again.
+  std::uint16_t IncidentOnVisit(int visit) const;
+};
+
+inline constexpr std::size_t kHeaderSize = 7;
+inline constexpr std::size_t kMaxKeys = 512;
+
+FuzzCase DecodeCase(std::span<const std::uint8_t> data, std::size_t fileCount);
+std::string EncodeCase(const FuzzCase& c);
+
+// Key bytes that stand for the keys the screens act on, for seeds; any
+// other byte is one of these or another key, or a pause (see KeyFor).
+namespace key {
+inline constexpr char kUp = 0;
+inline constexpr char kDown = 4;
+inline constexpr char kEnter = 8;
+inline constexpr char kEsc = 10;
+inline constexpr char kLetter = 11;  // a plain character key
+inline constexpr char kPause = 13;   // no key for a moment, the clock moving on
+}  // namespace key
+
+// Queues the keys of `bytes` on the platform's script, in order.
+void QueueKeys(HeadlessPlatform& p, std::string_view bytes);
+
+// Ends the process with a message when an invariant does not hold, so that
+// libFuzzer records the input as a crash.
+void Require(bool holds, std::string_view what);
+
+}  // namespace misadose::fuzz

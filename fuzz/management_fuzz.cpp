@@ -1,0 +1,20 @@
+// The management block and its index: "manage.cdx" and "manage.cdf" read by
+// the management topic into its menu, counts and the shell's text lines,
+// kept between visits; each measure's text viewed.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/topic_rig.h"
+#include "topics/layout.h"
+#include "topics/topics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace misadose;
+  const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
+  fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
+                     fuzz::TopicRig::Lent::kManagementTexts);
+  rig.Run(true, [&](std::uint16_t incident, bool first) {
+    ManagementTopic(rig.ui, incident, first, rig.managementCounts, rig.managementMenu, rig.buffers.managementTexts);
+  });
+  return 0;
+}

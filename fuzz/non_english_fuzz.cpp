@@ -1,0 +1,20 @@
+// The non-English records: "nonrefs.cdf" read once per run by the
+// non-English topic, which allocates a line block per abstract line; the
+// rig frees them as the main loop does.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/topic_rig.h"
+#include "topics/layout.h"
+#include "topics/topics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace misadose;
+  const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
+  fuzz::TopicRig rig(c, {layout::nonrefs::kFile});
+  rig.Run(false, [&](std::uint16_t, bool first) {
+    NonEnglishTopic(rig.ui, rig.buffers.nonEnglishCitations, rig.buffers.abstractLines, rig.abstractCounts,
+                    rig.buffers.nonEnglishIntro, first);
+  });
+  return 0;
+}

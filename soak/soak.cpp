@@ -1,0 +1,435 @@
+#include "soak/soak.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "app/program.h"
+#include "console/headless_platform.h"
+#include "navigation/main_menu.h"
+#include "topics/layout.h"
+
+namespace misadose::soak {
+
+namespace {
+
+constexpr std::size_t kLineBlocks = kToxLineCount + kTherapyLineCount + kManagementSections * kManagementSectionLines;
+constexpr std::size_t kAbstractBlocksMax = kNonEnglishReferences * kAbstractLinesMax;
+constexpr std::size_t kMainMenuLines = kLastClassRow - kFirstClassRow + 1;
+// ESC presses that must lead the program out once the keys are spent.
+constexpr std::uint64_t kWindDownKeys = 2000;
+// Polls without a key taken, and clock time without a poll, that count as
+// a wait without end.
+constexpr std::uint64_t kPollsWithoutKey = 1'000'000;
+constexpr std::uint64_t kMsWithoutPoll = 3'600'000;
+
+// What the soak puts into the shell's line blocks before a topic first
+// fills them, as blocks fresh from a heap might hold anything. While no data
+// file holds this byte the screen must never show it.
+constexpr char kUnfilled = '\x04';
+
+// A failure that leaves the program where it cannot be led out.
+struct Stuck {
+  std::string what;
+};
+
+bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
+  return std::equal(a.begin() + kCols, a.end(), b.begin() + kCols);
+}
+
+// What the screen shows when the main menu waits with line `line`
+// highlighted, made afresh: background, title bar, main menu.
+std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
+  std::array<ScreenCells, kMainMenuLines> pictures{};
+  for (u16 line = 0; line < kMainMenuLines; ++line) {
+    HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+    Ui ui(p);
+    DrawBackground(ui);
+    DrawTitleBar(ui);
+    p.Then([&] { pictures[line] = p.Cells(); });
+    p.Key(keys::kEsc);
+    std::uint8_t key = 0;
+    u16 classRow = 0, kindRow = 0;
+    MainMenu(ui, key, classRow, kindRow, line);
+  }
+  return pictures;
+}
+
+// The windows under the main menu while it waits: the background, the
+// title bar, and its help box, exit box and list.
+std::vector<WindowOutline> MainMenuStack() {
+  return {
+      {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},           {Rect{21, 17, 23, 62}, true, ""},
+      {Rect{21, 0, 23, 15}, true, ""}, {Rect{6, 0, 18, 23}, true, "Main Menu"},
+  };
+}
+
+// How often each kind of key is drawn on a screen, out of their sum.
+struct Weights {
+  std::uint32_t up, down, enter, esc, other, pause;
+};
+
+Weights WeightsOn(ScreenId s, std::uint32_t patience) {
+  switch (s) {
+    case ScreenId::kMainMenu:
+      return {30, 40, 25, 1, 8, 4};  // ESC there ends the program
+    case ScreenId::kIncidentMenu:
+      return {25, 30, 30, 5, 8, 4};
+    case ScreenId::kTopicMenu:
+      return {25, 35, 30, 5, 6, 4};
+    case ScreenId::kIndications:
+    case ScreenId::kManagementMenu:
+    case ScreenId::kNonEnglishList:
+      return {25, 40, 20, patience, 6, 3};
+    default:
+      return {25, 45, 8, patience, 8, 3};
+  }
+}
+
+// Keys no screen acts on, and two characters whose codes are those of the
+// cursor keys.
+constexpr std::array<KeyStroke, 28> kOtherKeys = {
+    keys::Char('a'),
+    keys::Char('z'),
+    keys::Char('Q'),
+    keys::Char('0'),
+    keys::Char('9'),
+    keys::Char(' '),
+    keys::Char('\t'),
+    keys::Char('\b'),
+    keys::Char('\n'),
+    keys::Char('\x7F'),
+    keys::Char('\x03'),
+    KeyStroke{0xBA, 0},
+    KeyStroke{0xC2, 0},
+    KeyStroke{0xFF, 0},
+    keys::kLeft,
+    keys::kRight,
+    keys::kHome,
+    keys::kEnd,
+    keys::kPgUp,
+    keys::kPgDn,
+    keys::F(1),
+    keys::F(10),
+    keys::kCtrl2,
+    KeyStroke{0, 0},
+    KeyStroke{0, scan::kInsert},
+    KeyStroke{0, scan::kDelete},
+    KeyStroke{0, scan::kBackTab},
+    KeyStroke{0, 0x85},
+};
+
+class Soak;
+
+// The topic screens as the program calls them, each call checked.
+class CheckedTopics final : public TopicScreens {
+ public:
+  CheckedTopics(Soak& soak, TopicScreens& inner) : soak_(soak), inner_(inner) {}
+  void Cases(std::uint16_t incident) override;
+  void Toxicities(std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount) override;
+  void Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
+                     std::uint16_t& indicationCount, TherapyRanges& ranges) override;
+  void Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
+                  ManagementTexts& texts) override;
+  void References(ReferenceLines& lines, bool firstCall) override;
+  void NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
+                  NonEnglishIntro& intro, bool firstCall) override;
+
+ private:
+  template <typename Call>
+  void Checked(int topic, bool mayAllocate, Call call);
+
+  Soak& soak_;
+  TopicScreens& inner_;
+  bool toxMarked_ = false, therapyMarked_ = false, managementMarked_ = false;
+};
+
+class Soak {
+ public:
+  Soak(const DataFiles& files, const SoakOptions& options)
+      : options_(options), rng_(options.seed), freshMenus_(FreshMainMenus()) {
+    DataFiles data = files;
+    if (options.damaged) report_.damage = Damage(data, rng_, options.loseAFile);
+    for (const auto& [name, bytes] : data) {
+      markerInData_ = markerInData_ || bytes.find(kUnfilled) != std::string::npos;
+      p_.PutFile(name, bytes);
+    }
+    p_.SetClock(ClockTime{static_cast<int>(1990 + rng_.Below(45)), static_cast<int>(1 + rng_.Below(12)),
+                          static_cast<int>(1 + rng_.Below(28)), static_cast<int>(rng_.Below(24)),
+                          static_cast<int>(rng_.Below(60)), static_cast<int>(rng_.Below(60)), 0});
+    p_.onWait = [this](std::uint32_t ms) { OnWait(ms); };
+    keysLeft_ = options.keys;
+  }
+
+  SoakReport Run() {
+    p_.Then([this] { Generate(); });
+    while (keysLeft_ > 0) RunProgramOnce();
+    report_.clockMs = p_.ElapsedMs();
+    return report_;
+  }
+
+  // Called by CheckedTopics around every topic call.
+  struct Before {
+    std::vector<WindowOutline> windows;
+    ScreenCells cells;
+    std::size_t live;
+  };
+  Before BeforeTopic() const { return {ui_->windows.Outlines(), p_.Cells(), ui_->heap.live()}; }
+  void AfterTopic(int topic, bool mayAllocate, const Before& before) {
+    ++report_.topicChecks;
+    const std::string which = "topic " + std::to_string(topic);
+    if (ui_->windows.Outlines() != before.windows) {
+      Fail(which + " did not leave the window stack as it found it");
+    } else if (!SameBelowStatusLine(p_.Cells(), before.cells)) {
+      Fail(which + " did not leave the screen as it found it");
+    }
+    const std::size_t live = ui_->heap.live();
+    if (live < before.live || (!mayAllocate && live != before.live) || live > before.live + kAbstractBlocksMax) {
+      Fail(which + " changed the line blocks in use from " + std::to_string(before.live) + " to " +
+           std::to_string(live));
+    }
+    expectedLive_ = live;
+  }
+
+ private:
+  void RunProgramOnce() {
+    Ui ui(p_);
+    ui_ = &ui;
+    topics_ = options_.topics ? options_.topics(ui) : std::make_unique<ProgramTopics>(ui);
+    CheckedTopics checked(*this, *topics_);
+    expectedLive_ = kLineBlocks;
+    int code = 0;
+    bool ended = false;
+    try {
+      code = RunProgram(ui, checked);
+      ended = true;
+    } catch (const Stuck& s) {
+      Fail(s.what);
+    } catch (const ScriptExhausted&) {
+      Fail("the program did not end after " + std::to_string(kWindDownKeys) + " presses of ESC");
+    }
+    if (!ended) {
+      // Left where it could not be led out: what it holds stays allocated.
+      topics_.reset();
+      ui_ = nullptr;
+      return;
+    }
+    ++report_.programRuns;
+    if (code != 0) Fail("the program ended with exit code " + std::to_string(code));
+    if (ui.heap.live() != 0) Fail(std::to_string(ui.heap.live()) + " line blocks were not freed at the end");
+    if (ui.windows.windowDepth() != 0) Fail("windows were left open at the end");
+    for (const Cell& c : p_.Cells()) {
+      if (c != Cell{' ', kAttrNormal}) {
+        Fail("the screen was not cleared at the end");
+        break;
+      }
+    }
+    topics_.reset();
+    ui_ = nullptr;
+  }
+
+  void OnWait(std::uint32_t ms) {
+    if (ms > 0) {
+      msSincePoll_ += ms;
+      if (msSincePoll_ > kMsWithoutPoll) throw Stuck{"the program waited an hour without looking for a key"};
+      if (ui_ != nullptr && Recognize(ui_->windows.Outlines(), p_) == ScreenId::kFileNotFound) {
+        if (!noticeShowing_) ++report_.notices;
+        noticeShowing_ = true;
+      }
+      return;
+    }
+    msSincePoll_ = 0;
+    noticeShowing_ = false;
+    if (++pollsSinceKey_ > kPollsWithoutKey) throw Stuck{"the program polls for keys and takes none"};
+    if (ui_ == nullptr || failed_) return;
+    if (!markerInData_ && std::ranges::any_of(p_.Cells(), [](const Cell& c) { return c.ch == kUnfilled; })) {
+      Fail("the screen shows a line that was never filled");
+      return;
+    }
+    const std::vector<WindowOutline> windows = ui_->windows.Outlines();
+    if (windows.empty() || windows.back() != mainMenuStack_.back()) return;
+    CheckMainMenu(windows);
+  }
+
+  void CheckMainMenu(const std::vector<WindowOutline>& windows) {
+    ++report_.mainMenuChecks;
+    if (windows != mainMenuStack_) {
+      Fail("the main menu waits over " + std::to_string(windows.size()) +
+           " windows, not the background, the title bar and its own three");
+      return;
+    }
+    const int line = p_.CursorRow() - kFirstClassRow;
+    if (line < 0 || line >= static_cast<int>(kMainMenuLines)) {
+      Fail("the main menu keeps its selection on screen row " + std::to_string(p_.CursorRow()));
+      return;
+    }
+    if (!SameBelowStatusLine(p_.Cells(), freshMenus_[static_cast<std::size_t>(line)])) {
+      Fail("the main menu at line " + std::to_string(line) + " does not look as a fresh one does");
+      return;
+    }
+    if (ui_->heap.live() != expectedLive_) {
+      Fail("the main menu waits with " + std::to_string(ui_->heap.live()) + " line blocks in use, not " +
+           std::to_string(expectedLive_));
+    }
+  }
+
+  void Generate() {
+    pollsSinceKey_ = 0;
+    if (keysLeft_ == 0) {
+      if (windDown_++ >= kWindDownKeys) return;  // the script runs dry: the program did not end
+      p_.Key(keys::kEsc);
+    } else {
+      const ScreenId screen = ui_ != nullptr ? Recognize(ui_->windows.Outlines(), p_) : ScreenId::kUnknown;
+      if (screen != lastScreen_) {
+        // Each visit of a screen is short or long: the longer ones scroll
+        // to the ends of the lists.
+        constexpr std::uint32_t kPatience[] = {1, 3, 6, 10};
+        patience_ = kPatience[rng_.Below(4)];
+        lastScreen_ = screen;
+      }
+      if (!Press(WeightsOn(screen, patience_))) {
+        ++report_.pauses;
+      } else {
+        ++report_.keys;
+        ++report_.keysOn[static_cast<std::size_t>(screen)];
+        --keysLeft_;
+      }
+    }
+    p_.Then([this] { Generate(); });
+  }
+
+  // Queues a key or a pause; false for a pause.
+  bool Press(const Weights& w) {
+    std::uint32_t pick = rng_.Below(w.up + w.down + w.enter + w.esc + w.other + w.pause);
+    auto take = [&](std::uint32_t weight) {
+      if (pick < weight) return true;
+      pick -= weight;
+      return false;
+    };
+    if (take(w.up)) {
+      p_.Key(keys::kUp);
+    } else if (take(w.down)) {
+      p_.Key(keys::kDown);
+    } else if (take(w.enter)) {
+      p_.Key(keys::kEnter);
+    } else if (take(w.esc)) {
+      p_.Key(keys::kEsc);
+    } else if (take(w.other)) {
+      p_.Key(kOtherKeys[rng_.Below(kOtherKeys.size())]);
+    } else {
+      // Mostly short, sometimes past the four seconds of a notice.
+      p_.Idle(rng_.Chance(900) ? rng_.Below(1500) : rng_.Below(9000));
+      return false;
+    }
+    return true;
+  }
+
+  void Fail(const std::string& what) {
+    if (failed_) return;
+    failed_ = true;
+    const ScreenId screen = ui_ != nullptr ? Recognize(ui_->windows.Outlines(), p_) : ScreenId::kUnknown;
+    report_.failure = "after key " + std::to_string(report_.keys) + " (" + std::string(Name(screen)) + "): " + what +
+                      "\n" + p_.Rows(0, kRows - 1);
+    keysLeft_ = 0;  // lead the program out
+  }
+
+  SoakOptions options_;
+  Random rng_;
+  const std::array<ScreenCells, kMainMenuLines> freshMenus_;
+  const std::vector<WindowOutline> mainMenuStack_ = MainMenuStack();
+  HeadlessPlatform p_{HeadlessPlatform::InMemory{}};
+  Ui* ui_ = nullptr;
+  std::unique_ptr<TopicScreens> topics_;
+  SoakReport report_;
+  std::uint64_t keysLeft_ = 0;
+  std::uint64_t windDown_ = 0;
+  std::uint64_t pollsSinceKey_ = 0;
+  std::uint64_t msSincePoll_ = 0;
+  std::size_t expectedLive_ = 0;
+  bool noticeShowing_ = false;
+  bool markerInData_ = false;
+  bool failed_ = false;
+  ScreenId lastScreen_ = ScreenId::kUnknown;
+  std::uint32_t patience_ = 3;
+};
+
+template <typename Call>
+void CheckedTopics::Checked(int topic, bool mayAllocate, Call call) {
+  const Soak::Before before = soak_.BeforeTopic();
+  call();
+  soak_.AfterTopic(topic, mayAllocate, before);
+}
+
+void CheckedTopics::Cases(std::uint16_t incident) {
+  Checked(1, false, [&] { inner_.Cases(incident); });
+}
+void CheckedTopics::Toxicities(std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount) {
+  if (!std::exchange(toxMarked_, true)) {
+    for (TextLine* line : lines) line->fill(kUnfilled);
+  }
+  Checked(2, false, [&] { inner_.Toxicities(incident, firstCall, lines, lineCount); });
+}
+void CheckedTopics::Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
+                                  std::uint16_t& indicationCount, TherapyRanges& ranges) {
+  if (!std::exchange(therapyMarked_, true)) {
+    for (TextLine* line : lines) line->fill(kUnfilled);
+  }
+  Checked(3, false, [&] { inner_.Interventions(incident, firstCall, indications, lines, indicationCount, ranges); });
+}
+void CheckedTopics::Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
+                               ManagementTexts& texts) {
+  if (!std::exchange(managementMarked_, true)) {
+    for (auto& section : texts) {
+      for (Line76* line : section) line->fill(kUnfilled);
+    }
+  }
+  Checked(4, false, [&] { inner_.Management(incident, firstCall, counts, menu, texts); });
+}
+void CheckedTopics::References(ReferenceLines& lines, bool firstCall) {
+  Checked(5, false, [&] { inner_.References(lines, firstCall); });
+}
+void CheckedTopics::NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
+                               NonEnglishIntro& intro, bool firstCall) {
+  Checked(6, firstCall, [&] { inner_.NonEnglish(citations, abstracts, counts, intro, firstCall); });
+}
+
+}  // namespace
+
+bool SoakReport::Reached(ScreenId s) const {
+  if (s == ScreenId::kTitle) return programRuns > 0;
+  if (s == ScreenId::kFileNotFound) return notices > 0;
+  return keysOn[static_cast<std::size_t>(s)] > 0;
+}
+
+SoakReport RunSoak(const DataFiles& dataSet, const SoakOptions& options) { return Soak(dataSet, options).Run(); }
+
+std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& error) {
+  static constexpr std::string_view kFiles[] = {
+      layout::cases::kFile,
+      layout::tox::kIndex.name,
+      layout::tox::kIndex.dataName,
+      layout::therapy::kIndex.name,
+      layout::therapy::kIndex.dataName,
+      layout::manage::kIndex.name,
+      layout::manage::kIndex.dataName,
+      layout::sortref::kFile,
+      layout::nonrefs::kFile,
+  };
+  DataFiles files;
+  for (std::string_view name : kFiles) {
+    const std::filesystem::path path = std::filesystem::path(folder) / std::string(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+      error = "cannot read " + path.string();
+      return std::nullopt;
+    }
+    files.emplace(std::string(name),
+                  std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  return files;
+}
+
+}  // namespace misadose::soak
