@@ -4,6 +4,7 @@
 
 #include "navigation/main_menu.h"
 #include "navigation/topic_menu.h"
+#include "topics/topics.h"
 
 namespace misadose {
 
@@ -20,15 +21,7 @@ void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines
   bool toxicitiesFirst = true, interventionsFirst = true, managementFirst = true;
   bool referencesFirst = true, nonEnglishFirst = true;
 
-  // What the topics keep between visits.
-  std::uint16_t toxLineCount = 0;
-  Indications indications{};
-  std::uint16_t indicationCount = 0;
-  TherapyRanges indicationRanges{};
-  ManagementCounts managementCounts{};
-  ManagementMenu managementMenu{};
-  AbstractCounts abstractCounts{};
-  abstractCounts.fill(0);
+  TopicMemory kept;  // what the topics keep between visits
 
   for (;;) {
     ui.status.ShowStatusLine();
@@ -42,7 +35,7 @@ void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines
     // afresh by the per-incident topics.
     toxicitiesFirst = true;
     interventionsFirst = true;
-    toxLineCount = 0;
+    kept.toxLineCount = 0;
     managementFirst = true;
 
     if (key == KeyEsc) break;
@@ -58,16 +51,16 @@ void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines
             topics.Cases(incident);
             break;
           case 2:
-            topics.Toxicities(incident, toxicitiesFirst, toxLines, toxLineCount);
+            topics.Toxicities(incident, toxicitiesFirst, toxLines, kept.toxLineCount);
             toxicitiesFirst = false;
             break;
           case 3:
-            topics.Interventions(incident, interventionsFirst, indications, therapyLines, indicationCount,
-                                 indicationRanges);
+            topics.Interventions(incident, interventionsFirst, kept.indications, therapyLines, kept.indicationCount,
+                                 kept.indicationRanges);
             interventionsFirst = false;
             break;
           case 4:
-            topics.Management(incident, managementFirst, managementCounts, managementMenu, managementTexts);
+            topics.Management(incident, managementFirst, kept.managementCounts, kept.managementMenu, managementTexts);
             managementFirst = false;
             break;
           case 5:
@@ -75,7 +68,8 @@ void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines
             referencesFirst = false;
             break;
           case 6:
-            topics.NonEnglish(nonEnglishCitations, abstractLines, abstractCounts, nonEnglishIntro, nonEnglishFirst);
+            topics.NonEnglish(nonEnglishCitations, abstractLines, kept.abstractCounts, nonEnglishIntro,
+                              nonEnglishFirst);
             nonEnglishFirst = false;
             break;
           default:
@@ -91,13 +85,7 @@ void MainLoop(Ui& ui, TopicScreens& topics, TherapyLines& therapyLines, ToxLines
     topicPos = 0;
   }
 
-  if (!nonEnglishFirst) {
-    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-      // A count is never taken beyond the table, whatever the topic left.
-      const std::size_t count = std::min<std::size_t>(abstractCounts[i], kAbstractLinesMax);
-      for (std::size_t j = 1; j <= count; ++j) ui.heap.Free(abstractLines[i][j]);
-    }
-  }
+  if (!nonEnglishFirst) FreeAbstracts(ui.heap, abstractLines, kept.abstractCounts);
 }
 
 }  // namespace misadose

@@ -56,21 +56,7 @@ class BenchPlatform final : public Platform {
     keys_.pop_front();
     return k;
   }
-  ClockTime Now() override {
-    struct timespec ts {};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm local {};
-    ::localtime_r(&ts.tv_sec, &local);
-    ClockTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = std::min(local.tm_sec, 59);
-    t.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
-    return t;
-  }
+  ClockTime Now() override { return LocalClockNow(); }
   void Sleep(std::uint32_t) override { ++sleeps; }
   std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
   void SetBreakEnabled(bool) override {}
@@ -223,13 +209,7 @@ std::uint16_t Largest(const std::function<Span(std::uint16_t)>& span) {
 
 struct Kept {
   ShellBuffers buffers;
-  std::uint16_t toxLineCount = 0;
-  Indications indications{};
-  std::uint16_t indicationCount = 0;
-  TherapyRanges ranges{};
-  ManagementCounts managementCounts{};
-  ManagementMenu managementMenu{};
-  AbstractCounts abstractCounts{};
+  TopicMemory topics;
 };
 
 class Bench {
@@ -238,7 +218,6 @@ class Bench {
     AllocateLineBlocks(ui_.heap, kept_.buffers);
     DrawBackground(ui_);
     DrawTitleBar(ui_);
-    kept_.abstractCounts.fill(0);
   }
   ~Bench() {
     FreeAbstracts();
@@ -256,16 +235,17 @@ class Bench {
         break;
       case 2:
         platform_.Queue({kEsc});
-        ToxicitiesTopic(ui_, incident, load, b.toxLines, kept_.toxLineCount);
+        ToxicitiesTopic(ui_, incident, load, b.toxLines, kept_.topics.toxLineCount);
         break;
       case 3:
         platform_.Queue({kEsc});
-        InterventionsTopic(ui_, incident, load, kept_.indications, b.therapyLines, kept_.indicationCount,
-                           kept_.ranges);
+        InterventionsTopic(ui_, incident, load, kept_.topics.indications, b.therapyLines,
+                           kept_.topics.indicationCount, kept_.topics.indicationRanges);
         break;
       case 4:
         platform_.Queue({kEsc});
-        ManagementTopic(ui_, incident, load, kept_.managementCounts, kept_.managementMenu, b.managementTexts);
+        ManagementTopic(ui_, incident, load, kept_.topics.managementCounts, kept_.topics.managementMenu,
+                        b.managementTexts);
         break;
       case 5:
         platform_.Queue({kEsc});
@@ -274,7 +254,8 @@ class Bench {
       case 6:
         if (load) FreeAbstracts();  // a loading visit allocates them afresh
         platform_.Queue({kSpace, kEsc});
-        NonEnglishTopic(ui_, b.nonEnglishCitations, b.abstractLines, kept_.abstractCounts, b.nonEnglishIntro, load);
+        NonEnglishTopic(ui_, b.nonEnglishCitations, b.abstractLines, kept_.topics.abstractCounts, b.nonEnglishIntro,
+                        load);
         abstractsHeld_ = abstractsHeld_ || load;
         break;
       default:
@@ -288,11 +269,7 @@ class Bench {
  private:
   void FreeAbstracts() {
     if (!abstractsHeld_) return;
-    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-      const std::size_t count = std::min<std::size_t>(kept_.abstractCounts[i], kAbstractLinesMax);
-      for (std::size_t j = 1; j <= count; ++j) ui_.heap.Free(kept_.buffers.abstractLines[i][j]);
-    }
-    kept_.abstractCounts.fill(0);
+    misadose::FreeAbstracts(ui_.heap, kept_.buffers.abstractLines, kept_.topics.abstractCounts);
     abstractsHeld_ = false;
   }
 

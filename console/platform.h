@@ -61,6 +61,9 @@ struct ClockTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// The system's local time now; a leap second shows as :59.
+ClockTime LocalClockNow();
+
 // A data file opened read-only.
 class DataFile {
  public:

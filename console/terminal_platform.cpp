@@ -618,21 +618,7 @@ void TerminalPlatform::SetBreakEnabled(bool enabled) { gBreakEnabled = enabled ?
 
 void TerminalPlatform::Bell() { ::beep(); }
 
-ClockTime TerminalPlatform::Now() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm local {};
-  ::localtime_r(&ts.tv_sec, &local);
-  ClockTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
-  t.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
-  return t;
-}
+ClockTime TerminalPlatform::Now() { return LocalClockNow(); }
 
 void TerminalPlatform::Curses::Draw(int i, Cell cell) {
   int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;

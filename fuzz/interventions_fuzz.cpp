@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::TopicRig rig(c, {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName},
                      fuzz::TopicRig::Lent::kTherapyLines);
   rig.Run(true, [&](std::uint16_t incident, bool first) {
-    InterventionsTopic(rig.ui, incident, first, rig.indications, rig.buffers.therapyLines, rig.indicationCount,
-                       rig.indicationRanges);
+    InterventionsTopic(rig.ui, incident, first, rig.kept.indications, rig.buffers.therapyLines,
+                       rig.kept.indicationCount, rig.kept.indicationRanges);
   });
   return 0;
 }

@@ -118,19 +118,6 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-// The nine files, in the order the data tool writes and checks them.
-constexpr std::string_view kAllFiles[] = {
-    layout::cases::kFile,
-    layout::tox::kIndex.name,
-    layout::tox::kIndex.dataName,
-    layout::therapy::kIndex.name,
-    layout::therapy::kIndex.dataName,
-    layout::manage::kIndex.name,
-    layout::manage::kIndex.dataName,
-    layout::sortref::kFile,
-    layout::nonrefs::kFile,
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +127,7 @@ int main(int argc, char** argv) {
   }
   const fs::path dataDir = argv[1], outDir = argv[2], sourcePath = argv[3];
   std::map<std::string_view, std::string> files;
-  for (std::string_view name : kAllFiles) {
+  for (std::string_view name : layout::kFileNames) {
     std::optional<std::string> bytes = ReadFile(dataDir / std::string(name));
     if (!bytes) {
       std::fprintf(stderr, "misadose-fuzz-seeds: cannot read %s\n", (dataDir / std::string(name)).c_str());
@@ -150,7 +137,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Target> targets = Targets();
-  std::vector<std::string_view> all(std::begin(kAllFiles), std::end(kAllFiles));
+  std::vector<std::string_view> all(std::begin(layout::kFileNames), std::end(layout::kFileNames));
   targets.push_back({"check", all, false, {""}});
 
   std::size_t written = 0;

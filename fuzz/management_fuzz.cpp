@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
                      fuzz::TopicRig::Lent::kManagementTexts);
   rig.Run(true, [&](std::uint16_t incident, bool first) {
-    ManagementTopic(rig.ui, incident, first, rig.managementCounts, rig.managementMenu, rig.buffers.managementTexts);
+    ManagementTopic(rig.ui, incident, first, rig.kept.managementCounts, rig.kept.managementMenu,
+                    rig.buffers.managementTexts);
   });
   return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::nonrefs::kFile});
   rig.Run(false, [&](std::uint16_t, bool first) {
-    NonEnglishTopic(rig.ui, rig.buffers.nonEnglishCitations, rig.buffers.abstractLines, rig.abstractCounts,
+    NonEnglishTopic(rig.ui, rig.buffers.nonEnglishCitations, rig.buffers.abstractLines, rig.kept.abstractCounts,
                     rig.buffers.nonEnglishIntro, first);
   });
   return 0;

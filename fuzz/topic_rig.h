@@ -21,6 +21,7 @@
 #include "console/headless_platform.h"
 #include "console/ui.h"
 #include "fuzz/fuzz_case.h"
+#include "topics/topics.h"
 
 namespace misadose::fuzz {
 
@@ -67,10 +68,7 @@ class TopicRig {
 
   ~TopicRig() {
     // As the main loop frees the abstracts, then the shell its blocks.
-    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-      const std::size_t count = std::min<std::size_t>(abstractCounts[i], kAbstractLinesMax);
-      for (std::size_t j = 1; j <= count; ++j) ui.heap.Free(buffers.abstractLines[i][j]);
-    }
+    FreeAbstracts(ui.heap, buffers.abstractLines, kept.abstractCounts);
     FreeLineBlocks(ui.heap, buffers);  // those allocated
     Require(ui.heap.live() == 0, "every line block allocated is freed");
   }
@@ -102,14 +100,7 @@ class TopicRig {
   HeadlessPlatform p{HeadlessPlatform::InMemory{}};
   Ui ui{p};
   ShellBuffers buffers;
-  // What the main loop keeps for the topics between visits.
-  std::uint16_t toxLineCount = 0;
-  Indications indications{};
-  std::uint16_t indicationCount = 0;
-  TherapyRanges indicationRanges{};
-  ManagementCounts managementCounts{};
-  ManagementMenu managementMenu{};
-  AbstractCounts abstractCounts{};
+  TopicMemory kept;  // what the main loop keeps for the topics between visits
 
  private:
   template <typename Lines>

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
   fuzz::TopicRig rig(c, {layout::tox::kIndex.name, layout::tox::kIndex.dataName}, fuzz::TopicRig::Lent::kToxLines);
   rig.Run(true, [&](std::uint16_t incident, bool first) {
-    if (first) rig.toxLineCount = 0;  // as the main loop does after each choice
-    ToxicitiesTopic(rig.ui, incident, first, rig.buffers.toxLines, rig.toxLineCount);
+    if (first) rig.kept.toxLineCount = 0;  // as the main loop does after each choice
+    ToxicitiesTopic(rig.ui, incident, first, rig.buffers.toxLines, rig.kept.toxLineCount);
   });
   return 0;
 }

@@ -407,19 +407,8 @@ bool SoakReport::Reached(ScreenId s) const {
 SoakReport RunSoak(const DataFiles& dataSet, const SoakOptions& options) { return Soak(dataSet, options).Run(); }
 
 std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& error) {
-  static constexpr std::string_view kFiles[] = {
-      layout::cases::kFile,
-      layout::tox::kIndex.name,
-      layout::tox::kIndex.dataName,
-      layout::therapy::kIndex.name,
-      layout::therapy::kIndex.dataName,
-      layout::manage::kIndex.name,
-      layout::manage::kIndex.dataName,
-      layout::sortref::kFile,
-      layout::nonrefs::kFile,
-  };
   DataFiles files;
-  for (std::string_view name : kFiles) {
+  for (std::string_view name : layout::kFileNames) {
     const std::filesystem::path path = std::filesystem::path(folder) / std::string(name);
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {

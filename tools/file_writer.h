@@ -15,16 +15,7 @@
 
 namespace misadose::data {
 
-// The nine files, in the order they are written and checked.
-inline constexpr std::array<std::string_view, 9> kFileNames = {layout::cases::kFile,
-                                                               layout::tox::kIndex.name,
-                                                               layout::tox::kIndex.dataName,
-                                                               layout::therapy::kIndex.name,
-                                                               layout::therapy::kIndex.dataName,
-                                                               layout::manage::kIndex.name,
-                                                               layout::manage::kIndex.dataName,
-                                                               layout::sortref::kFile,
-                                                               layout::nonrefs::kFile};
+using layout::kFileNames;  // the nine files, in the order they are written and checked
 
 struct FileImage {
   std::string_view name;

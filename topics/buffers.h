@@ -48,4 +48,16 @@ using ManagementCounts = std::array<std::uint16_t, kManagementTableSize>;  // en
 using ManagementMenu = std::array<Line76, kManagementTableSize>;            // entry 0 unused
 using AbstractCounts = Numbered<std::uint16_t, kNonEnglishReferences>;
 
+// What the main loop keeps for the per-incident topics and the abstracts
+// from one visit to the next, beside the shell's line buffers.
+struct TopicMemory {
+  std::uint16_t toxLineCount = 0;
+  Indications indications{};
+  std::uint16_t indicationCount = 0;
+  TherapyRanges indicationRanges{};
+  ManagementCounts managementCounts{};
+  ManagementMenu managementMenu{};
+  AbstractCounts abstractCounts{};
+};
+
 }  // namespace misadose

@@ -8,6 +8,7 @@
 // block in its companion data file, in an entry at 2 + entryLength * (k - 1).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -123,5 +124,12 @@ inline constexpr std::uint32_t kLineWidth = 76;
 inline constexpr std::uint32_t RecordLength(std::uint32_t abstractLines) { return kAbstractAt + kLineStride * abstractLines; }
 static_assert(kCitationsAt + kLineStride * kCitationLines == kAbstractAt);
 }  // namespace nonrefs
+
+// The nine files, in the order the data tool writes and checks them.
+inline constexpr std::array<std::string_view, 9> kFileNames = {
+    cases::kFile,         tox::kIndex.name,        tox::kIndex.dataName,
+    therapy::kIndex.name, therapy::kIndex.dataName, manage::kIndex.name,
+    manage::kIndex.dataName, sortref::kFile,       nonrefs::kFile,
+};
 
 }  // namespace misadose::layout

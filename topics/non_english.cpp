@@ -265,4 +265,15 @@ void NonEnglishTopic(Ui& ui, NonEnglishCitations& citations, AbstractLines& abst
   NonEnglishScreen(ui, citations, abstracts, counts, intro).Run();
 }
 
+void FreeAbstracts(BlockHeap& heap, AbstractLines& abstracts, AbstractCounts& counts) {
+  for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
+    const std::size_t count = std::min<std::size_t>(counts[i], kAbstractLinesMax);
+    for (std::size_t j = 1; j <= count; ++j) {
+      heap.Free(abstracts[i][j]);
+      abstracts[i][j] = nullptr;
+    }
+    counts[i] = 0;
+  }
+}
+
 }  // namespace misadose

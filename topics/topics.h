@@ -38,4 +38,9 @@ void ReferencesTopic(Ui& ui, ReferenceLines& lines, bool firstCall);
 void NonEnglishTopic(Ui& ui, NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
                      NonEnglishIntro& intro, bool firstCall);
 
+// Frees the abstract line blocks the non-English topic allocated and sets
+// every count to 0. A count is never taken beyond the table, whatever the
+// topic left in it.
+void FreeAbstracts(BlockHeap& heap, AbstractLines& abstracts, AbstractCounts& counts);
+
 }  // namespace misadose
