@@ -217,7 +217,7 @@ TEST_F(MainLoopTest, TopicsRunUnderTheTitleBoxAndTheMenusReopenWhereTheyWereLeft
   ASSERT_EQ(topics.visits.size(), 3u);
   EXPECT_EQ(topics.visits[0].titleShown, "║  pyrimidine analog intrathecal overdose ║");
   EXPECT_EQ(topics.visits[1].titleShown, "║  pyrimidine analog intrathecal overdose ║");
-  EXPECT_EQ(topics.visits[2].titleShown, "║  podophyllin injection ║" + testing::Rep("▒", 17));
+  EXPECT_EQ(topics.visits[2].titleShown, "║  podophyllin injection ║" + testing::Repeat("▒", 17));
   EXPECT_EQ(topics.visits[2].incident, 19);
   for (const Visit& v : topics.visits) EXPECT_EQ(v.depth, 3) << "only the title box above the title bar";
 }

@@ -6,15 +6,12 @@
 
 #include "console/headless_platform.h"
 #include "tests/support/menu_journey.h"
+#include "tests/support/text.h"
 
 namespace misadose {
 namespace {
 
-std::string Rep(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::Repeat;
 
 // Topics that do nothing but, on its first visit, the non-English topic,
 // which allocates abstract blocks as the real one does.
@@ -58,14 +55,14 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
     EXPECT_EQ(ui.heap.live(), 2730u) << "the line blocks are allocated before the intro pages";
     EXPECT_EQ(ui.windows.windowDepth(), 2) << "background and the intro window";
     EXPECT_EQ(p.Text(21, 26, 25), "Press any key to continue");
-    EXPECT_EQ(p.Text(12, 0, 5), Rep("▒", 5)) << "the shaded background beside the page";
+    EXPECT_EQ(p.Text(12, 0, 5), Repeat("▒", 5)) << "the shaded background beside the page";
     EXPECT_EQ(p.Text(0, 0, 5) + p.Text(24, 0, 5), std::string(10, ' '));
   });
   p.Key(keys::kEnter);
   p.Key(keys::Char('n'));
   journey.Then([&] {
     EXPECT_EQ(p.Rows(1, 3, 0, 37),
-              "╔" + Rep("═", 34) + "╗▒\n║ Antineoplastic medication errors ║▒\n╚" + Rep("═", 34) + "╝▒");
+              "╔" + Repeat("═", 34) + "╗▒\n║ Antineoplastic medication errors ║▒\n╚" + Repeat("═", 34) + "╝▒");
     EXPECT_EQ(ui.windows.windowDepth(), 5) << "background, title bar and the three main menu windows";
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line on row 0";
   });

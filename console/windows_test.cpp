@@ -5,9 +5,12 @@
 #include <string>
 
 #include "console/headless_platform.h"
+#include "tests/support/text.h"
 
 namespace misadose {
 namespace {
+
+using testing::Repeat;
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -17,11 +20,6 @@ class WindowsTest : public ::testing::Test {
     for (Cell& c : p.Cells()) c = Cell{'.', 0x07};
   }
   std::pair<int, int> Cursor() const { return {p.CursorRow(), p.CursorCol()}; }
-  static std::string Rep(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-  }
 
   HeadlessPlatform p;
   Screen screen{p};
@@ -30,8 +28,8 @@ class WindowsTest : public ::testing::Test {
 
 TEST_F(WindowsTest, AFramedWindowHasAnUnbrokenFrameAndABlankInterior) {
   windows.OpenWindow(5, 0, 16, 79, true, "");
-  EXPECT_EQ(p.Text(5), "╔" + Rep("═", 78) + "╗");
-  EXPECT_EQ(p.Text(16), "╚" + Rep("═", 78) + "╝");
+  EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 78) + "╗");
+  EXPECT_EQ(p.Text(16), "╚" + Repeat("═", 78) + "╝");
   for (int r = 6; r <= 15; ++r) EXPECT_EQ(p.Text(r), "║" + std::string(78, ' ') + "║") << "row " << r;
   EXPECT_EQ(p.Attrs(10), std::string(80, '.'));
   EXPECT_EQ(screen.Window(), (Rect{6, 1, 15, 78}));
@@ -46,7 +44,7 @@ TEST_F(WindowsTest, TitlesAreCentredOverTheTopEdge) {
     std::string title;
     std::string edge;
   };
-  for (const Case& c : {Case{40, "Main Menu 1", Rep("═", 14) + "Main Menu 1" + Rep("═", 15)},
+  for (const Case& c : {Case{40, "Main Menu 1", Repeat("═", 14) + "Main Menu 1" + Repeat("═", 15)},
                         Case{12, "ABCDEFGHIJK", "ABCDEFGHIJK═"},
                         Case{5, "Incident", "Incid"}}) {
     windows.OpenWindow(2, 10, 6, static_cast<u16>(10 + c.interior + 1), true, c.title);
@@ -56,7 +54,7 @@ TEST_F(WindowsTest, TitlesAreCentredOverTheTopEdge) {
     windows.CloseWindow();
   }
   windows.OpenWindow(1, 0, 3, 20, true, std::string_view("ab\0cd", 5));
-  EXPECT_EQ(p.Text(1, 1, 19), Rep("═", 8) + "ab" + Rep("═", 9)) << "the title ends at its NUL";
+  EXPECT_EQ(p.Text(1, 1, 19), Repeat("═", 8) + "ab" + Repeat("═", 9)) << "the title ends at its NUL";
 }
 
 TEST_F(WindowsTest, CloseWindowRestoresWhatLayUnderAndTheCursor) {
@@ -66,7 +64,7 @@ TEST_F(WindowsTest, CloseWindowRestoresWhatLayUnderAndTheCursor) {
   windows.OpenWindow(8, 20, 14, 50, true, "B");
   EXPECT_EQ(p.Text(9, 21, 5), "     ");
   windows.CloseWindow();
-  EXPECT_EQ(p.Text(10, 2, 29), "╚" + Rep("═", 27) + "╝") << "A's part under B is back";
+  EXPECT_EQ(p.Text(10, 2, 29), "╚" + Repeat("═", 27) + "╝") << "A's part under B is back";
   EXPECT_EQ(p.Text(12, 20, 31), std::string(31, '.')) << "B's part outside A shows what lay under it";
   EXPECT_EQ(p.Text(5, 6, 4), "in A");
   EXPECT_EQ(Cursor(), std::make_pair(7, 9));
@@ -166,8 +164,8 @@ TEST_F(WindowsTest, OutlinesListTheOpenWindowsBottomFirstAsOpened) {
 
 TEST_F(WindowsTest, ATwoRowFramedWindowIsABareFrame) {
   windows.OpenWindow(17, 0, 18, 79, true, "Comments");
-  EXPECT_EQ(p.Text(17), "╔" + Rep("═", 35) + "Comments" + Rep("═", 35) + "╗");
-  EXPECT_EQ(p.Text(18), "╚" + Rep("═", 78) + "╝");
+  EXPECT_EQ(p.Text(17), "╔" + Repeat("═", 35) + "Comments" + Repeat("═", 35) + "╗");
+  EXPECT_EQ(p.Text(18), "╚" + Repeat("═", 78) + "╝");
   EXPECT_EQ(p.Text(19), std::string(80, '.'));
   EXPECT_EQ(p.Text(16), std::string(80, '.'));
   windows.CloseWindow();

@@ -7,15 +7,12 @@
 
 #include "console/headless_platform.h"
 #include "frontmatter/title_screen.h"
+#include "tests/support/text.h"
 
 namespace misadose {
 namespace {
 
-std::string Rep(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::Repeat;
 
 std::string LineText(const IntroLine& line) { return std::string(line.data(), line.size()); }
 
@@ -53,7 +50,7 @@ class IntroPagesTest : public ::testing::Test {
     }
     EXPECT_EQ(p.Rows(22, 23, 6, 68), std::string(68, ' ') + "\n" + std::string(68, ' ')) << which;
     EXPECT_EQ(p.Text(21, 26, 25), "Press any key to continue") << which;
-    EXPECT_EQ(p.Text(12, 0, 5) + p.Text(12, 75, 5), Rep("▒", 10)) << which << ": the background beside it";
+    EXPECT_EQ(p.Text(12, 0, 5) + p.Text(12, 75, 5), Repeat("▒", 10)) << which << ": the background beside it";
   }
   HeadlessPlatform p;
   Ui ui{p};
@@ -66,9 +63,9 @@ TEST_F(IntroPagesTest, TwoPagesInOneFramedWindowThenTheBackgroundAgain) {
     ++pagesSeen;
     const std::size_t n = kMakersNotice.size();
     const std::size_t left = (68 - n) / 2;
-    EXPECT_EQ(p.Text(0, 5, 70), "╔" + Rep("═", static_cast<int>(left)) + std::string(kMakersNotice) +
-                                    Rep("═", static_cast<int>(68 - left - n)) + "╗");
-    EXPECT_EQ(p.Text(24, 5, 70), "╚" + Rep("═", 68) + "╝");
+    EXPECT_EQ(p.Text(0, 5, 70), "╔" + Repeat("═", static_cast<int>(left)) + std::string(kMakersNotice) +
+                                    Repeat("═", static_cast<int>(68 - left - n)) + "╗");
+    EXPECT_EQ(p.Text(24, 5, 70), "╚" + Repeat("═", 68) + "╝");
     ExpectPage(DisclaimerPage(), "page 1");
   });
   p.Key(keys::Char('x'));

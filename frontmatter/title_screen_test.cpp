@@ -5,15 +5,12 @@
 #include <string>
 
 #include "console/headless_platform.h"
+#include "tests/support/text.h"
 
 namespace misadose {
 namespace {
 
-std::string Rep(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::Repeat;
 
 class TitleScreenTest : public ::testing::Test {
  protected:
@@ -34,7 +31,7 @@ std::string Shade(int r, int from) {
 }
 
 TEST_F(TitleScreenTest, TheShadeIsATriangleInTheUpperRight) {
-  EXPECT_EQ(p.Text(0), std::string(5, ' ') + Rep("░", 74) + " ");
+  EXPECT_EQ(p.Text(0), std::string(5, ' ') + Repeat("░", 74) + " ");
   EXPECT_EQ(p.Text(24), std::string(77, ' ') + "░░ ");
   for (int r = 0; r < kRows; ++r) {
     const bool besideTheBox = r >= 7 && r <= 15;
@@ -46,8 +43,8 @@ TEST_F(TitleScreenTest, TheShadeIsATriangleInTheUpperRight) {
 }
 
 TEST_F(TitleScreenTest, TheFinalBoxHoldsTheTextsAndNothingOfTheAnimation) {
-  EXPECT_EQ(p.Text(7, 1, 53), "╔" + Rep("═", 51) + "╗");
-  EXPECT_EQ(p.Text(15, 1, 53), "╚" + Rep("═", 51) + "╝");
+  EXPECT_EQ(p.Text(7, 1, 53), "╔" + Repeat("═", 51) + "╗");
+  EXPECT_EQ(p.Text(15, 1, 53), "╚" + Repeat("═", 51) + "╝");
   const std::string blank(51, ' ');
   auto inside = [&](int col, const std::string& text) {
     return std::string(static_cast<std::size_t>(col - 2), ' ') + text +

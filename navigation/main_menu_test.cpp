@@ -14,7 +14,7 @@ namespace misadose {
 namespace {
 
 using testing::Pad;
-using testing::Rep;
+using testing::Repeat;
 using testing::TitledEdge;
 
 const std::vector<std::string> kClassNames = {
@@ -135,10 +135,10 @@ TEST(MainMenu, TheMenuHelpAndExitBoxesWithTheStartLineHighlighted) {
   p.Then([&] {
     std::string picture = TitledEdge("Main Menu", 22);
     for (const std::string& name : kClassNames) picture += "\n║  " + Pad(name, 20) + "║";
-    picture += "\n╚" + Rep("═", 22) + "╝";
+    picture += "\n╚" + Repeat("═", 22) + "╝";
     EXPECT_EQ(p.Rows(6, 18, 0, 24), picture);
     EXPECT_EQ(p.Rows(21, 23, 17, 46),
-              "╔" + Rep("═", 44) + "╗\n║ The cursor keys scroll. [Enter] selection. ║\n╚" + Rep("═", 44) + "╝");
+              "╔" + Repeat("═", 44) + "╗\n║ The cursor keys scroll. [Enter] selection. ║\n╚" + Repeat("═", 44) + "╝");
     EXPECT_EQ(p.Attrs(22, 19, 42), std::string(42, '#'));
     EXPECT_EQ(p.Text(22, 0, 16), "║  ESC exits.  ║");
     EXPECT_EQ(p.Attrs(22, 3, 10), std::string(10, '#'));
@@ -258,7 +258,7 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
                          : std::string(static_cast<std::size_t>(maxLen + 2), '.'))
             << "kind row " << c + j;
       }
-      EXPECT_EQ(p.Text(c + n, 25, right - 25 + 1), "╚" + Rep("═", right - 26) + "╝");
+      EXPECT_EQ(p.Text(c + n, 25, right - 25 + 1), "╚" + Repeat("═", right - 26) + "╝");
       EXPECT_EQ(p.Text(22, 0, 16), "║ ESC returns. ║");
       EXPECT_EQ(p.Attrs(22, 2, 12), std::string(12, '#'));
       const std::string& name = kClassNames[t.classRow - 7];
@@ -279,13 +279,13 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
       const int count = static_cast<int>(t.agents.size());
       const int agentsRight = left + static_cast<int>(Longest(t.agents)) + 3;
       const int width = agentsRight - left + 1;
-      EXPECT_EQ(p.Text(c - 1, left, width), "╔" + Rep("═", width - 2) + "╗");
+      EXPECT_EQ(p.Text(c - 1, left, width), "╔" + Repeat("═", width - 2) + "╗");
       for (int i = 0; i < count; ++i) {
         EXPECT_EQ(p.Text(c + i, left, width),
                   "║ " + Pad(t.agents[static_cast<std::size_t>(i)], static_cast<std::size_t>(width - 3)) + "║");
         EXPECT_EQ(p.Attrs(c + i, left, width), std::string(static_cast<std::size_t>(width), '.'));
       }
-      EXPECT_EQ(p.Text(c + count, left, width), "╚" + Rep("═", width - 2) + "╝");
+      EXPECT_EQ(p.Text(c + count, left, width), "╚" + Repeat("═", width - 2) + "╝");
       EXPECT_LE(c + std::max(count, n), 20) << "every window ends above the help boxes";
       EXPECT_LT(agentsRight, kCols);
     });

@@ -12,7 +12,7 @@ namespace misadose {
 namespace {
 
 using testing::Pad;
-using testing::Rep;
+using testing::Repeat;
 using testing::TitledEdge;
 
 const std::vector<std::string> kTopics = {
@@ -58,7 +58,7 @@ TEST(TopicMenu, TheTitleBoxTheTopicsAndTheHelpBox) {
   p.Then([&] {
     std::string picture = TitledEdge("ESC returns", 39);
     for (const std::string& t : kTopics) picture += "\n║ " + Pad(t, 38) + "║";
-    picture += "\n╚" + Rep("═", 39) + "╝";
+    picture += "\n╚" + Repeat("═", 39) + "╝";
     EXPECT_EQ(p.Rows(10, 17, 20, 41), picture);
     EXPECT_EQ(p.Text(21, 17, 46), "║ The cursor keys scroll. [Enter] selection. ║");
     EXPECT_EQ(p.Attrs(21, 19, 42), std::string(42, '#'));
@@ -89,11 +89,11 @@ TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
     const int left = 37 - length / 2, right = 42 + length / 2;
     s.p.Then([&] {
       const int width = right - left + 1;
-      EXPECT_EQ(s.p.Text(6, left, width), "╔" + Rep("═", width - 2) + "╗") << c.title;
+      EXPECT_EQ(s.p.Text(6, left, width), "╔" + Repeat("═", width - 2) + "╗") << c.title;
       EXPECT_EQ(s.p.Text(7, left, width), "║" + std::string(static_cast<std::size_t>(c.leftBlanks), ' ') + c.title +
                                               std::string(static_cast<std::size_t>(c.rightBlanks), ' ') + "║")
           << c.title;
-      EXPECT_EQ(s.p.Text(8, left, width), "╚" + Rep("═", width - 2) + "╝") << c.title;
+      EXPECT_EQ(s.p.Text(8, left, width), "╚" + Repeat("═", width - 2) + "╝") << c.title;
       EXPECT_EQ(s.p.Text(7, left - 1, 1) + s.p.Text(7, right + 1, 1), "▒▒") << c.title;
     });
     s.p.Key(keys::kEsc);
@@ -152,7 +152,7 @@ TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
     const int right = 41 + static_cast<int>(c.title.size());
     const int width = right - 37 + 1;
     EXPECT_EQ(s.p.Rows(1, 3, 37, width),
-              "╔" + Rep("═", width - 2) + "╗\n║  " + c.title + " ║\n╚" + Rep("═", width - 2) + "╝");
+              "╔" + Repeat("═", width - 2) + "╗\n║  " + c.title + " ║\n╚" + Repeat("═", width - 2) + "╝");
     EXPECT_EQ(s.p.Attrs(2, 40, static_cast<int>(c.title.size())), std::string(c.title.size(), '#'));
     if (c.incident == 8) {
       EXPECT_EQ(right, 79) << "the longest title reaches the last column";

@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/text.h"
 #include "topics/layout.h"
 
 namespace misadose::data::testing {
+
+using misadose::testing::Repeat;
 
 using Bodies = std::array<std::string, layout::kIncidents>;
 
@@ -33,13 +36,6 @@ inline std::string SourceWithIncident1(std::string_view body, bool withMeasure =
     s += "[[incident." + std::to_string(k) + ".management]]\nmeasure = \"Measure\"\n";
   }
   if (withMeasure) s += "[[incident.1.management]]\nmeasure = \"Measure\"\n";
-  return s;
-}
-
-// `text` repeated `times` times.
-inline std::string Repeat(std::string_view text, std::size_t times) {
-  std::string s;
-  for (std::size_t i = 0; i < times; ++i) s += text;
   return s;
 }
 

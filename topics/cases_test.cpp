@@ -13,15 +13,10 @@ namespace {
 
 namespace cases = layout::cases;
 using testing::Bytes;
+using testing::Pad;
 using testing::Repeat;
 using testing::SamePicture;
 using testing::TopicHarness;
-
-std::string Pad(std::string_view s, std::size_t width) {
-  std::string out(s);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
 
 // One record's fields as stored (each blank-padded to its width when
 // written).

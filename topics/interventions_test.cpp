@@ -17,17 +17,12 @@ namespace {
 namespace therapy = layout::therapy;
 using testing::Bytes;
 using testing::ExpectedNotice;
+using testing::Fit;
 using testing::LineBlocks;
 using testing::Repeat;
 using testing::SamePicture;
 using testing::ScratchDir;
 using testing::TopicHarness;
-
-std::string Pad(std::string_view s, std::size_t width) {
-  std::string out(s);
-  out.resize(width, ' ');
-  return out;
-}
 
 using Therapy = std::array<std::string, therapy::kLinesPerRecord>;
 
@@ -39,8 +34,8 @@ Therapy MakeTherapy(std::size_t k, std::size_t t) {
   timeline[2] = timescale::kStart;
   timeline[3] = timescale::kDuration;
   timeline[4] = timescale::kStop;
-  return {Pad(Pad("Therapy " + id + " line 1", therapy::kTimelineAt) + timeline, therapy::kLineWidth),
-          Pad("Therapy " + id + " line 2", therapy::kLineWidth), Pad("Therapy " + id + " line 3", therapy::kLineWidth)};
+  return {Fit(Fit("Therapy " + id + " line 1", therapy::kTimelineAt) + timeline, therapy::kLineWidth),
+          Fit("Therapy " + id + " line 2", therapy::kLineWidth), Fit("Therapy " + id + " line 3", therapy::kLineWidth)};
 }
 
 struct IndicationData {
@@ -71,7 +66,7 @@ void WriteTherapyFiles(const ScratchDir& dir, std::uint16_t incident, const Ther
   data.Put(2 + therapy::kRecordsAt + therapy::kIndicationName.offset, "Decoy indication");
   for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) {
     if (k == incident) {
-      index.Put(therapy::kIndex.EntryAt(k), Pad(std::to_string(at), therapy::kIndex.offsetWidth));
+      index.Put(therapy::kIndex.EntryAt(k), Fit(std::to_string(at), therapy::kIndex.offsetWidth));
     } else {
       index.Number(therapy::kIndex.EntryAt(k), therapy::kIndex.offsetWidth, 2);
     }
@@ -87,10 +82,10 @@ void WriteTherapyFiles(const ScratchDir& dir, std::uint16_t incident, const Ther
       if (t == 0) {
         data.Number(record + therapy::kTherapyCount.offset, therapy::kTherapyCount.width,
                     ind.stated.value_or(ind.therapies));
-        data.Put(record + therapy::kIndicationName.offset, Pad(ind.name, therapy::kIndicationName.width));
+        data.Put(record + therapy::kIndicationName.offset, Fit(ind.name, therapy::kIndicationName.width));
       } else {
         // Header bytes of later records are not read.
-        data.Put(record, Pad("999Not read", therapy::kHeaderLength));
+        data.Put(record, Fit("999Not read", therapy::kHeaderLength));
       }
       if (ind.therapies > 0) {
         const Therapy lines = MakeTherapy(k + 1, t + 1);
@@ -133,13 +128,13 @@ class InterventionsTopicTest : public ::testing::Test {
     std::vector<std::string> rows(20, blank);
     rows[0] = "╔" + Repeat("═", 11) + "Reported interventions" + Repeat("═", 22) + "ESC returns" + Repeat("═", 12) + "╗";
     rows[5] = inMain("╔" + Repeat("═", 4) + "Indications" + Repeat("═", 5) + "Scroll to view" + Repeat("═", 4) + "╗", 20, 40);
-    rows[6] = inMain("║ " + Pad(name, 37) + "║", 20, 40);
+    rows[6] = inMain("║ " + Fit(name, 37) + "║", 20, 40);
     rows[7] = inMain("║" + std::string(16, ' ') + std::string(up) + "  " + std::string(down) + std::string(16, ' ') + "║",
                      20, 40);
     rows[8] = inMain("╚" + Repeat("═", 38) + "╝", 20, 40);
     if (help) {
       rows[10] = inMain("╔" + Repeat("═", 68) + "╗", 5, 70);
-      rows[11] = inMain("║  " + Pad("Press [Enter] to view the reported therapies for this indication.", 66) + "║", 5, 70);
+      rows[11] = inMain("║  " + Fit("Press [Enter] to view the reported therapies for this indication.", 66) + "║", 5, 70);
       rows[12] = inMain("╚" + Repeat("═", 68) + "╝", 5, 70);
     }
     rows[19] = "╚" + Repeat("═", 78) + "╝";
@@ -418,7 +413,7 @@ TEST_P(InterventionsLimitTest, LoadsWhatFitsAndKeepsEveryRangeValid) {
     std::string expected;
     for (std::uint16_t i = top, row = 10; row <= 21; ++i, ++row) {
       const std::string text = i <= last.last ? std::string(Text(*blocks.lines[i])) : "";
-      expected += "║" + cp437::ToUtf8(Pad(text, 78)) + "║" + (row < 21 ? "\n" : "");
+      expected += "║" + cp437::ToUtf8(Fit(text, 78)) + "║" + (row < 21 ? "\n" : "");
     }
     EXPECT_TRUE(SamePicture(shots[0], expected)) << "the chart stops at the range's last line";
   }

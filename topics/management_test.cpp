@@ -9,6 +9,7 @@
 
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text.h"
 #include "topics/layout.h"
 #include "topics/topics.h"
 
@@ -16,19 +17,11 @@ namespace misadose {
 namespace {
 
 using testing::Bytes;
+using testing::Fit;
 using testing::NoticeWatch;
+using testing::Repeat;
 using testing::ScratchDir;
 namespace lay = layout::manage;
-
-std::string Rep(const std::string& s, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
-std::string Pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
 
 // Fixture text: plainly made up, and tagged per block so that the blocks of
 // different incidents (or versions of a file) tell themselves apart.
@@ -38,7 +31,7 @@ std::string MenuLine(const std::string& tag, std::size_t j) {
                     : tag + "When test case " + std::to_string(pair);
 }
 std::string SectionLine(const std::string& tag, std::size_t section, std::size_t j) {
-  return Pad(tag + "Section " + std::to_string(section) + ", line " + std::to_string(j) + ": invented text", 76);
+  return Fit(tag + "Section " + std::to_string(section) + ", line " + std::to_string(j) + ": invented text", 76);
 }
 
 // A block as the file stores it: N is the number of counts given.
@@ -51,7 +44,7 @@ void PutBlock(Bytes& cdf, std::uint32_t at, const std::vector<std::uint16_t>& co
   std::uint32_t line = at + lay::LinesAt(sections);
   for (std::uint32_t i = 1; i <= sections; ++i) {
     for (std::uint32_t j = 1; j <= counts[i - 1]; ++j, line += lay::kLineStride) {
-      cdf.Put(line, i == 1 ? Pad(MenuLine(tag, j), lay::kLineWidth) : SectionLine(tag, i, j));
+      cdf.Put(line, i == 1 ? Fit(MenuLine(tag, j), lay::kLineWidth) : SectionLine(tag, i, j));
       cdf.Put(line + lay::kLineWidth, "\r\n");
     }
   }
@@ -116,8 +109,8 @@ class ManagementTest : public ::testing::Test {
   std::string ViewLine(int k) { return p.Text(9 + k, 2, 76); }
 
   static inline const std::string kMenuTitle =
-      "Suggested Management" + Rep("═", 14) + "When to consider" + Rep("═", 5);
-  static inline const std::string kMainTitle = "Suggested management" + Rep("═", 35) + "ESC returns";
+      "Suggested Management" + Repeat("═", 14) + "When to consider" + Repeat("═", 5);
+  static inline const std::string kMainTitle = "Suggested management" + Repeat("═", 35) + "ESC returns";
   static inline const std::string kHelp = "Cursor keys scroll.  Press [Enter] to select.  [ESC] returns.";
 
   ScratchDir dir;
@@ -160,18 +153,18 @@ TEST_F(ManagementTest, TheIndexOffsetReadsTheSameWithLeadingBlanksOrZeros) {
 TEST_F(ManagementTest, ASixLineMenuShowsThreePairsAndTheHighlightStaysWithinThem) {
   WriteFiles({6, 2, 2, 2});
   Then([&] {
-    EXPECT_EQ(p.Text(5, 5, 70), "╔" + Rep("═", 6) + kMenuTitle + Rep("═", 7) + "╗");
+    EXPECT_EQ(p.Text(5, 5, 70), "╔" + Repeat("═", 6) + kMenuTitle + Repeat("═", 7) + "╗");
     for (int pair = 1; pair <= 3; ++pair) {
       int row = 6 + 2 * (pair - 1);
       std::string measure = MenuLine("4:", 2 * static_cast<std::size_t>(pair) - 1);
       std::string when = MenuLine("4:", 2 * static_cast<std::size_t>(pair));
-      EXPECT_EQ(p.Text(row, 5, 70), "║  " + Pad(measure, 38) + Pad(when, 28) + "║") << "pair " << pair;
+      EXPECT_EQ(p.Text(row, 5, 70), "║  " + Fit(measure, 38) + Fit(when, 28) + "║") << "pair " << pair;
       EXPECT_EQ(p.Text(row + 1, 5, 70), "║" + std::string(68, ' ') + "║");
     }
-    EXPECT_EQ(p.Text(12, 5, 70), "╚" + Rep("═", 68) + "╝") << "the menu window ends on screen row 12";
+    EXPECT_EQ(p.Text(12, 5, 70), "╚" + Repeat("═", 68) + "╝") << "the menu window ends on screen row 12";
     EXPECT_EQ(p.Text(13), "║" + std::string(78, ' ') + "║") << "the main window below it";
-    EXPECT_EQ(p.Text(23, 5, 70), "║   " + Pad(kHelp, 65) + "║");
-    EXPECT_EQ(p.Text(22, 5, 70), "╔" + Rep("═", 68) + "╗");
+    EXPECT_EQ(p.Text(23, 5, 70), "║   " + Fit(kHelp, 65) + "║");
+    EXPECT_EQ(p.Text(22, 5, 70), "╔" + Repeat("═", 68) + "╗");
     EXPECT_EQ(p.Attrs(6, 5, 22), "..." + std::string(18, 'R') + ".") << "the bar covers the first measure's text";
     EXPECT_EQ(HighlightRow(), 6);
   });
@@ -200,14 +193,14 @@ TEST_F(ManagementTest, EnterOnTheSecondPairShowsSectionThreeUnderItsHeading) {
     // The heading box at window rows 0 to 3, columns 2 to length + 5.
     const std::string name = "1:Sample measure 2";
     const std::size_t w = name.size() + 2;
-    EXPECT_EQ(p.Text(6, 1, 78), "  ╔" + Rep("═", w) + "╗" + std::string(78 - w - 4, ' '));
+    EXPECT_EQ(p.Text(6, 1, 78), "  ╔" + Repeat("═", w) + "╗" + std::string(78 - w - 4, ' '));
     EXPECT_EQ(p.Text(7, 1, 78), "  ║ " + name + " ║" + std::string(78 - w - 4, ' '));
     EXPECT_EQ(p.Text(8, 1, 78), "  ║" + std::string(w, ' ') + "║" + std::string(78 - w - 4, ' '));
-    EXPECT_EQ(p.Text(9, 1, 78), "  ╚" + Rep("═", w) + "╝" + std::string(78 - w - 4, ' '));
+    EXPECT_EQ(p.Text(9, 1, 78), "  ╚" + Repeat("═", w) + "╝" + std::string(78 - w - 4, ' '));
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(ViewLine(k), SectionLine("1:", 3, static_cast<std::size_t>(k)));
     for (int row = 13; row <= 23; ++row) EXPECT_EQ(p.Text(row), "║" + std::string(78, ' ') + "║") << row;
-    EXPECT_EQ(p.Text(5), "╔" + Rep("═", 6) + kMainTitle + Rep("═", 6) + "╗") << "menu window gone";
-    EXPECT_EQ(p.Text(24), "╚" + Rep("═", 78) + "╝") << "help window gone";
+    EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 6) + kMainTitle + Repeat("═", 6) + "╗") << "menu window gone";
+    EXPECT_EQ(p.Text(24), "╚" + Repeat("═", 78) + "╝") << "help window gone";
   });
   Keys({keys::kEnter});
   Then([&] { EXPECT_EQ(ViewLine(1), SectionLine("1:", 3, 1)) << "Enter does nothing in the view"; });
@@ -228,10 +221,10 @@ TEST_F(ManagementTest, TheViewIsBlankButForTheHeadingAndTheTextWhateverTheMenuHe
       const std::string name = "1:Sample measure 1";
       const std::size_t w = name.size() + 2;
       const std::string rest(78 - w - 4, ' ');
-      EXPECT_EQ(p.Text(6), "║  ╔" + Rep("═", w) + "╗" + rest + "║");
+      EXPECT_EQ(p.Text(6), "║  ╔" + Repeat("═", w) + "╗" + rest + "║");
       EXPECT_EQ(p.Text(7), "║  ║ " + name + " ║" + rest + "║");
       EXPECT_EQ(p.Text(8), "║  ║" + std::string(w, ' ') + "║" + rest + "║");
-      EXPECT_EQ(p.Text(9), "║  ╚" + Rep("═", w) + "╝" + rest + "║");
+      EXPECT_EQ(p.Text(9), "║  ╚" + Repeat("═", w) + "╝" + rest + "║");
       EXPECT_EQ(p.Text(10), "║ " + SectionLine("1:", 2, 1) + " ║");
       for (int row = 11; row <= 23; ++row) EXPECT_EQ(p.Text(row), "║" + std::string(78, ' ') + "║") << row;
     });
@@ -288,7 +281,7 @@ TEST_F(ManagementTest, EscFromTheViewReturnsToTheSamePairAndASecondEscLeaves) {
   Then([&] {
     EXPECT_EQ(HighlightRow(), 10);
     EXPECT_EQ(p.Text(6, 8, 18), "1:Sample measure 1");
-    EXPECT_EQ(p.Text(12, 5, 70), "╚" + Rep("═", 68) + "╝");
+    EXPECT_EQ(p.Text(12, 5, 70), "╚" + Repeat("═", 68) + "╝");
     for (int row = 13; row <= 21; ++row) EXPECT_EQ(p.Text(row), "║" + std::string(78, ' ') + "║") << row;
     EXPECT_EQ(p.Text(23, 9, 61), kHelp);
   });
@@ -320,8 +313,8 @@ TEST_F(ManagementTest, MissingFilesAreAnnouncedAndLeaveAnEmptyMenuForThatInciden
     const std::size_t noticesBefore = watch.notices().size();
     const std::uint64_t opensBefore = p.Files().counters().opens;
     const auto emptyMenu = [&] {
-      EXPECT_EQ(p.Text(5, 5, 70), "╔" + Rep("═", 6) + kMenuTitle + Rep("═", 7) + "╗");
-      EXPECT_EQ(p.Text(6, 5, 70), "╚" + Rep("═", 68) + "╝") << "a bare frame: no measure";
+      EXPECT_EQ(p.Text(5, 5, 70), "╔" + Repeat("═", 6) + kMenuTitle + Repeat("═", 7) + "╗");
+      EXPECT_EQ(p.Text(6, 5, 70), "╚" + Repeat("═", 68) + "╝") << "a bare frame: no measure";
       for (int row = 7; row <= 21; ++row) EXPECT_EQ(p.Text(row), "║" + std::string(78, ' ') + "║") << row;
       EXPECT_EQ(HighlightRow(), -1);
     };
@@ -371,7 +364,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   // After the main menu: read afresh.
   Then([&] {
     EXPECT_EQ(p.Text(6, 8, 20), "new:Sample measure 1");
-    EXPECT_EQ(p.Text(8, 5, 70), "╚" + Rep("═", 68) + "╝");
+    EXPECT_EQ(p.Text(8, 5, 70), "╚" + Repeat("═", 68) + "╝");
   });
   Keys({keys::kEsc});
   Visit(3, true);
@@ -433,7 +426,7 @@ TEST_F(ManagementTest, AMenuBeyondEighteenLinesIsCutToTheScreen) {
     c[0] = menuLines;
     WriteFiles(c);
     Then([&] {
-      EXPECT_EQ(p.Text(24, 5, 70), "╚" + Rep("═", 68) + "╝") << "the menu window ends on the last row";
+      EXPECT_EQ(p.Text(24, 5, 70), "╚" + Repeat("═", 68) + "╝") << "the menu window ends on the last row";
       EXPECT_EQ(p.Text(22, 8, 18), "5:Sample measure 9");
       EXPECT_EQ(p.Text(22, 46, 18), "5:When test case 9");
     });
@@ -479,7 +472,7 @@ TEST_F(ManagementTest, AnEmptyMenuSectionOffersNothing) {
   WriteFiles({0, 3});
   Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kUp});
   Then([&] {
-    EXPECT_EQ(p.Text(6, 5, 70), "╚" + Rep("═", 68) + "╝");
+    EXPECT_EQ(p.Text(6, 5, 70), "╚" + Repeat("═", 68) + "╝");
     EXPECT_EQ(p.Text(7), "║" + std::string(78, ' ') + "║") << "Enter does nothing";
     EXPECT_EQ(HighlightRow(), -1);
   });
@@ -491,8 +484,8 @@ TEST_F(ManagementTest, AnEmptyMenuSectionOffersNothing) {
 TEST_F(ManagementTest, AnUnpairedLastMeasureIsShownAndReachable) {
   WriteFiles({5, 1, 1, 2});
   Then([&] {
-    EXPECT_EQ(p.Text(10, 5, 70), "║  " + Pad("1:Sample measure 3", 66) + "║") << "no partner line";
-    EXPECT_EQ(p.Text(11, 5, 70), "╚" + Rep("═", 68) + "╝");
+    EXPECT_EQ(p.Text(10, 5, 70), "║  " + Fit("1:Sample measure 3", 66) + "║") << "no partner line";
+    EXPECT_EQ(p.Text(11, 5, 70), "╚" + Repeat("═", 68) + "╝");
   });
   Key(keys::kDown, 3);
   Then([&] { EXPECT_EQ(HighlightRow(), 10); });

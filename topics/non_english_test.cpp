@@ -7,6 +7,7 @@
 
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text.h"
 #include "topics/layout.h"
 #include "topics/topics.h"
 
@@ -14,27 +15,19 @@ namespace misadose {
 namespace {
 
 using testing::Bytes;
+using testing::Fit;
 using testing::NoticeWatch;
+using testing::Repeat;
 using testing::ScratchDir;
 namespace lay = layout::nonrefs;
 
-std::string Rep(const std::string& s, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
-std::string Pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
 // Made-up citations and abstracts, 76 characters each.
 std::string Citation(std::uint32_t ref, std::uint32_t k) {
-  return Pad("Invented ref " + std::to_string(ref) + ", citation line " + std::to_string(k) + " (fictitious)",
+  return Fit("Invented ref " + std::to_string(ref) + ", citation line " + std::to_string(k) + " (fictitious)",
              lay::kLineWidth);
 }
 std::string AbstractLine(std::uint32_t ref, std::uint32_t k) {
-  return Pad("Abstract " + std::to_string(ref) + "." + std::to_string(k) + " of an imaginary paper", lay::kLineWidth);
+  return Fit("Abstract " + std::to_string(ref) + "." + std::to_string(k) + " of an imaginary paper", lay::kLineWidth);
 }
 
 // The 38 records one after the other; `written` gives each record's count
@@ -138,26 +131,26 @@ class NonEnglishTest : public ::testing::Test {
 TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReferenceOne) {
   WriteFile();
   const auto introPage = [&] {
-    EXPECT_EQ(p.Text(5, 7, 66), "╔" + Rep("═", 64) + "╗");
+    EXPECT_EQ(p.Text(5, 7, 66), "╔" + Repeat("═", 64) + "╗");
     for (int i = 0; i <= 10; ++i) {
-      EXPECT_EQ(p.Text(6 + i, 7, 66), "║  " + Pad(kIntro[static_cast<std::size_t>(i)], 62) + "║") << "line " << i;
+      EXPECT_EQ(p.Text(6 + i, 7, 66), "║  " + Fit(kIntro[static_cast<std::size_t>(i)], 62) + "║") << "line " << i;
     }
-    EXPECT_EQ(p.Text(17, 7, 66), "╚" + Rep("═", 64) + "╝");
+    EXPECT_EQ(p.Text(17, 7, 66), "╚" + Repeat("═", 64) + "╝");
   };
   Then(introPage);
   Keys({keys::kDown});
   Then([&] {
-    EXPECT_EQ(p.Text(5), "╔" + Rep("═", 5) + "Nonenglish references" + Rep("═", 35) + "ESC returns" + Rep("═", 6) + "╗");
+    EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 5) + "Nonenglish references" + Repeat("═", 35) + "ESC returns" + Repeat("═", 6) + "╗");
     ExpectCitation(1);
     EXPECT_EQ(p.Text(10), "║" + std::string(78, ' ') + "║");
     EXPECT_EQ(p.Text(11, 6, 19), "Cursor keys scroll.");
     EXPECT_EQ(Prompt(), kPrompt);
-    EXPECT_EQ(p.Text(12), "╚" + Rep("═", 78) + "╝");
+    EXPECT_EQ(p.Text(12), "╚" + Repeat("═", 78) + "╝");
     EXPECT_EQ(p.Text(13, 7, 66), std::string(66, '.')) << "the introduction is gone";
   });
   Keys({keys::kEsc});
   Visit(true);
-  for (std::size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(Text(intro[i]), Pad(kIntro[i], 60)) << i;
+  for (std::size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(Text(intro[i]), Fit(kIntro[i], 60)) << i;
 
   // A later visit: the introduction again, and no file read.
   dir.Remove(lay::kFile);
@@ -218,12 +211,12 @@ TEST_F(NonEnglishTest, AnAbstractOfSevenLinesShowsWholeWithoutMarks) {
   WriteFile();
   Keys({keys::kEnter, keys::kDown, keys::kDown, keys::kEnter});
   const auto whole = [&] {
-    EXPECT_EQ(p.Text(13), "╔" + Rep("═", 78) + "╗");
+    EXPECT_EQ(p.Text(13), "╔" + Repeat("═", 78) + "╗");
     EXPECT_EQ(p.Text(14), "║" + std::string(78, ' ') + "║");
     ExpectAbstractFrom(3, 1, 7);
     EXPECT_EQ(p.Text(22), "║" + std::string(78, ' ') + "║");
     EXPECT_EQ(AbstractFooter(), std::string(78, ' ') + "|..");
-    EXPECT_EQ(p.Text(24), "╚" + Rep("═", 78) + "╝");
+    EXPECT_EQ(p.Text(24), "╚" + Repeat("═", 78) + "╝");
   };
   Then(whole);
   Keys({keys::kDown, keys::kUp});

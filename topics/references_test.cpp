@@ -5,6 +5,7 @@
 
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text.h"
 #include "topics/layout.h"
 #include "topics/topics.h"
 
@@ -13,14 +14,9 @@ namespace {
 
 using testing::Bytes;
 using testing::NoticeWatch;
+using testing::Repeat;
 using testing::ScratchDir;
 namespace lay = layout::sortref;
-
-std::string Rep(const std::string& s, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // Line i of a made-up reference list, 76 characters.
 std::string RefLine(std::uint32_t i) {
@@ -64,13 +60,13 @@ class ReferencesTest : public ::testing::Test {
 
 TEST_F(ReferencesTest, EntryShowsTheFirstFifteenLinesAndOnlyTheDownMark) {
   Then([&] {
-    EXPECT_EQ(p.Text(5), "╔" + Rep("═", 11) + "References" + Rep("═", 35) + "ESC returns" + Rep("═", 11) + "╗");
+    EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 11) + "References" + Repeat("═", 35) + "ESC returns" + Repeat("═", 11) + "╗");
     EXPECT_EQ(p.Text(6), "║" + std::string(78, ' ') + "║");
     ExpectLinesFrom(1);
     EXPECT_EQ(p.Text(22), "║" + std::string(78, ' ') + "║");
     EXPECT_EQ(p.Text(23, 31, 19), "Cursor keys scroll.");
     EXPECT_EQ(Marks(), "  ▼ |..#.");
-    EXPECT_EQ(p.Text(24), "╚" + Rep("═", 78) + "╝");
+    EXPECT_EQ(p.Text(24), "╚" + Repeat("═", 78) + "╝");
   });
   Keys({keys::kUp, keys::kEnter});
   Then([&] {

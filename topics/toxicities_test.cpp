@@ -17,17 +17,12 @@ namespace {
 namespace tox = layout::tox;
 using testing::Bytes;
 using testing::ExpectedNotice;
+using testing::Fit;
 using testing::LineBlocks;
 using testing::Repeat;
 using testing::SamePicture;
 using testing::ScratchDir;
 using testing::TopicHarness;
-
-std::string Pad(std::string_view s, std::size_t width) {
-  std::string out(s);
-  out.resize(width, ' ');
-  return out;
-}
 
 // A first line: the entry's name, then a timeline from scale column
 // `start` to `stop` where the scale expects it.
@@ -36,7 +31,7 @@ std::string FirstLine(std::string_view name, std::size_t start = 4, std::size_t 
   timeline[start] = timescale::kStart;
   for (std::size_t c = start + 1; c < stop; ++c) timeline[c] = timescale::kDuration;
   timeline[stop] = timescale::kStop;
-  return Pad(Pad(name, tox::kTimelineAt) + timeline, tox::kLineWidth);
+  return Fit(Fit(name, tox::kTimelineAt) + timeline, tox::kLineWidth);
 }
 
 using Entry = std::array<std::string, tox::kLinesPerEntry>;
@@ -62,7 +57,7 @@ void WriteToxFiles(const ScratchDir& dir, std::uint16_t incident, const ToxBlock
   for (std::size_t t = 0; t < block.entries.size(); ++t) {
     const std::uint32_t entry = at + tox::kEntriesAt + tox::kEntryLength * static_cast<std::uint32_t>(t);
     for (std::uint32_t j = 0; j < tox::kLinesPerEntry; ++j) {
-      data.Put(entry + tox::kLineWidth * j, Pad(block.entries[t][j], tox::kLineWidth));
+      data.Put(entry + tox::kLineWidth * j, Fit(block.entries[t][j], tox::kLineWidth));
     }
     data.Put(entry + tox::kLineWidth * tox::kLinesPerEntry, "  7    ");
   }
@@ -107,7 +102,7 @@ class ToxicitiesTopicTest : public ::testing::Test {
     for (std::uint16_t i = first; i < first + 14; ++i) {
       std::string text = i <= count ? std::string(Text(*blocks.lines[i])) : "";
       for (char& c : text) c = c == '\0' ? ' ' : c;
-      out += "║ " + cp437::ToUtf8(Pad(text, 77)) + "║" + (i + 1 < first + 14 ? "\n" : "");
+      out += "║ " + cp437::ToUtf8(Fit(text, 77)) + "║" + (i + 1 < first + 14 ? "\n" : "");
     }
     return out;
   }
@@ -174,14 +169,14 @@ TEST_F(ToxicitiesTopicTest, ShowsTheHeadingTheScaleTheLinesAndTheLegend) {
       "║" + std::string(31, ' ') + "0h──2h────6h──12h─24h─48h─4d──8d──16d─30d─60d" + "  ║",
       // The timeline runs under the whole scale: "├" under "0h", "┤" under
       // the "d" of "60d".
-      "║ " + Pad("Finding A", 30) + "├" + Repeat("─", 43) + "┤" + "  ║",
-      "║ " + Pad("Second line A", 77) + "║",
+      "║ " + Fit("Finding A", 30) + "├" + Repeat("─", 43) + "┤" + "  ║",
+      "║ " + Fit("Second line A", 77) + "║",
       blank,
       "║ " + std::string(77, 'W') + "║",
-      "║ " + Pad("Third line B", 77) + "║",
+      "║ " + Fit("Third line B", 77) + "║",
       blank,
       blank,
-      "║ " + Pad(kEnd, 77) + "║"};
+      "║ " + Fit(kEnd, 77) + "║"};
   while (rows.size() < 17) rows.push_back(blank);
   rows.push_back(blank);
   rows.push_back("║Cursor moves up and down  ──  ├ = start     ┤ = stop     > = more than 60 days║");
@@ -225,7 +220,7 @@ TEST_F(ToxicitiesTopicTest, TheListScrollsOneLinePerKeyBetweenItsEnds) {
     auto shown = [&](std::uint16_t first) {
       std::string out;
       for (std::uint16_t i = first; i < first + 14; ++i) {
-        out += "║ " + cp437::ToUtf8(Pad(Text(*b.lines[i]), 77)) + "║" + (i + 1 < first + 14 ? "\n" : "");
+        out += "║ " + cp437::ToUtf8(Fit(Text(*b.lines[i]), 77)) + "║" + (i + 1 < first + 14 ? "\n" : "");
       }
       return out;
     };

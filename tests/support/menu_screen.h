@@ -8,25 +8,15 @@
 
 #include "console/headless_platform.h"
 #include "console/ui.h"
+#include "tests/support/text.h"
 
 namespace misadose::testing {
-
-inline std::string Rep(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// s followed by blanks up to `width` characters.
-inline std::string Pad(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
 
 // The top edge of a framed window of `interior` columns with a centred
 // title, corners included.
 inline std::string TitledEdge(const std::string& title, int interior) {
   int left = (interior - static_cast<int>(title.size())) / 2;
-  return "╔" + Rep("═", left) + title + Rep("═", interior - left - static_cast<int>(title.size())) + "╗";
+  return "╔" + Repeat("═", left) + title + Repeat("═", interior - left - static_cast<int>(title.size())) + "╗";
 }
 
 // True if two screens agree everywhere but on row 0, which the status line

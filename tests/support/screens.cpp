@@ -19,12 +19,6 @@ std::string BelowStatusLine(const PtyTerminal& t) {
 
 }  // namespace
 
-std::string Repeat(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
-
 bool ShowsTitleBar(const PtyTerminal& t) {
   return t.Text(1, 0, 36) == kTitleBarTop && t.Text(2, 0, 36) == kTitleBarText &&
          t.Text(3, 0, 36) == kTitleBarBottom;

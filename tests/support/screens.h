@@ -5,11 +5,9 @@
 #include <string>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/text.h"
 
 namespace misadose::testing {
-
-// `n` copies of one character.
-std::string Repeat(std::string_view glyph, int n);
 
 // The framed title bar, rows 1 to 3, columns 0 to 35.
 inline const std::string kTitleBarTop = "╔" + Repeat("═", 34) + "╗";

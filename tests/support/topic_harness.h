@@ -19,6 +19,7 @@
 #include "console/headless_platform.h"
 #include "console/ui.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/text.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "text/numbered.h"
@@ -52,12 +53,6 @@ inline ::testing::AssertionResult SamePicture(const std::string& actual, const s
     if (ar != er) r << "row " << i << ":\n  actual   |" << ar << "|\n  expected |" << er << "|\n";
   }
   return r;
-}
-
-inline std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 class TopicHarness {
