@@ -1,7 +1,5 @@
 #include "app/main_loop.h"
 
-#include <algorithm>
-
 #include "navigation/main_menu.h"
 #include "navigation/topic_menu.h"
 #include "topics/topics.h"

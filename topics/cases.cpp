@@ -8,6 +8,7 @@
 #include "text/numbered.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -133,27 +134,16 @@ void CasesTopic(Ui& ui, std::uint16_t incident) {
   }
   ui.windows.SelectWindow(caseWindow, true);
 
-  const Rect view = ui.screen.Window();
-  std::uint16_t top = 1;
-  std::uint16_t bottom = kViewRows;
+  ScrollView view(ui.screen.Window(), 0, 1, kCaseLineCount);
+  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(lines[line], row, 0, kAttrNormal); };
   for (;;) {
     ui.status.ShowStatusLine();
     if (!ui.keyboard.KeyPressed()) continue;
     std::uint8_t key = ui.keyboard.ReadKey();
     if (key == KeyUp) {
-      if (top > 1) {
-        ui.screen.ScrollDown(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        --top;
-        --bottom;
-        ui.screen.PutString(lines[top], 0, 0, kAttrNormal);
-      }
+      view.Up(ui.screen, put);
     } else if (key == KeyDown) {
-      if (bottom < kCaseLineCount) {
-        ui.screen.ScrollUp(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        ++top;
-        ++bottom;
-        ui.screen.PutString(lines[bottom], kViewRows - 1, 0, kAttrNormal);
-      }
+      view.Down(ui.screen, put);
     } else if (key == KeyEsc) {
       ui.windows.RemoveWindow(caseWindow);
       ui.windows.RemoveWindow(comments);

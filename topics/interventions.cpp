@@ -8,6 +8,7 @@
 #include "text/fields.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
 
@@ -21,8 +22,6 @@ constexpr auto kMainTitle = "Reported interventions═════════�
 constexpr auto kSelectorTitle = "Indications═════Scroll to view"_cp;
 constexpr std::string_view kHelp = "Press [Enter] to view the reported therapies for this indication.";
 constexpr std::string_view kNoneReported = "None reported";
-constexpr auto kUpMark = "▲"_cp;
-constexpr auto kDownMark = "▼"_cp;
 constexpr u16 kUpMarkCol = 16;
 constexpr u16 kDownMarkCol = 20;
 
@@ -134,16 +133,7 @@ void InterventionsTopic(Ui& ui, std::uint16_t incident, bool firstCall, Indicati
       selectorOpen = true;
     }
     if (marksPending) {
-      if (sel > 1) {
-        ui.screen.PutString(kUpMark, 1, kUpMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString("  ", 1, kUpMarkCol, kAttrNormal);
-      }
-      if (sel < count) {
-        ui.screen.PutString(kDownMark, 1, kDownMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString("  ", 1, kDownMarkCol, kAttrNormal);
-      }
+      DrawScrollMarks(ui, 1, kUpMarkCol, kDownMarkCol, sel > 1, sel < count);
       marksPending = false;
     }
     if (!ui.keyboard.KeyPressed()) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "text/fields.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -39,13 +41,10 @@ static_assert(kMenuLinesKept < kManagementTableSize);
 constexpr std::uint16_t kViewLines = 12;
 constexpr u16 kTextRow = 4;
 constexpr Rect kTextArea{10, 2, 21, 77};
+static_assert(kTextArea.bottom - kTextArea.top + 1 == kViewLines);
 constexpr u16 kMarksRow = 2;
 constexpr u16 kUpMarkCol = 9;
 constexpr u16 kDownMarkCol = 11;
-
-constexpr auto kUpMark = "▲"_cp;
-constexpr auto kDownMark = "▼"_cp;
-constexpr std::string_view kNoMark = "  ";
 constexpr std::string_view kScrollHint = "Cursor keys scroll.";
 constexpr std::string_view kHelpText = "Cursor keys scroll.  Press [Enter] to select.  [ESC] returns.";
 
@@ -131,15 +130,15 @@ class ManagementScreen {
         case KeyUp:
           if (!viewing_) {
             if (currentLine_ > 1) MoveHighlight(-1);
-          } else if (SectionLength() > kViewLines && top_ > 1) {
-            ScrollView(-1);
+          } else if (view_.Up(ui_.screen, std::bind_front(&ManagementScreen::PutLine, this))) {
+            marksPending_ = true;
           }
           break;
         case KeyDown:
           if (!viewing_) {
             if (currentLine_ < LastLine()) MoveHighlight(+1);
-          } else if (SectionLength() > kViewLines && bottom_ < SectionLength()) {
-            ScrollView(+1);
+          } else if (view_.Down(ui_.screen, std::bind_front(&ManagementScreen::PutLine, this))) {
+            marksPending_ = true;
           }
           break;
         case KeyEnter:
@@ -169,6 +168,7 @@ class ManagementScreen {
   // same limits whatever the tables say.
   std::uint16_t SectionLength() const { return std::min(counts_[currentSection_], kSectionLinesKept); }
   const Line76& SectionLine(std::uint16_t k) const { return *texts_[currentSection_][k]; }
+  void PutLine(std::uint16_t k, u16 row) { ui_.screen.PutString(SectionLine(k), row, 1, kAttrNormal); }
 
   void Highlight(std::uint8_t attr) {
     if (menuLines_ > 0) ui_.screen.PutString(menu_[currentLine_], menuRow_, 2, attr);
@@ -195,47 +195,19 @@ class ManagementScreen {
     ui_.windows.RemoveWindow(menuWindow_);
     ui_.windows.RemoveWindow(helpWindow_);
     HeadingEffect(ui_, menu_[currentLine_], menuBottom_);
-    top_ = 1;
+    view_ = ScrollView(kTextArea, kTextRow, 1, SectionLength());
     if (SectionLength() > kViewLines) {
-      bottom_ = kViewLines;
       marksPending_ = true;
       ui_.screen.PutString(kScrollHint, 17, 30, kAttrNormal);
-    } else {
-      bottom_ = SectionLength();
     }
-    for (std::uint16_t k = 1; k <= bottom_; ++k) {
-      ui_.screen.PutString(SectionLine(k), static_cast<u16>(kTextRow - 1 + k), 1, kAttrNormal);
+    view_.Fill([&](std::uint16_t k, u16 row) {
+      PutLine(k, row);
       ui_.status.ShowStatusLine();
-    }
-  }
-
-  void ScrollView(int lines) {
-    marksPending_ = true;
-    const Rect& a = kTextArea;
-    if (lines < 0) {
-      ui_.screen.ScrollDown(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-      --top_;
-      --bottom_;
-      ui_.screen.PutString(SectionLine(top_), kTextRow, 1, kAttrNormal);
-    } else {
-      ui_.screen.ScrollUp(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-      ++top_;
-      ++bottom_;
-      ui_.screen.PutString(SectionLine(bottom_), kTextRow + kViewLines - 1, 1, kAttrNormal);
-    }
+    });
   }
 
   void DrawMarks() {
-    if (top_ > 1) {
-      ui_.screen.PutString(kUpMark, kMarksRow, kUpMarkCol, kAttrBright);
-    } else {
-      ui_.screen.PutString(kNoMark, kMarksRow, kUpMarkCol, kAttrNormal);
-    }
-    if (bottom_ < SectionLength()) {
-      ui_.screen.PutString(kDownMark, kMarksRow, kDownMarkCol, kAttrBright);
-    } else {
-      ui_.screen.PutString(kNoMark, kMarksRow, kDownMarkCol, kAttrNormal);
-    }
+    DrawScrollMarks(ui_, kMarksRow, kUpMarkCol, kDownMarkCol, view_.MoreAbove(), view_.MoreBelow());
     marksPending_ = false;
   }
 
@@ -258,7 +230,7 @@ class ManagementScreen {
   u16 menuRow_ = 0;                   // its window row
   std::uint16_t currentSection_ = 2;  // the text section of the highlighted pair
   bool viewing_ = false;
-  std::uint16_t top_ = 0, bottom_ = 0;  // first and last text line in the view
+  ScrollView view_;  // the text of the section shown
   bool marksPending_ = false;
   Window mainWindow_, helpWindow_, menuWindow_;
 };

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -46,12 +48,11 @@ constexpr u16 kUpRefCol = 3;
 
 constexpr std::uint16_t kAbstractViewLines = 7;  // window rows 1 to 7: screen rows 15 to 21
 constexpr Rect kAbstractArea{15, 2, 21, 77};
+static_assert(kAbstractArea.bottom - kAbstractArea.top + 1 == kAbstractViewLines);
 constexpr u16 kAbstractFooterRow = 9;
 constexpr u16 kDownMarkCol = 27;
 constexpr u16 kUpMarkCol = 51;
 
-constexpr auto kUpMark = "▲"_cp;
-constexpr auto kDownMark = "▼"_cp;
 constexpr std::string_view kNoMark = " ";
 
 // Reads the 38 records. An abstract longer than a row of AbstractLines is
@@ -131,8 +132,8 @@ class NonEnglishScreen {
               --current_;
               refresh_ = true;
             }
-          } else if (top_ > 1) {
-            ScrollAbstract(-1);
+          } else if (view_.Up(ui_.screen, std::bind_front(&NonEnglishScreen::PutAbstractLine, this))) {
+            refresh_ = true;
           }
           break;
         case KeyDown:
@@ -141,8 +142,8 @@ class NonEnglishScreen {
               ++current_;
               refresh_ = true;
             }
-          } else if (bottom_ < AbstractLength()) {
-            ScrollAbstract(+1);
+          } else if (view_.Down(ui_.screen, std::bind_front(&NonEnglishScreen::PutAbstractLine, this))) {
+            refresh_ = true;
           }
           break;
         case KeyEnter:
@@ -170,6 +171,7 @@ class NonEnglishScreen {
  private:
   std::uint16_t AbstractLength() const { return std::min<std::uint16_t>(counts_[current_], kAbstractLinesMax); }
   const Line76& AbstractLine(std::uint16_t k) const { return *abstracts_[current_][k]; }
+  void PutAbstractLine(std::uint16_t k, u16 row) { ui_.screen.PutString(AbstractLine(k), row, 1, kAttrNormal); }
 
   void ShowIntroduction() {
     Window introWindow = ui_.windows.OpenWindow(5, 7, 17, 72, true, "");
@@ -190,55 +192,22 @@ class NonEnglishScreen {
   }
 
   void DrawReferenceMarks() {
-    const auto up = [&](bool shown) {
-      ui_.screen.PutString(shown ? kUpMark.view() : kNoMark, kListFooterRow, kUpRefCol,
-                           shown ? kAttrBright : kAttrNormal);
-    };
-    const auto down = [&](bool shown) {
-      ui_.screen.PutString(shown ? kDownMark.view() : kNoMark, kListFooterRow, kDownRefCol,
-                           shown ? kAttrBright : kAttrNormal);
-    };
-    up(current_ > 1);
-    down(current_ < lay::kReferences);
+    DrawScrollMarks(ui_, kListFooterRow, kUpRefCol, kDownRefCol, current_ > 1, current_ < lay::kReferences, kNoMark);
   }
 
   void DrawAbstractMarks() {
-    const bool more = bottom_ < AbstractLength();
-    ui_.screen.PutString(more ? kDownMark.view() : kNoMark, kAbstractFooterRow, kDownMarkCol,
-                         more ? kAttrBright : kAttrNormal);
-    const bool earlier = top_ > 1;
-    ui_.screen.PutString(earlier ? kUpMark.view() : kNoMark, kAbstractFooterRow, kUpMarkCol,
-                         earlier ? kAttrBright : kAttrNormal);
+    DrawScrollMarks(ui_, kAbstractFooterRow, kUpMarkCol, kDownMarkCol, view_.MoreAbove(), view_.MoreBelow(), kNoMark);
   }
 
   void OpenAbstract() {
     listMode_ = false;
     abstractWindow_ = ui_.windows.OpenWindow(13, 0, 24, 79, true, "");
-    top_ = 1;
+    view_ = ScrollView(kAbstractArea, 1, 1, AbstractLength());
     if (AbstractLength() > kAbstractViewLines) {
-      bottom_ = kAbstractViewLines;
       ui_.screen.PutString("Cursor keys scroll.", kAbstractFooterRow, 30, kAttrNormal);
       refresh_ = true;
-    } else {
-      bottom_ = AbstractLength();
     }
-    for (std::uint16_t k = 1; k <= bottom_; ++k) ui_.screen.PutString(AbstractLine(k), k, 1, kAttrNormal);
-  }
-
-  void ScrollAbstract(int lines) {
-    const Rect& a = kAbstractArea;
-    if (lines < 0) {
-      ui_.screen.ScrollDown(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-      --top_;
-      --bottom_;
-      ui_.screen.PutString(AbstractLine(top_), 1, 1, kAttrNormal);
-    } else {
-      ui_.screen.ScrollUp(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-      ++top_;
-      ++bottom_;
-      ui_.screen.PutString(AbstractLine(bottom_), kAbstractViewLines, 1, kAttrNormal);
-    }
-    refresh_ = true;
+    view_.Fill(std::bind_front(&NonEnglishScreen::PutAbstractLine, this));
   }
 
   Ui& ui_;
@@ -250,7 +219,7 @@ class NonEnglishScreen {
   std::uint16_t current_ = 1;  // the reference shown, 1 to 38
   bool listMode_ = true;       // false while an abstract is open
   bool refresh_ = false;       // marks (and in the list, the citation) to redraw
-  std::uint16_t top_ = 0, bottom_ = 0;  // first and last abstract line shown
+  ScrollView view_;  // the abstract shown
   Window listWindow_, abstractWindow_;
 };
 

@@ -4,6 +4,7 @@
 #include "text/fields.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -26,10 +27,7 @@ constexpr u16 kFooterRow = 17;
 constexpr u16 kUpMarkCol = 27;
 constexpr u16 kDownMarkCol = 51;
 static_assert(kLastShown <= lay::kLines);
-
-constexpr auto kUpMark = "▲"_cp;
-constexpr auto kDownMark = "▼"_cp;
-constexpr std::string_view kNoMark = "  ";
+static_assert(kListArea.bottom - kListArea.top + 1 == kViewLines);
 
 void ReadReferences(Ui& ui, ReferenceLines& lines) {
   RecordFile f;
@@ -58,46 +56,24 @@ void ReferencesTopic(Ui& ui, ReferenceLines& lines, bool firstCall) {
   ui.status.ShowStatusLine();
   Window window = ui.windows.OpenWindow(5, 0, 24, 79, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
+  ScrollView view(kListArea, 1, 1, kLastShown);
+  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(lines[line], row, 1, kAttrNormal); };
+  view.Fill(put);
   bool marksPending = true;
-  std::uint16_t top = 1;
-  std::uint16_t bottom = kViewLines;
-  for (std::uint16_t i = 1; i <= kViewLines; ++i) ui.screen.PutString(lines[i], i, 1, kAttrNormal);
 
   for (;;) {
     ui.status.ShowStatusLine();
     if (marksPending) {
-      if (top > 1) {
-        ui.screen.PutString(kUpMark, kFooterRow, kUpMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString(kNoMark, kFooterRow, kUpMarkCol, kAttrNormal);
-      }
-      if (bottom < kLastShown) {
-        ui.screen.PutString(kDownMark, kFooterRow, kDownMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString(kNoMark, kFooterRow, kDownMarkCol, kAttrNormal);
-      }
+      DrawScrollMarks(ui, kFooterRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
       marksPending = false;
     }
     if (!ui.keyboard.KeyPressed()) continue;
-    const Rect& a = kListArea;
     switch (ui.keyboard.ReadKey()) {
       case KeyUp:
-        if (top > 1) {
-          marksPending = true;
-          ui.screen.ScrollDown(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-          --top;
-          --bottom;
-          ui.screen.PutString(lines[top], 1, 1, kAttrNormal);
-        }
+        if (view.Up(ui.screen, put)) marksPending = true;
         break;
       case KeyDown:
-        if (bottom < kLastShown) {
-          marksPending = true;
-          ui.screen.ScrollUp(1, a.top, a.left, a.bottom, a.right, kAttrNormal);
-          ++top;
-          ++bottom;
-          ui.screen.PutString(lines[bottom], kViewLines, 1, kAttrNormal);
-        }
+        if (view.Down(ui.screen, put)) marksPending = true;
         break;
       case KeyEsc:
         ui.windows.RemoveWindow(window);

@@ -4,6 +4,7 @@
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/layout.h"
+#include "topics/scroll_view.h"
 #include "topics/time_scale.h"
 
 namespace misadose {
@@ -24,8 +25,6 @@ constexpr u16 kUpMarkCol = 4;
 constexpr u16 kDownMarkCol = 6;
 constexpr auto kHeading = "Onset, duration, and stop times:"_cp;
 constexpr auto kLegend = "√=fatality                      ├=start  ┤=stop  >=more than 60 days"_cp;
-constexpr auto kUpMark = "▲"_cp;
-constexpr auto kDownMark = "▼"_cp;
 static_assert(kScaleCol == layout::therapy::kTimelineAt);
 static_assert(kLegend.size() == 68);
 
@@ -35,10 +34,6 @@ struct BoxAt {
 };
 constexpr BoxAt kZoomFrames[] = {{4, 6, 19, 58}, {3, 5, 15, 56}, {2, 4, 11, 54}};
 constexpr std::uint16_t kZoomDelayMs = 35;
-
-void PutTherapyLine(Ui& ui, const TherapyLines& lines, std::uint16_t line, u16 row) {
-  ui.screen.PutString(*lines[line], row, 0, kAttrNormal);
-}
 
 }  // namespace
 
@@ -53,49 +48,29 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, std::uint16_t first, st
   ui.screen.PutString(kHeading, kHeadingRow, kScaleCol, kAttrNormal);
   ui.screen.PutString(scale, kScaleRow, kScaleCol, kAttrBright);
   ui.screen.PutString(kLegend, kLegendRow, 1, kAttrBright);
-  for (std::uint16_t line = first, row = kFirstLineRow; line <= last && row <= kLastLineRow; ++line, ++row) {
-    PutTherapyLine(ui, lines, line, row);
-  }
+  // The lines of the view move in the screen rectangle of window rows 4 to 15.
+  const Rect window = ui.screen.Window();
+  ScrollView view(Rect{static_cast<u16>(window.top + kFirstLineRow), window.left,
+                       static_cast<u16>(window.top + kLastLineRow), window.right},
+                  kFirstLineRow, first, last);
+  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(*lines[line], row, 0, kAttrNormal); };
+  view.Fill(put);
 
-  // The lines of the view move down the screen rectangle of rows 4 to 15.
-  const Rect view{static_cast<u16>(ui.screen.Window().top + kFirstLineRow), ui.screen.Window().left,
-                  static_cast<u16>(ui.screen.Window().top + kLastLineRow), ui.screen.Window().right};
   const std::uint32_t count = static_cast<std::uint32_t>(last) - first + 1;
-  std::uint16_t top = first;
-  std::uint16_t bottom = count > kVisibleLines ? static_cast<std::uint16_t>(first + kVisibleLines - 1) : last;
   bool marksPending = true;
   for (;;) {
     ui.status.ShowStatusLine();
     if (marksPending && count > kVisibleLines) {
-      if (top > first) {
-        ui.screen.PutString(kUpMark, kHeadingRow, kUpMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString("  ", kHeadingRow, kUpMarkCol, kAttrNormal);
-      }
-      if (bottom < last) {
-        ui.screen.PutString(kDownMark, kHeadingRow, kDownMarkCol, kAttrBright);
-      } else {
-        ui.screen.PutString("  ", kHeadingRow, kDownMarkCol, kAttrNormal);
-      }
+      DrawScrollMarks(ui, kHeadingRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
       marksPending = false;
     }
     if (!ui.keyboard.KeyPressed()) continue;
     std::uint8_t key = ui.keyboard.ReadKey();
     marksPending = true;
     if (key == KeyUp) {
-      if (top > first) {
-        --top;
-        --bottom;
-        ui.screen.ScrollDown(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        PutTherapyLine(ui, lines, top, kFirstLineRow);
-      }
+      view.Up(ui.screen, put);
     } else if (key == KeyDown) {
-      if (bottom < last) {
-        ++top;
-        ++bottom;
-        ui.screen.ScrollUp(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        PutTherapyLine(ui, lines, bottom, kLastLineRow);
-      }
+      view.Down(ui.screen, put);
     } else if (key == KeyEsc) {
       ui.screen.SetWindowCursor(0, 0);
       ui.screen.ClearEow();

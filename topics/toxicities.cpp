@@ -8,6 +8,7 @@
 #include "text/fields.h"
 #include "topics/layout.h"
 #include "topics/record_file.h"
+#include "topics/scroll_view.h"
 #include "topics/time_scale.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
@@ -101,36 +102,23 @@ void ToxicitiesTopic(Ui& ui, std::uint16_t incident, bool firstCall, ToxLines& l
   Window window = ui.windows.OpenWindow(5, 0, 24, kCols - 1, true, kTitle);
   ui.screen.PutString(kHeading, 0, 0, kAttrNormal);
   ui.screen.PutString(scale, kScaleRow, kScaleCol, kAttrBright);
-  const std::uint16_t count = std::min(lineCount, kLineLimit);
-  for (std::uint16_t i = 1; i <= count && i <= kVisibleLines; ++i) {
-    ui.screen.PutString(*lines[i], static_cast<u16>(kFirstListRow + i - 1), kListCol, kAttrNormal);
-  }
+  const Rect interior = ui.screen.Window();
+  ScrollView view(Rect{static_cast<u16>(interior.top + kFirstListRow), interior.left,
+                       static_cast<u16>(interior.top + kLastListRow), interior.right},
+                  kFirstListRow, 1, std::min(lineCount, kLineLimit));
+  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(*lines[line], row, kListCol, kAttrNormal); };
+  view.Fill(put);
   ui.status.ShowStatusLine();
   ui.screen.PutString(kLegend, kLegendRow, 0, kAttrBright);
 
-  const Rect interior = ui.screen.Window();
-  const Rect view{static_cast<u16>(interior.top + kFirstListRow), interior.left,
-                  static_cast<u16>(interior.top + kLastListRow), interior.right};
-  std::uint16_t top = 1;
-  std::uint16_t bottom = std::min(count, kVisibleLines);
   for (;;) {
     ui.status.ShowStatusLine();
     if (!ui.keyboard.KeyPressed()) continue;
     std::uint8_t key = ui.keyboard.ReadKey();
     if (key == KeyUp) {
-      if (top > 1) {
-        --top;
-        --bottom;
-        ui.screen.ScrollDown(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        ui.screen.PutString(*lines[top], kFirstListRow, kListCol, kAttrNormal);
-      }
+      view.Up(ui.screen, put);
     } else if (key == KeyDown) {
-      if (bottom < count) {
-        ++top;
-        ++bottom;
-        ui.screen.ScrollUp(1, view.top, view.left, view.bottom, view.right, kAttrNormal);
-        ui.screen.PutString(*lines[bottom], kLastListRow, kListCol, kAttrNormal);
-      }
+      view.Down(ui.screen, put);
     } else if (key == KeyEsc) {
       ui.windows.RemoveWindow(window);
       return;
