@@ -251,7 +251,7 @@ class CellWriter {
       const char32_t u = cp437::kToUnicode[static_cast<std::size_t>(b)];
       std::string& g = w->glyphs_[static_cast<std::size_t>(b)];
       if (::wcwidth(static_cast<wchar_t>(u)) == 1) {
-        AppendUtf8(g, u);
+        g = cp437::ToUtf8(static_cast<std::uint8_t>(b));
       } else if (LineDrawing(static_cast<std::uint8_t>(b)) == 0) {
         g = kLookalike[static_cast<std::size_t>(b)];
       } else {
@@ -478,18 +478,6 @@ class CellWriter {
     return out;
   }
 
-  static void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
 
   bool colors16_ = false;
   bool hpa_ = false, vpa_ = false, cuf_ = false, cub_ = false, cud_ = false, cuu_ = false;
