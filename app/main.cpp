@@ -8,8 +8,11 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "app/topic_screens.h"
 #include "console/terminal_platform.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
+#include "topics/topics.h"
 
 namespace {
 
@@ -61,8 +64,11 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     misadose::Ui ui(*platform);
-    misadose::ProgramTopics topics(ui);
-    code = misadose::RunProgram(ui, topics);
+    misadose::StatusLine status(ui);
+    misadose::DirectoryFiles files(".");
+    misadose::BlockHeap heap;
+    misadose::ProgramTopics topics(ui, files, heap);
+    code = misadose::RunProgram(ui, heap, topics);
   }
   platform->Stop();
   return code;

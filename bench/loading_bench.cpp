@@ -27,7 +27,7 @@
 
 #include "app/program.h"
 #include "console/ui.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 #include "topics/topics.h"
 
 namespace misadose {

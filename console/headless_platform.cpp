@@ -6,26 +6,7 @@
 
 namespace misadose {
 
-HeadlessPlatform::HeadlessPlatform(std::string_view dataDirectory) : files_(dataDirectory) {
-  SetClock(ClockTime{1995, 3, 7, 9, 5, 7, 0});
-}
-
-// An empty folder name opens no folder, so nothing but memory is read.
-HeadlessPlatform::HeadlessPlatform(InMemory) : files_(""), memory_(std::in_place) {
-  SetClock(ClockTime{1995, 3, 7, 9, 5, 7, 0});
-}
-
-void HeadlessPlatform::PutFile(std::string_view name, std::string bytes) {
-  if (memory_) memory_->Put(name, std::move(bytes));
-}
-
-void HeadlessPlatform::RemoveFile(std::string_view name) {
-  if (memory_) memory_->Remove(name);
-}
-
-std::unique_ptr<DataFile> HeadlessPlatform::OpenDataFile(std::string_view name) {
-  return memory_ ? memory_->Open(name) : files_.Open(name);
-}
+HeadlessPlatform::HeadlessPlatform() { SetClock(ClockTime{1995, 3, 7, 9, 5, 7, 0}); }
 
 void HeadlessPlatform::Keys(std::initializer_list<KeyStroke> strokes) {
   for (KeyStroke k : strokes) script_.emplace_back(k);

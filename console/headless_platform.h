@@ -7,7 +7,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,33 +28,9 @@ struct BreakExit : std::exception {
   const char* what() const noexcept override { return "break: exit code 6"; }
 };
 
-namespace keys {
-inline constexpr KeyStroke kEnter{13, 0x1C};
-inline constexpr KeyStroke kEsc{27, 0x01};
-inline constexpr KeyStroke kUp{0, scan::kUp};
-inline constexpr KeyStroke kDown{0, scan::kDown};
-inline constexpr KeyStroke kLeft{0, scan::kLeft};
-inline constexpr KeyStroke kRight{0, scan::kRight};
-inline constexpr KeyStroke kHome{0, scan::kHome};
-inline constexpr KeyStroke kEnd{0, scan::kEnd};
-inline constexpr KeyStroke kPgUp{0, scan::kPgUp};
-inline constexpr KeyStroke kPgDn{0, scan::kPgDn};
-inline constexpr KeyStroke kCtrl2{0, scan::kNul};
-constexpr KeyStroke Char(char c) { return KeyStroke{static_cast<std::uint8_t>(c), 0}; }
-constexpr KeyStroke F(int n) { return KeyStroke{0, static_cast<std::uint8_t>(scan::kF1 + n - 1)}; }
-}  // namespace keys
-
 class HeadlessPlatform final : public Platform {
  public:
-  explicit HeadlessPlatform(std::string_view dataDirectory = ".");
-  // Data files from memory instead of a folder: the platform opens only
-  // the files put with PutFile.
-  struct InMemory {};
-  explicit HeadlessPlatform(InMemory);
-
-  // --- data files in memory (InMemory only; elsewhere they do nothing) ---
-  void PutFile(std::string_view name, std::string bytes);
-  void RemoveFile(std::string_view name);
+  HeadlessPlatform();
 
   // --- script ---
   // Queues keystrokes, in order.
@@ -88,7 +63,6 @@ class HeadlessPlatform final : public Platform {
   int Bells() const { return bells_; }
   int KeyPolls() const { return keyPolls_; }
   bool BreakEnabled() const { return breakEnabled_; }
-  const DirectoryFiles& Files() const { return files_; }
 
   // Called whenever the program waits: at every key poll (ms 0) and at
   // every sleep (before the clock moves ms). A test looks there at what
@@ -101,7 +75,6 @@ class HeadlessPlatform final : public Platform {
   KeyStroke TakeKey() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override;
   void SetBreakEnabled(bool enabled) override { breakEnabled_ = enabled; }
 
  private:
@@ -121,8 +94,6 @@ class HeadlessPlatform final : public Platform {
   int bells_ = 0;
   int keyPolls_ = 0;
   bool breakEnabled_ = false;
-  DirectoryFiles files_;
-  std::optional<MemoryFiles> memory_;
 };
 
 }  // namespace misadose

@@ -2,34 +2,9 @@
 
 namespace misadose {
 
-void Keyboard::InitKeyboard() {
-  pending_ = 0;
-  pendingValid_ = false;
-}
-
 bool Keyboard::KeyPressed() { return platform_.KeyWaiting(); }
 
-std::uint8_t Keyboard::ReadKeyByte() {
-  if (pendingValid_) {
-    pendingValid_ = false;
-    return pending_;
-  }
-  KeyStroke k = platform_.TakeKey();
-  if (k.ch == 0) {
-    pending_ = k.scan;
-    pendingValid_ = true;
-  }
-  return k.ch;
-}
-
-std::uint8_t Keyboard::ReadKey() {
-  std::uint8_t ch = ReadKeyByte();
-  if (ch != 0) return ch;
-  std::uint8_t s = ReadKeyByte();
-  if (s == 3) return 0;
-  if (s == 0) return 0x80;
-  return static_cast<std::uint8_t>(s - 14 + 128);
-}
+KeyStroke Keyboard::ReadKey() { return platform_.TakeKey(); }
 
 void Keyboard::EnableBreak() { platform_.SetBreakEnabled(true); }
 

@@ -7,7 +7,7 @@
 namespace misadose {
 namespace {
 
-TEST(Keyboard, ReadKeyFoldsExtendedKeysIntoOneCode) {
+TEST(Keyboard, ExtendedKeysFoldIntoOneCode) {
   struct Case {
     KeyStroke stroke;
     std::uint8_t code;
@@ -22,21 +22,13 @@ TEST(Keyboard, ReadKeyFoldsExtendedKeysIntoOneCode) {
   };
   HeadlessPlatform p;
   Keyboard kb(p);
-  kb.InitKeyboard();
   for (const Case& c : cases) p.Key(c.stroke);
   for (const Case& c : cases) {
     ASSERT_TRUE(kb.KeyPressed());
-    EXPECT_EQ(kb.ReadKey(), c.code) << "scan " << int(c.stroke.scan);
+    const KeyStroke k = kb.ReadKey();
+    EXPECT_EQ(k, c.stroke) << "the keystroke as it came";
+    EXPECT_EQ(k.Code(), c.code) << "scan " << int(c.stroke.scan);
   }
-}
-
-TEST(Keyboard, ReadKeyByteDeliversTheScanCodeNext) {
-  HeadlessPlatform p;
-  Keyboard kb(p);
-  p.Keys({keys::kDown, keys::Char('x')});
-  EXPECT_EQ(kb.ReadKeyByte(), 0);
-  EXPECT_EQ(kb.ReadKeyByte(), scan::kDown);
-  EXPECT_EQ(kb.ReadKeyByte(), 'x');
 }
 
 TEST(Keyboard, KeyPressedLeavesTheKeyWaiting) {
@@ -47,7 +39,7 @@ TEST(Keyboard, KeyPressedLeavesTheKeyWaiting) {
   EXPECT_FALSE(kb.KeyPressed());
   EXPECT_TRUE(kb.KeyPressed());
   EXPECT_TRUE(kb.KeyPressed());
-  EXPECT_EQ(kb.ReadKey(), KeyEsc);
+  EXPECT_EQ(kb.ReadKey().Code(), KeyEsc);
   EXPECT_THROW(kb.KeyPressed(), ScriptExhausted);
 }
 
@@ -59,7 +51,7 @@ TEST(Keyboard, BreakEndsTheRunOnlyWhileEnabled) {
   p.Break();
   p.Key(keys::kEsc);
   EXPECT_TRUE(kb.KeyPressed()) << "before EnableBreak a break is ignored";
-  EXPECT_EQ(kb.ReadKey(), KeyEsc);
+  EXPECT_EQ(kb.ReadKey().Code(), KeyEsc);
   kb.EnableBreak();
   EXPECT_THROW(kb.KeyPressed(), BreakExit);
 }

@@ -6,27 +6,16 @@
 namespace misadose {
 
 namespace {
-constexpr u16 kLastRow = kRows - 1;
-constexpr u16 kLastCol = kCols - 1;
+constexpr int kLastRow = kRows - 1;
+constexpr int kLastCol = kCols - 1;
+int NotNegative(int v) { return v < 0 ? 0 : v; }
 }  // namespace
 
-void Screen::InitScreen() {
-  if (initialised_) return;
-  initialised_ = true;
-  textAttr_ = kAttrNormal;
-  window_ = Rect{0, 0, kLastRow, kLastCol};
-}
+void Screen::SetCursor(int row, int col) { platform_.SetCursor(NotNegative(row), NotNegative(col)); }
 
-void Screen::GetCursor(u16& row, u16& col) const {
-  row = static_cast<u16>(platform_.CursorRow());
-  col = static_cast<u16>(platform_.CursorCol());
-}
-
-void Screen::SetCursor(u16 row, u16 col) { platform_.SetCursor(row, col); }
-
-void Screen::SetWindowCursor(u16 row, u16 col) {
-  int r = std::min<int>(row + window_.top, window_.bottom);
-  int c = std::min<int>(col + window_.left, window_.right);
+void Screen::SetWindowCursor(int row, int col) {
+  int r = std::min(NotNegative(row) + window_.top, window_.bottom);
+  int c = std::min(NotNegative(col) + window_.left, window_.right);
   platform_.SetCursor(r, c);
 }
 
@@ -35,8 +24,9 @@ void Screen::WriteCell(std::uint8_t ch, std::uint8_t attr) {
   if (r <= kLastRow && c <= kLastCol) platform_.At(r, c) = Cell{ch, attr};
 }
 
-void Screen::Fill(u16 row, u16 left, u16 right, Cell cell) {
-  if (row > kLastRow || left > kLastCol) return;
+void Screen::Fill(int row, int left, int right, Cell cell) {
+  if (row < 0 || row > kLastRow || left > kLastCol) return;
+  left = NotNegative(left);
   right = std::min(right, kLastCol);
   for (int c = left; c <= right; ++c) platform_.At(row, c) = cell;
 }
@@ -48,8 +38,7 @@ void Screen::WriteChar(std::uint8_t ch) {
     return;
   }
   const Rect w = window_;
-  u16 row = 0, col = 0;
-  GetCursor(row, col);
+  auto [row, col] = Cursor();
   switch (ch) {
     case kRs:
       col = w.left;
@@ -66,7 +55,7 @@ void Screen::WriteChar(std::uint8_t ch) {
         SetWindowCursor(0, 0);
         ClearEol();
       } else {
-        ScrollUp(0, w.top, w.left, w.bottom, w.right, textAttr_);
+        ScrollUp(0, w, textAttr_);
       }
       row = w.top;
       col = w.left;
@@ -82,7 +71,7 @@ void Screen::WriteChar(std::uint8_t ch) {
       if (col > w.left) --col;
       break;
     case kTab:
-      col = static_cast<u16>((static_cast<u16>(col - w.left + 8) / 8) * 8 + w.left);
+      col = (NotNegative(col - w.left + 8) / 8) * 8 + w.left;
       break;
     default:
       WriteCell(ch, textAttr_);
@@ -98,7 +87,7 @@ void Screen::WriteChar(std::uint8_t ch) {
       SetWindowCursor(0, 0);
       ClearEol();
     } else {
-      ScrollUp(1, w.top, w.left, w.bottom, w.right, textAttr_);
+      ScrollUp(1, w, textAttr_);
     }
     --row;
   }
@@ -106,29 +95,27 @@ void Screen::WriteChar(std::uint8_t ch) {
 }
 
 void Screen::ClearEol() {
-  u16 row = 0, col = 0;
-  GetCursor(row, col);
+  auto [row, col] = Cursor();
   if (col < window_.left || col > window_.right) return;
   Fill(row, col, window_.right, Cell{' ', textAttr_});
 }
 
 void Screen::ClearEow() {
-  u16 row = 0, col = 0;
-  GetCursor(row, col);
+  auto [row, col] = Cursor();
   ClearEol();
   for (int r = row + 1; r <= window_.bottom; ++r) {
-    SetCursor(static_cast<u16>(r), window_.left);
+    SetCursor(r, window_.left);
     ClearEol();
   }
   SetCursor(row, col);
 }
 
-void Screen::ScrollUp(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr) {
-  bottom = std::min(bottom, kLastRow);
-  right = std::min(right, kLastCol);
+void Screen::ScrollUp(int lines, Rect area, std::uint8_t attr) {
+  const int top = NotNegative(area.top), left = NotNegative(area.left);
+  const int bottom = std::min(area.bottom, kLastRow), right = std::min(area.right, kLastCol);
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
-  int n = (lines == 0 || lines > height) ? height : lines;
+  int n = (lines <= 0 || lines > height) ? height : lines;
   for (int r = top; r <= bottom; ++r) {
     int from = r + n;
     for (int c = left; c <= right; ++c) {
@@ -137,12 +124,12 @@ void Screen::ScrollUp(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::
   }
 }
 
-void Screen::ScrollDown(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr) {
-  bottom = std::min(bottom, kLastRow);
-  right = std::min(right, kLastCol);
+void Screen::ScrollDown(int lines, Rect area, std::uint8_t attr) {
+  const int top = NotNegative(area.top), left = NotNegative(area.left);
+  const int bottom = std::min(area.bottom, kLastRow), right = std::min(area.right, kLastCol);
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
-  int n = (lines == 0 || lines > height) ? height : lines;
+  int n = (lines <= 0 || lines > height) ? height : lines;
   for (int r = bottom; r >= top; --r) {
     int from = r - n;
     for (int c = left; c <= right; ++c) {
@@ -151,15 +138,15 @@ void Screen::ScrollDown(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std
   }
 }
 
-void Screen::PutString(std::string_view s, u16 row, u16 col, std::uint8_t attr) {
+void Screen::PutString(std::string_view s, int row, int col, std::uint8_t attr) {
   std::array<Cell, kCols> run{};
   int n = 0;
   while (static_cast<std::size_t>(n) < s.size() && n < kCols && s[static_cast<std::size_t>(n)] != '\0') {
     run[static_cast<std::size_t>(n)] = Cell{static_cast<std::uint8_t>(s[static_cast<std::size_t>(n)]), attr};
     ++n;
   }
-  int r = row + window_.top;
-  int c = col + window_.left;
+  int r = NotNegative(row) + window_.top;
+  int c = NotNegative(col) + window_.left;
   int limit = window_.right + 1;
   if (c > limit) return;
   n = std::min(n, limit - c);
@@ -168,15 +155,15 @@ void Screen::PutString(std::string_view s, u16 row, u16 col, std::uint8_t attr) 
   CopyToScreen(std::span<const Cell>(run.data(), static_cast<std::size_t>(n)), static_cast<std::size_t>(r * kCols + c));
 }
 
-void Screen::PutLine(std::string_view s, u16 row, std::uint8_t attr) {
+void Screen::PutLine(std::string_view s, int row, std::uint8_t attr) {
   std::array<Cell, kCols> line{};
   bool ended = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     ended = ended || i >= s.size() || s[i] == '\0';
     line[i] = Cell{ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(s[i]), attr};
   }
-  if (row > kLastRow) row = kLastRow;
-  CopyToScreen(line, static_cast<std::size_t>(row) * kCols);
+  row = std::min(NotNegative(row), kLastRow);
+  CopyToScreen(line, static_cast<std::size_t>(row * kCols));
 }
 
 void Screen::CopyToScreen(std::span<const Cell> src, std::size_t at) {

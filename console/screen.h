@@ -2,11 +2,13 @@
 //
 // Direct writes (PutString, PutLine, the cell copies) store cells into the
 // screen and never move the cursor. Cursor-based writes (WriteCell,
-// WriteChar, ClearEol, ClearEow, the scrolls) work at the cursor or over a
-// rectangle; only WriteChar advances the cursor. Coordinates are unsigned
-// and zero-based, absolute or relative to the current window's interior.
+// WriteChar, ClearEol, ClearEow) work at the cursor; only WriteChar
+// advances it. Positions are zero-based, absolute or relative to the
+// current window's interior; a position beyond the screen or the window is
+// cut or lowered as each operation says, and a negative one counts as 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -15,8 +17,6 @@
 
 namespace misadose {
 
-using u16 = std::uint16_t;
-
 inline constexpr std::uint8_t kAttrNormal = 0x07;
 inline constexpr std::uint8_t kAttrBright = 0x0F;
 inline constexpr std::uint8_t kAttrSelected = 0x70;
@@ -24,23 +24,27 @@ inline constexpr std::uint8_t kAttrBlank = 0x00;
 
 // Absolute, inclusive rectangle of screen cells.
 struct Rect {
-  u16 top = 0, left = 0, bottom = kRows - 1, right = kCols - 1;
-  friend bool operator==(const Rect&, const Rect&) = default;
+  int top = 0, left = 0, bottom = kRows - 1, right = kCols - 1;
+  constexpr int Height() const { return bottom - top + 1; }
+  constexpr int Width() const { return right - left + 1; }
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Position {
+  int row = 0, col = 0;
+  friend constexpr bool operator==(const Position&, const Position&) = default;
 };
 
 class Screen {
  public:
+  // The window is the whole screen and the text attribute normal.
   explicit Screen(Platform& platform) : platform_(platform) {}
 
-  // Sets the text attribute and the window to the whole screen; later calls
-  // do nothing.
-  void InitScreen();
-
-  void GetCursor(u16& row, u16& col) const;
-  void SetCursor(u16 row, u16 col);
+  Position Cursor() const { return {platform_.CursorRow(), platform_.CursorCol()}; }
+  void SetCursor(int row, int col);
   // Window-relative; positions beyond the window are lowered to its last
   // row and column.
-  void SetWindowCursor(u16 row, u16 col);
+  void SetWindowCursor(int row, int col);
 
   void WriteCell(std::uint8_t ch, std::uint8_t attr);
   // Teletype output into the current window: control characters, wrap and
@@ -50,19 +54,19 @@ class Screen {
   void ClearEow();
   // Scrolls an absolute rectangle by `lines` rows (0 blanks it); rows that
   // come free are blanks in `attr`.
-  void ScrollUp(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr);
-  void ScrollDown(u16 lines, u16 top, u16 left, u16 bottom, u16 right, std::uint8_t attr);
+  void ScrollUp(int lines, Rect area, std::uint8_t attr);
+  void ScrollDown(int lines, Rect area, std::uint8_t attr);
 
   // Writes s (up to its first NUL, at most 80 characters) at a
   // window-relative position, cut at the window's right edge; a row below
   // the window lands on its last row.
-  void PutString(std::string_view s, u16 row, u16 col, std::uint8_t attr);
+  void PutString(std::string_view s, int row, int col, std::uint8_t attr);
   template <std::size_t N>
-  void PutString(const std::array<char, N>& s, u16 row, u16 col, std::uint8_t attr) {
+  void PutString(const std::array<char, N>& s, int row, int col, std::uint8_t attr) {
     PutString(std::string_view(s.data(), N), row, col, attr);
   }
   // Writes one whole absolute row: s, then blanks to column 79.
-  void PutLine(std::string_view s, u16 row, std::uint8_t attr);
+  void PutLine(std::string_view s, int row, std::uint8_t attr);
 
   // Cell copies between memory and the screen; `at` is a cell index
   // (row * 80 + col). Cells beyond the screen's end are not moved.
@@ -77,10 +81,9 @@ class Screen {
   Platform& platform() { return platform_; }
 
  private:
-  void Fill(u16 row, u16 left, u16 right, Cell cell);
+  void Fill(int row, int left, int right, Cell cell);
 
   Platform& platform_;
-  bool initialised_ = false;
   std::uint8_t textAttr_ = kAttrNormal;
   Rect window_{};
 };

@@ -12,8 +12,7 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  ScreenTest() { screen.InitScreen(); }
-  void Window(u16 top, u16 left, u16 bottom, u16 right) { screen.SetWindow(Rect{top, left, bottom, right}); }
+  void Window(int top, int left, int bottom, int right) { screen.SetWindow(Rect{top, left, bottom, right}); }
   std::pair<int, int> Cursor() const { return {p.CursorRow(), p.CursorCol()}; }
   void Fill(char ch) {
     for (Cell& c : p.Cells()) c = Cell{static_cast<std::uint8_t>(ch), 0x07};
@@ -106,7 +105,7 @@ TEST_F(ScreenTest, WriteCharControlCharacters) {
   // Columns are absolute; the window's left edge is column 10.
   for (Case c : {Case{9, 10, 4, 18}, Case{9, 18, 4, 26}, Case{9, 17, 4, 18}, Case{13, 30, 4, 10}, Case{10, 30, 5, 30},
                  Case{0x1E, 30, 5, 10}, Case{8, 30, 4, 29}, Case{8, 10, 4, 10}, Case{0x7F, 10, 4, 10}}) {
-    screen.SetCursor(4, static_cast<u16>(c.startCol));
+    screen.SetCursor(4, static_cast<int>(c.startCol));
     screen.WriteChar(c.ch);
     EXPECT_EQ(Cursor(), std::make_pair(c.row, c.col)) << "byte " << int(c.ch) << " from column " << c.startCol;
   }
@@ -159,13 +158,13 @@ TEST_F(ScreenTest, ClearEolOnlyWhenTheCursorIsInsideTheWindowsColumns) {
 }
 
 TEST_F(ScreenTest, ScrollsMoveTheRectangleAndBlankWhatComesFree) {
-  for (int r = 0; r < 5; ++r) screen.PutString(std::string(1, static_cast<char>('a' + r)) + "xxx", static_cast<u16>(r), 0, 0x07);
-  screen.ScrollUp(1, 1, 0, 3, 1, 0x70);
+  for (int r = 0; r < 5; ++r) screen.PutString(std::string(1, static_cast<char>('a' + r)) + "xxx", static_cast<int>(r), 0, 0x07);
+  screen.ScrollUp(1, Rect{1, 0, 3, 1}, 0x70);
   EXPECT_EQ(p.Rows(0, 4, 0, 2), "ax\ncx\ndx\n  \nex");
   EXPECT_EQ(p.Attrs(3, 0, 3), "RR.");
-  screen.ScrollDown(2, 0, 0, 4, 0, 0x07);
+  screen.ScrollDown(2, Rect{0, 0, 4, 0}, 0x07);
   EXPECT_EQ(p.Rows(0, 4, 0, 1), " \n \na\nc\nd");
-  screen.ScrollUp(0, 0, 0, 24, 79, 0x07);
+  screen.ScrollUp(0, Rect{0, 0, 24, 79}, 0x07);
   EXPECT_EQ(p.Text(2), std::string(80, ' '));
 }
 

@@ -29,7 +29,6 @@ class TerminalPlatform final : public Platform {
   KeyStroke TakeKey() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
   void SetBreakEnabled(bool enabled) override;
 
   // Gives the terminal back: unread input dropped, modes restored, cursor
@@ -52,7 +51,6 @@ class TerminalPlatform final : public Platform {
   void HandleResize();
 
   std::unique_ptr<Curses> curses_;
-  DirectoryFiles files_;
 };
 
 }  // namespace misadose

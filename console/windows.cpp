@@ -6,18 +6,13 @@
 
 namespace misadose {
 
-void CenterText(std::string_view src, u16 width, Chars<80>& dst) {
+void CenterText(std::string_view src, int width, Chars<80>& dst) {
   ClearField(dst);
   std::size_t len = Length(src);
   src = src.substr(0, len);
-  std::size_t at = len >= width ? 0 : (width - len) / 2;
+  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+  std::size_t at = len >= w ? 0 : (w - len) / 2;
   Append(std::span<char>(dst).subspan(at), src);
-}
-
-void Windows::InitWindows() {
-  stack_.clear();
-  windowDepth_ = 0;
-  framed_ = false;
 }
 
 std::size_t Windows::Find(Window w) const {
@@ -35,7 +30,7 @@ std::vector<WindowOutline> Windows::Outlines() const {
     // The title is centred by NULs before it.
     std::string_view title(w.title.data(), w.title.size());
     title.remove_prefix(std::min(title.find_first_not_of('\0'), title.size()));
-    out.push_back(WindowOutline{Rect{w.top, w.left, w.bottom, w.right}, w.framed, std::string(Text(title))});
+    out.push_back(WindowOutline{w.outer, w.framed, std::string(Text(title))});
   }
   return out;
 }
@@ -43,9 +38,8 @@ std::vector<WindowOutline> Windows::Outlines() const {
 Window Windows::Top() const { return stack_.empty() ? Window{} : Window{stack_.back()->id}; }
 
 Rect Windows::Interior(const WindowRec& w) {
-  if (!w.framed) return Rect{w.top, w.left, w.bottom, w.right};
-  return Rect{static_cast<u16>(w.top + 1), static_cast<u16>(w.left + 1), static_cast<u16>(w.bottom - 1),
-              static_cast<u16>(w.right - 1)};
+  if (!w.framed) return w.outer;
+  return Rect{w.outer.top + 1, w.outer.left + 1, w.outer.bottom - 1, w.outer.right - 1};
 }
 
 void Windows::MakeCurrent(const WindowRec& w) {
@@ -53,21 +47,26 @@ void Windows::MakeCurrent(const WindowRec& w) {
   framed_ = w.framed;
 }
 
+namespace {
+// The cells of row r of a window's saved picture.
+template <typename Cells>
+auto SavedRow(Cells& buffer, const Rect& outer, int r) {
+  const auto width = static_cast<std::size_t>(outer.Width());
+  return std::span(buffer.data() + static_cast<std::size_t>(r - outer.top) * width, width);
+}
+}  // namespace
+
 void Windows::SaveWindow(WindowRec& w) {
-  u16 row = 0, col = 0;
-  screen_.GetCursor(row, col);
-  w.cursorRow = row;
-  w.cursorCol = col;
-  for (int r = w.top; r <= w.bottom; ++r) {
-    std::span<Cell> dst(w.saveBuffer.data() + static_cast<std::size_t>(r - w.top) * w.width, w.width);
-    screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.left), dst);
+  w.cursor = screen_.Cursor();
+  for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
+    screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.outer.left), SavedRow(w.saveBuffer, w.outer, r));
   }
 }
 
 void Windows::RestoreWindow(const WindowRec& w, bool toScreen) {
-  for (int r = w.top; r <= w.bottom; ++r) {
-    std::span<const Cell> src(w.saveBuffer.data() + static_cast<std::size_t>(r - w.top) * w.width, w.width);
-    std::size_t at = static_cast<std::size_t>(r * kCols + w.left);
+  for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
+    std::span<const Cell> src = SavedRow(w.saveBuffer, w.outer, r);
+    std::size_t at = static_cast<std::size_t>(r * kCols + w.outer.left);
     if (toScreen) {
       screen_.CopyToScreen(src, at);
     } else {
@@ -81,14 +80,15 @@ void Windows::ComposeShadow(std::size_t upTo) {
 }
 
 void Windows::RepaintFromShadow(const WindowRec& w) {
-  for (int r = w.top; r <= w.bottom; ++r) {
-    std::size_t at = static_cast<std::size_t>(r * kCols + w.left);
-    screen_.CopyToScreen(std::span<const Cell>(shadow_.data() + at, w.width), at);
+  for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
+    std::size_t at = static_cast<std::size_t>(r * kCols + w.outer.left);
+    screen_.CopyToScreen(std::span<const Cell>(shadow_.data() + at, static_cast<std::size_t>(w.outer.Width())), at);
   }
 }
 
-void Windows::DrawFrame(const WindowRec& w) {
-  auto cell = [&](u16 row, u16 col, std::uint8_t ch) {
+void Windows::DrawFrame(const WindowRec& rec) {
+  const Rect& w = rec.outer;
+  auto cell = [&](int row, int col, std::uint8_t ch) {
     screen_.SetCursor(row, col);
     screen_.WriteCell(ch, screen_.TextAttr());
   };
@@ -100,48 +100,40 @@ void Windows::DrawFrame(const WindowRec& w) {
   cell(w.bottom, w.right, glyph(3));
   for (int c = w.left + 1; c < w.right; ++c) {
     std::size_t i = static_cast<std::size_t>(c - w.left - 1);
-    char t = i < w.title.size() ? w.title[i] : '\0';
-    cell(w.top, static_cast<u16>(c), t == '\0' ? glyph(4) : static_cast<std::uint8_t>(t));
+    char t = i < rec.title.size() ? rec.title[i] : '\0';
+    cell(w.top, c, t == '\0' ? glyph(4) : static_cast<std::uint8_t>(t));
   }
-  for (int c = w.left + 1; c < w.right; ++c) cell(w.bottom, static_cast<u16>(c), glyph(4));
-  for (int r = w.top + 1; r < w.bottom; ++r) cell(static_cast<u16>(r), w.left, glyph(5));
-  for (int r = w.top + 1; r < w.bottom; ++r) cell(static_cast<u16>(r), w.right, glyph(5));
+  for (int c = w.left + 1; c < w.right; ++c) cell(w.bottom, c, glyph(4));
+  for (int r = w.top + 1; r < w.bottom; ++r) cell(r, w.left, glyph(5));
+  for (int r = w.top + 1; r < w.bottom; ++r) cell(r, w.right, glyph(5));
 }
 
-Window Windows::OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, std::string_view title) {
+Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
   // Callers keep their windows on the screen; a rectangle that is not is
   // brought onto it rather than writing beyond the screen.
-  bottom = std::min<u16>(bottom, kRows - 1);
-  right = std::min<u16>(right, kCols - 1);
-  top = std::min(top, bottom);
-  left = std::min(left, right);
+  const int bottom = std::clamp(outer.bottom, 0, kRows - 1);
+  const int right = std::clamp(outer.right, 0, kCols - 1);
+  const int top = std::clamp(outer.top, 0, bottom);
+  const int left = std::clamp(outer.left, 0, right);
   // A framed window needs two rows and two columns for its frame; with
   // exactly two rows it is a bare frame with no interior.
   if (framed && (bottom == top || right == left)) framed = false;
 
   if (stack_.empty()) {
     auto root = std::make_unique<WindowRec>();
-    root->bottom = kRows - 1;
-    root->right = kCols - 1;
-    root->width = kCols;
-    root->saveSize = kCells * 2;
+    root->outer = Rect{};
     root->saveBuffer.resize(kCells);
     stack_.push_back(std::move(root));
   }
   SaveWindow(*stack_.back());
 
   auto w = std::make_unique<WindowRec>();
-  w->top = top;
-  w->left = left;
-  w->bottom = bottom;
-  w->right = right;
+  w->outer = Rect{top, left, bottom, right};
   w->framed = framed;
-  screen_.SetWindow(Rect{top, left, bottom, right});
+  screen_.SetWindow(w->outer);
   framed_ = framed;
-  if (!title.empty() && title[0] != '\0') CenterText(title, static_cast<u16>(right - left - 1), w->title);
-  w->width = static_cast<u16>(right - left + 1);
-  w->saveSize = static_cast<u16>((bottom - top + 1) * w->width * 2);
-  w->saveBuffer.resize(static_cast<std::size_t>(bottom - top + 1) * w->width);
+  if (!title.empty() && title[0] != '\0') CenterText(title, right - left - 1, w->title);
+  w->saveBuffer.resize(static_cast<std::size_t>(w->outer.Height() * w->outer.Width()));
   w->id = nextId_++;
   Window handle{w->id};
   stack_.push_back(std::move(w));
@@ -163,7 +155,7 @@ void Windows::CloseWindow() {
   RepaintFromShadow(*closing);
   const WindowRec& b = *stack_.back();
   MakeCurrent(b);
-  screen_.SetCursor(b.cursorRow, b.cursorCol);
+  screen_.SetCursor(b.cursor.row, b.cursor.col);
   --windowDepth_;
 }
 
@@ -192,7 +184,7 @@ void Windows::SelectWindow(Window w, bool repaint) {
   const WindowRec& top = *stack_.back();
   MakeCurrent(top);
   if (repaint) RestoreWindow(top, true);
-  screen_.SetCursor(top.cursorRow, top.cursorCol);
+  screen_.SetCursor(top.cursor.row, top.cursor.col);
 }
 
 }  // namespace misadose

@@ -38,16 +38,14 @@ class Windows {
  public:
   explicit Windows(Screen& screen) : screen_(screen) {}
 
-  void InitWindows();
-
   // Opens a window over the outer rectangle (absolute, inclusive), makes
   // it current, blanks its interior and puts the cursor in its top-left
   // interior cell. The title (up to its first NUL) is centred in the top
   // edge of a framed window.
-  Window OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, std::string_view title);
+  Window OpenWindow(Rect outer, bool framed, std::string_view title = {});
   template <std::size_t N>
-  Window OpenWindow(u16 top, u16 left, u16 bottom, u16 right, bool framed, const std::array<char, N>& title) {
-    return OpenWindow(top, left, bottom, right, framed, std::string_view(title.data(), N));
+  Window OpenWindow(Rect outer, bool framed, const std::array<char, N>& title) {
+    return OpenWindow(outer, framed, std::string_view(title.data(), N));
   }
   // Closes the top window; does nothing with only the root left.
   void CloseWindow();
@@ -57,7 +55,7 @@ class Windows {
   // saved first and w is redrawn from its saved cells.
   void SelectWindow(Window w, bool repaint);
 
-  u16 windowDepth() const { return windowDepth_; }
+  int windowDepth() const { return windowDepth_; }
   // Handle of the top window (the root has none: id 0).
   Window Top() const;
   bool IsOpen(Window w) const { return Find(w) != kNotFound; }
@@ -66,13 +64,11 @@ class Windows {
 
  private:
   struct WindowRec {
-    u16 top = 0, left = 0, bottom = 0, right = 0;
-    u16 cursorRow = 0, cursorCol = 0;
+    Rect outer{};
+    Position cursor{};
     bool framed = false;
     Chars<80> title{};
     std::vector<Cell> saveBuffer;
-    u16 width = 0;
-    u16 saveSize = 0;
     std::uint32_t id = 0;
   };
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -89,7 +85,7 @@ class Windows {
   Screen& screen_;
   // Bottom to top; element 0 is the root window once the first window opens.
   std::vector<std::unique_ptr<WindowRec>> stack_;
-  u16 windowDepth_ = 0;
+  int windowDepth_ = 0;
   bool framed_ = false;
   std::uint32_t nextId_ = 1;
   ScreenCells shadow_{};
@@ -97,6 +93,46 @@ class Windows {
 
 // dst := NULs, then src (up to its first NUL) centred over `width`
 // characters, or copied unchanged (cut at 80) when it is at least that long.
-void CenterText(std::string_view src, u16 width, Chars<80>& dst);
+void CenterText(std::string_view src, int width, Chars<80>& dst);
+
+// A window that a screen opens and that goes when the screen does: removed
+// from the stack (wherever it lies then) when the handle goes out of scope
+// or is reset.
+class ScopedWindow {
+ public:
+  ScopedWindow() = default;
+  ScopedWindow(Windows& windows, Rect outer, bool framed, std::string_view title = {})
+      : windows_(&windows), window_(windows.OpenWindow(outer, framed, title)) {}
+  template <std::size_t N>
+  ScopedWindow(Windows& windows, Rect outer, bool framed, const std::array<char, N>& title)
+      : ScopedWindow(windows, outer, framed, std::string_view(title.data(), N)) {}
+  ~ScopedWindow() { Remove(); }
+  ScopedWindow(ScopedWindow&& other) noexcept : windows_(other.windows_), window_(other.window_) {
+    other.windows_ = nullptr;
+  }
+  ScopedWindow& operator=(ScopedWindow&& other) noexcept {
+    if (this != &other) {
+      Remove();
+      windows_ = other.windows_;
+      window_ = other.window_;
+      other.windows_ = nullptr;
+    }
+    return *this;
+  }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+
+  // Removes the window now (nothing when it is gone already).
+  void Remove() {
+    if (windows_ != nullptr) windows_->RemoveWindow(window_);
+    windows_ = nullptr;
+  }
+  bool IsOpen() const { return windows_ != nullptr && windows_->IsOpen(window_); }
+  Window handle() const { return window_; }
+
+ private:
+  Windows* windows_ = nullptr;
+  Window window_{};
+};
 
 }  // namespace misadose

@@ -15,8 +15,6 @@ using testing::Repeat;
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest() {
-    screen.InitScreen();
-    windows.InitWindows();
     for (Cell& c : p.Cells()) c = Cell{'.', 0x07};
   }
   std::pair<int, int> Cursor() const { return {p.CursorRow(), p.CursorCol()}; }
@@ -27,7 +25,7 @@ class WindowsTest : public ::testing::Test {
 };
 
 TEST_F(WindowsTest, AFramedWindowHasAnUnbrokenFrameAndABlankInterior) {
-  windows.OpenWindow(5, 0, 16, 79, true, "");
+  windows.OpenWindow(Rect{5, 0, 16, 79}, true, "");
   EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 78) + "╗");
   EXPECT_EQ(p.Text(16), "╚" + Repeat("═", 78) + "╝");
   for (int r = 6; r <= 15; ++r) EXPECT_EQ(p.Text(r), "║" + std::string(78, ' ') + "║") << "row " << r;
@@ -47,21 +45,21 @@ TEST_F(WindowsTest, TitlesAreCentredOverTheTopEdge) {
   for (const Case& c : {Case{40, "Main Menu 1", Repeat("═", 14) + "Main Menu 1" + Repeat("═", 15)},
                         Case{12, "ABCDEFGHIJK", "ABCDEFGHIJK═"},
                         Case{5, "Incident", "Incid"}}) {
-    windows.OpenWindow(2, 10, 6, static_cast<u16>(10 + c.interior + 1), true, c.title);
+    windows.OpenWindow(Rect{2, 10, 6, static_cast<int>(10 + c.interior + 1)}, true, c.title);
     EXPECT_EQ(p.Text(2, 11, c.interior), c.edge) << c.title;
     EXPECT_EQ(p.Text(2, 10, 1), "╔");
     EXPECT_EQ(p.Text(2, 11 + c.interior, 1), "╗");
     windows.CloseWindow();
   }
-  windows.OpenWindow(1, 0, 3, 20, true, std::string_view("ab\0cd", 5));
+  windows.OpenWindow(Rect{1, 0, 3, 20}, true, std::string_view("ab\0cd", 5));
   EXPECT_EQ(p.Text(1, 1, 19), Repeat("═", 8) + "ab" + Repeat("═", 9)) << "the title ends at its NUL";
 }
 
 TEST_F(WindowsTest, CloseWindowRestoresWhatLayUnderAndTheCursor) {
-  Window a = windows.OpenWindow(2, 2, 10, 30, true, "A");
+  Window a = windows.OpenWindow(Rect{2, 2, 10, 30}, true, "A");
   screen.PutString("in A", 2, 3, 0x0F);
   screen.SetCursor(7, 9);
-  windows.OpenWindow(8, 20, 14, 50, true, "B");
+  windows.OpenWindow(Rect{8, 20, 14, 50}, true, "B");
   EXPECT_EQ(p.Text(9, 21, 5), "     ");
   windows.CloseWindow();
   EXPECT_EQ(p.Text(10, 2, 29), "╚" + Repeat("═", 27) + "╝") << "A's part under B is back";
@@ -79,8 +77,8 @@ TEST_F(WindowsTest, CloseWindowRestoresWhatLayUnderAndTheCursor) {
 }
 
 TEST_F(WindowsTest, RemoveWindowBelowTheTopKeepsTheTopCurrentAndVisible) {
-  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
-  windows.OpenWindow(8, 20, 14, 50, true, "");
+  Window a = windows.OpenWindow(Rect{2, 2, 10, 30}, true, "");
+  windows.OpenWindow(Rect{8, 20, 14, 50}, true, "");
   screen.PutString("B text", 1, 1, 0x07);
   screen.SetCursor(12, 40);
   windows.RemoveWindow(a);
@@ -97,9 +95,9 @@ TEST_F(WindowsTest, RemoveWindowBelowTheTopKeepsTheTopCurrentAndVisible) {
 }
 
 TEST_F(WindowsTest, SelectWindowWithRepaintRedrawsFromTheLastSave) {
-  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
+  Window a = windows.OpenWindow(Rect{2, 2, 10, 30}, true, "");
   screen.PutString("A1", 0, 0, 0x07);
-  windows.OpenWindow(5, 10, 12, 40, true, "");
+  windows.OpenWindow(Rect{5, 10, 12, 40}, true, "");
   screen.PutString("B1", 0, 0, 0x07);
   windows.SelectWindow(a, true);
   EXPECT_EQ(p.Text(6, 10, 21), std::string(20, ' ') + "║") << "A redrawn over B";
@@ -112,9 +110,9 @@ TEST_F(WindowsTest, SelectWindowWithRepaintRedrawsFromTheLastSave) {
 }
 
 TEST_F(WindowsTest, SelectWindowWithoutRepaintOnlyRedirectsOutput) {
-  Window a = windows.OpenWindow(2, 2, 10, 30, true, "");
+  Window a = windows.OpenWindow(Rect{2, 2, 10, 30}, true, "");
   screen.SetCursor(4, 4);
-  windows.OpenWindow(15, 40, 20, 70, true, "");
+  windows.OpenWindow(Rect{15, 40, 20, 70}, true, "");
   ScreenCells before = p.Cells();
   windows.SelectWindow(a, false);
   EXPECT_EQ(p.Cells(), before);
@@ -126,9 +124,9 @@ TEST_F(WindowsTest, SelectWindowWithoutRepaintOnlyRedirectsOutput) {
 }
 
 TEST_F(WindowsTest, DepthCountsTheWindowsAboveTheRoot) {
-  Window w1 = windows.OpenWindow(0, 0, 24, 79, false, "");
-  Window w2 = windows.OpenWindow(1, 0, 3, 35, true, "");
-  Window w3 = windows.OpenWindow(5, 5, 9, 9, true, "");
+  Window w1 = windows.OpenWindow(Rect{0, 0, 24, 79}, false, "");
+  Window w2 = windows.OpenWindow(Rect{1, 0, 3, 35}, true, "");
+  Window w3 = windows.OpenWindow(Rect{5, 5, 9, 9}, true, "");
   EXPECT_EQ(windows.windowDepth(), 3);
   windows.SelectWindow(w1, true);
   EXPECT_EQ(windows.windowDepth(), 3);
@@ -146,10 +144,10 @@ TEST_F(WindowsTest, DepthCountsTheWindowsAboveTheRoot) {
 
 TEST_F(WindowsTest, OutlinesListTheOpenWindowsBottomFirstAsOpened) {
   EXPECT_TRUE(windows.Outlines().empty());
-  Window back = windows.OpenWindow(0, 0, 24, 79, false, "");
-  windows.OpenWindow(1, 0, 3, 35, true, "");
+  Window back = windows.OpenWindow(Rect{0, 0, 24, 79}, false, "");
+  windows.OpenWindow(Rect{1, 0, 3, 35}, true, "");
   // Brought onto the screen, as the window was drawn.
-  windows.OpenWindow(20, 70, 30, 90, true, "Main Menu");
+  windows.OpenWindow(Rect{20, 70, 30, 90}, true, "Main Menu");
   const std::vector<WindowOutline> expected = {
       {Rect{0, 0, 24, 79}, false, ""},
       {Rect{1, 0, 3, 35}, true, ""},
@@ -163,7 +161,7 @@ TEST_F(WindowsTest, OutlinesListTheOpenWindowsBottomFirstAsOpened) {
 }
 
 TEST_F(WindowsTest, ATwoRowFramedWindowIsABareFrame) {
-  windows.OpenWindow(17, 0, 18, 79, true, "Comments");
+  windows.OpenWindow(Rect{17, 0, 18, 79}, true, "Comments");
   EXPECT_EQ(p.Text(17), "╔" + Repeat("═", 35) + "Comments" + Repeat("═", 35) + "╗");
   EXPECT_EQ(p.Text(18), "╚" + Repeat("═", 78) + "╝");
   EXPECT_EQ(p.Text(19), std::string(80, '.'));

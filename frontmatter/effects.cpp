@@ -13,42 +13,39 @@ std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(
 constexpr auto kBox = "╔═╗╚╝║"_cp;
 }  // namespace
 
-void DrawBox(Ui& ui, u16 top, u16 bottom, u16 left, u16 right, bool erase) {
+void DrawBox(Ui& ui, Rect box, bool erase) {
   if (erase) {
-    std::string blanks = Repeat(' ', right - left + 2);
-    for (int r = top; r <= bottom; ++r) ui.screen.PutString(blanks, static_cast<u16>(r), left, kAttrBlank);
+    std::string blanks = Repeat(' ', box.Width() + 1);
+    for (int r = box.top; r <= box.bottom; ++r) ui.screen.PutString(blanks, r, box.left, kAttrBlank);
     return;
   }
-  int w = right - left - 1;
+  int w = box.Width() - 2;
   const char* g = kBox.bytes.data();
   std::string topLine = g[0] + Repeat(g[1], w) + g[2];
   std::string bottomLine = g[3] + Repeat(g[1], w) + g[4];
   std::string inner = g[5] + Repeat(' ', w) + g[5];
-  ui.screen.PutString(topLine, top, left, kAttrNormal);
-  for (int r = top + 1; r < bottom; ++r) ui.screen.PutString(inner, static_cast<u16>(r), left, kAttrNormal);
-  ui.screen.PutString(bottomLine, bottom, left, kAttrNormal);
+  ui.screen.PutString(topLine, box.top, box.left, kAttrNormal);
+  for (int r = box.top + 1; r < box.bottom; ++r) ui.screen.PutString(inner, r, box.left, kAttrNormal);
+  ui.screen.PutString(bottomLine, box.bottom, box.left, kAttrNormal);
 }
 
-void Delay(Ui& ui, std::uint16_t ms) {
-  ClockReading r;
-  ui.status.GetClock(r);
-  const unsigned start = r.msOfMinute;
+void Delay(Ui& ui, int ms) {
+  const int start = MsOfMinute(ui.platform.Now());
   for (;;) {
-    ui.status.GetClock(r);
-    unsigned elapsed = (r.msOfMinute + 60000u - start) % 60000u;
+    const int elapsed = (MsOfMinute(ui.platform.Now()) + 60000 - start) % 60000;
     if (elapsed >= ms) return;
-    ui.platform.Sleep(ms - elapsed);
+    ui.platform.Sleep(static_cast<std::uint32_t>(ms - elapsed));
   }
 }
 
-void HeadingEffect(Ui& ui, std::string_view text, u16 bottom) {
+void HeadingEffect(Ui& ui, std::string_view text, int bottom) {
   const char hline = "═"_cp.bytes[0];
   int top = 6, left = 5, right = 74, b = bottom;
   auto sweep = [&](int length) {
     int mid = (b - top) / 2 + top;
-    ui.screen.PutString(Repeat(hline, length), static_cast<u16>(mid), static_cast<u16>(left), kAttrNormal);
+    ui.screen.PutString(Repeat(hline, length), mid, left, kAttrNormal);
     Delay(ui, 15);
-    ui.screen.SetWindowCursor(static_cast<u16>(mid), static_cast<u16>(left));
+    ui.screen.SetWindowCursor(mid, left);
     ui.screen.ClearEol();
   };
   sweep(right - left - 1);
@@ -56,17 +53,16 @@ void HeadingEffect(Ui& ui, std::string_view text, u16 bottom) {
     b -= 1;
     left -= 1;
     right -= 3;
-    DrawBox(ui, static_cast<u16>(top), static_cast<u16>(b), static_cast<u16>(left), static_cast<u16>(right), false);
+    DrawBox(ui, Rect{top, left, b, right}, false);
     Delay(ui, 15);
     // From a bottom row close below row 6 the box turns over (its bottom
     // line lands above its top line); blank every row it was drawn on.
-    DrawBox(ui, static_cast<u16>(std::min(top, b)), static_cast<u16>(std::max(top, b)), static_cast<u16>(left),
-            static_cast<u16>(right), true);
+    DrawBox(ui, Rect{std::min(top, b), left, std::max(top, b), right}, true);
     sweep(right - left + 1);
   }
-  std::size_t len = Length(text);
-  DrawBox(ui, 0, 3, 2, static_cast<u16>(len + 5), false);
-  ui.screen.PutString(text.substr(0, len), 1, 4, kAttrNormal);
+  const int len = static_cast<int>(Length(text));
+  DrawBox(ui, Rect{0, 2, 3, len + 5}, false);
+  ui.screen.PutString(text.substr(0, static_cast<std::size_t>(len)), 1, 4, kAttrNormal);
 }
 
 }  // namespace misadose

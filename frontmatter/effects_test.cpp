@@ -19,7 +19,7 @@ class EffectsTest : public ::testing::Test {
 };
 
 TEST_F(EffectsTest, DrawBoxDrawsADoubleLineBoxWithABlankInside) {
-  DrawBox(ui, 0, 3, 2, 9, false);
+  DrawBox(ui, Rect{0, 2, 3, 9}, false);
   EXPECT_EQ(p.Rows(0, 3, 2, 8),
             "╔══════╗\n"
             "║      ║\n"
@@ -31,8 +31,8 @@ TEST_F(EffectsTest, DrawBoxDrawsADoubleLineBoxWithABlankInside) {
 }
 
 TEST_F(EffectsTest, DrawBoxEraseBlanksOneColumnMoreThanTheBox) {
-  DrawBox(ui, 10, 12, 25, 29, false);
-  DrawBox(ui, 10, 12, 25, 29, true);
+  DrawBox(ui, Rect{10, 25, 12, 29}, false);
+  DrawBox(ui, Rect{10, 25, 12, 29}, true);
   for (int r = 10; r <= 12; ++r) {
     EXPECT_EQ(p.Text(r, 24, 8), "x      x") << "row " << r;
     EXPECT_EQ(p.Attrs(r, 24, 8), "#000000#") << "row " << r;
@@ -41,8 +41,8 @@ TEST_F(EffectsTest, DrawBoxEraseBlanksOneColumnMoreThanTheBox) {
 }
 
 TEST_F(EffectsTest, DrawBoxIsRelativeToTheCurrentWindowAndCutAtItsEdge) {
-  ui.windows.OpenWindow(5, 10, 12, 20, true, "");  // interior rows 6-11, columns 11-19
-  DrawBox(ui, 1, 3, 4, 12, false);
+  ui.windows.OpenWindow(Rect{Rect{5, 10, 12, 20}}, true);  // interior rows 6-11, columns 11-19
+  DrawBox(ui, Rect{1, 4, 3, 12}, false);
   EXPECT_EQ(p.Rows(7, 9, 15, 6),
             "╔════║\n"
             "║    ║\n"
@@ -51,7 +51,7 @@ TEST_F(EffectsTest, DrawBoxIsRelativeToTheCurrentWindowAndCutAtItsEdge) {
 }
 
 TEST_F(EffectsTest, HeadingEffectLeavesTheTextInASmallBoxAtTheTopLeft) {
-  ui.windows.OpenWindow(4, 0, 24, 79, true, "");  // interior rows 5-23, columns 1-78
+  ui.windows.OpenWindow(Rect{Rect{4, 0, 24, 79}}, true);  // interior rows 5-23, columns 1-78
   p.SetClock({1995, 3, 7, 9, 5, 7, 0});
   HeadingEffect(ui, std::string_view("Dialysis..\0junk", 15), 18);
   EXPECT_EQ(p.Rows(5, 8, 3, 14),
@@ -70,14 +70,14 @@ TEST_F(EffectsTest, HeadingEffectLeavesTheTextInASmallBoxAtTheTopLeft) {
 TEST_F(EffectsTest, DelayWaitsItsFullTimeAlsoAcrossTheEndOfAMinute) {
   struct Case {
     int second, hundredths;
-    std::uint16_t ms;
+    int ms;
   };
   for (const Case& c :
        {Case{0, 0, 40}, Case{30, 50, 15}, Case{59, 96, 40}, Case{59, 99, 35}, Case{59, 70, 40}, Case{12, 0, 0}}) {
     p.SetClock({1995, 3, 7, 23, 59, c.second, c.hundredths});
     Delay(ui, c.ms);
-    EXPECT_GE(p.ElapsedMs(), c.ms) << c.second << "." << c.hundredths << " + " << c.ms;
-    EXPECT_LT(p.ElapsedMs(), c.ms + 10u) << c.second << "." << c.hundredths << " + " << c.ms;
+    EXPECT_GE(p.ElapsedMs(), static_cast<std::uint64_t>(c.ms)) << c.second << "." << c.hundredths << " + " << c.ms;
+    EXPECT_LT(p.ElapsedMs(), static_cast<std::uint64_t>(c.ms + 10)) << c.second << "." << c.hundredths << " + " << c.ms;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "frontmatter/intro_pages.h"
 
+#include "console/modal.h"
 #include "frontmatter/title_screen.h"
 
 namespace misadose {
@@ -61,16 +62,12 @@ constexpr IntroPage kGuide = {
     Padded(kPrompt),
 };
 
-void ShowPage(Ui& ui, const IntroPage& page) {
-  for (std::size_t i = 0; i < page.size(); ++i) ui.screen.PutString(page[i], static_cast<u16>(i + 1), 1, kAttrNormal);
-}
+// The window covers the whole screen but for five columns each side; its
+// frame lies over row 0, so the waits leave the status line alone.
+constexpr Rect kPagesWindow{0, 5, 24, 74};
 
-// Any key turns the page. The window's frame covers row 0, so the status
-// line is not redrawn here.
-void WaitForKey(Ui& ui) {
-  while (!ui.keyboard.KeyPressed()) {
-  }
-  ui.keyboard.ReadKey();
+void ShowPage(Ui& ui, const IntroPage& page) {
+  for (std::size_t i = 0; i < page.size(); ++i) ui.screen.PutString(page[i], static_cast<int>(i) + 1, 1, kAttrNormal);
 }
 
 }  // namespace
@@ -79,14 +76,13 @@ const IntroPage& DisclaimerPage() { return kDisclaimer; }
 const IntroPage& GuidePage() { return kGuide; }
 
 void ShowIntroPages(Ui& ui) {
-  Window w = ui.windows.OpenWindow(0, 5, 24, 74, true, kMakersNotice);
+  ScopedWindow window(ui.windows, kPagesWindow, true, kMakersNotice);
   ShowPage(ui, kDisclaimer);
-  WaitForKey(ui);
+  WaitForAnyKey(ui, Clock::kCovered);
   ui.screen.SetWindowCursor(0, 0);
   ui.screen.ClearEow();
   ShowPage(ui, kGuide);
-  WaitForKey(ui);
-  ui.windows.RemoveWindow(w);
+  WaitForAnyKey(ui, Clock::kCovered);
 }
 
 }  // namespace misadose

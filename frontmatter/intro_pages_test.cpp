@@ -37,7 +37,7 @@ TEST(IntroPageText, EveryLineIsSixtySixCharactersAsWritten) {
 class IntroPagesTest : public ::testing::Test {
  protected:
   IntroPagesTest() {
-    for (u16 r = 0; r < kRows; ++r) ui.screen.PutLine(std::string(80, static_cast<char>(0xB1)), r, kAttrNormal);
+    for (int r = 0; r < kRows; ++r) ui.screen.PutLine(std::string(80, static_cast<char>(0xB1)), r, kAttrNormal);
     before = p.Cells();
   }
   // The window's interior as it should stand with `page` on it.
@@ -85,7 +85,26 @@ TEST_F(IntroPagesTest, KeysTypedAheadTurnThePagesAtOnce) {
   p.Keys({keys::kEnter, keys::kEsc, keys::Char('q')});
   ShowIntroPages(ui);
   EXPECT_FALSE(p.ScriptEmpty()) << "exactly two keys are taken";
-  EXPECT_EQ(ui.keyboard.ReadKey(), 'q');
+  EXPECT_EQ(ui.keyboard.ReadKey().Code(), 'q');
+  EXPECT_TRUE(p.Cells() == before);
+}
+
+TEST_F(IntroPagesTest, TheNulKeyTurnsNoPage) {
+  int pagesSeen = 0;
+  p.Key(keys::kCtrl2);
+  p.Then([&] {
+    ++pagesSeen;
+    ExpectPage(DisclaimerPage(), "page 1 after Ctrl+@");
+  });
+  p.Keys({keys::Char(' '), keys::kCtrl2, keys::kCtrl2});
+  p.Then([&] {
+    ++pagesSeen;
+    ExpectPage(GuidePage(), "page 2 after Ctrl+@");
+  });
+  p.Key(keys::kEsc);
+  ShowIntroPages(ui);
+  EXPECT_EQ(pagesSeen, 2);
+  EXPECT_TRUE(p.ScriptEmpty());
   EXPECT_TRUE(p.Cells() == before);
 }
 

@@ -27,8 +27,12 @@ void RightAligned(unsigned v, std::size_t width, Chars<N>& out) {
 
 }  // namespace
 
+StatusLine::StatusLine(Ui& ui) : ui_(ui), previous_(ui.clock) { ui_.clock = this; }
+
+StatusLine::~StatusLine() { ui_.clock = previous_; }
+
 void StatusLine::GetClock(ClockReading& r) {
-  ClockTime t = platform_.Now();
+  ClockTime t = ui_.platform.Now();
   r.packedDate = static_cast<std::uint16_t>(((t.year - 1900) * 16 + t.month) * 32 + t.day);
   r.minuteOfDay = static_cast<std::uint16_t>(t.hour * 60 + t.minute);
   r.msOfMinute = static_cast<std::uint16_t>((t.second * 100 + t.hundredths) * 10);
@@ -91,28 +95,7 @@ void StatusLine::ShowStatusLine() {
   Append(line, "          ");
   Append(line, Text(time));
   TrimRight(line);
-  screen_.PutLine(std::string_view(line.data(), line.size()), 0, kAttrNormal);
+  ui_.screen.PutLine(std::string_view(line.data(), line.size()), 0, kAttrNormal);
 }
-
-void StatusLine::Wait(std::uint16_t n, bool showTime) {
-  GetClock(reading_);
-  unsigned last = reading_.msOfMinute / 1000u;
-  while (n > 0) {
-    if (showTime) ShowStatusLine();
-    GetClock(reading_);
-    unsigned s = reading_.msOfMinute / 1000u;
-    if (s != last) {
-      last = s;
-      --n;
-      continue;
-    }
-    // Sleep to the next change of the seconds value instead of spinning.
-    platform_.Sleep(1000u - reading_.msOfMinute % 1000u);
-  }
-}
-
-void StatusLine::WaitSeconds(std::uint16_t n) { Wait(n, false); }
-
-void StatusLine::WaitSecondsShowingTime(std::uint16_t n) { Wait(n, true); }
 
 }  // namespace misadose

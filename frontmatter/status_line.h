@@ -1,7 +1,7 @@
 // Row 0 of the screen: today's date and the time of day, centred. There is
-// no timer: every waiting loop redraws it on each pass, so the seconds tick
-// while the program waits. Also the clock reading the texts come from, and
-// the program's two timed waits.
+// no timer: it is the clock face of the console, which the waits redraw on
+// each pass, so the seconds tick while the program waits. Also the clock
+// reading the texts come from.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "console/ui.h"
 
 namespace misadose {
 
@@ -23,9 +24,14 @@ struct ClockReading {
   int year = 1900;
 };
 
-class StatusLine {
+// The status line of one console: the clock face its waits redraw for as
+// long as the status line lives.
+class StatusLine final : public ClockFace {
  public:
-  StatusLine(Platform& platform, Screen& screen) : platform_(platform), screen_(screen) {}
+  explicit StatusLine(Ui& ui);
+  ~StatusLine() override;
+  StatusLine(const StatusLine&) = delete;
+  StatusLine& operator=(const StatusLine&) = delete;
 
   void GetClock(ClockReading& r);
   // "March 7, 1995"
@@ -33,16 +39,12 @@ class StatusLine {
   // " 9:05:07"
   void TimeText(std::span<char> s);
   void ShowStatusLine();
-  // Waits until the clock's seconds value has changed n times.
-  void WaitSeconds(std::uint16_t n);
-  // The same, redrawing the status line on every pass.
-  void WaitSecondsShowingTime(std::uint16_t n);
+
+  void Show() override { ShowStatusLine(); }
 
  private:
-  void Wait(std::uint16_t n, bool showTime);
-
-  Platform& platform_;
-  Screen& screen_;
+  Ui& ui_;
+  ClockFace* previous_;
   ClockReading reading_{};
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "console/headless_platform.h"
+#include "console/modal.h"
 #include "text/fields.h"
 
 namespace misadose {
@@ -12,10 +14,9 @@ namespace {
 
 class StatusLineTest : public ::testing::Test {
  protected:
-  StatusLineTest() { screen.InitScreen(); }
   HeadlessPlatform p;
-  Screen screen{p};
-  StatusLine status{p, screen};
+  Ui ui{p};
+  StatusLine status{ui};
 };
 
 TEST_F(StatusLineTest, TheRowCentresDateGapAndTime) {
@@ -25,7 +26,7 @@ TEST_F(StatusLineTest, TheRowCentresDateGapAndTime) {
   EXPECT_EQ(p.Text(0), std::string(25, ' ') + "May 1, 1995" + std::string(10, ' ') + " 9:05:07" +
                            std::string(26, ' '));
   EXPECT_EQ(p.Attrs(0), std::string(80, '.'));
-  EXPECT_EQ(p.CursorRow(), 12) << "the cursor holds menu selections and must not move";
+  EXPECT_EQ(p.CursorRow(), 12) << "the cursor does not move";
   EXPECT_EQ(p.CursorCol(), 3);
 
   p.SetClock({1995, 3, 7, 14, 30, 0, 0});
@@ -79,19 +80,42 @@ TEST_F(StatusLineTest, GetClockPacksTheReading) {
 
 TEST_F(StatusLineTest, WaitSecondsCountsChangesOfTheSecondsValue) {
   p.SetClock({1995, 3, 7, 9, 5, 7, 30});
-  status.WaitSeconds(3);
+  WaitSeconds(ui, 3);
   // Three changes: to :08, :09 and :10.
   EXPECT_EQ(p.ElapsedMs(), 2700u);
+  EXPECT_EQ(p.Text(0), std::string(80, ' ')) << "this wait shows no time";
   p.SetClock({1995, 3, 7, 9, 5, 59, 90});
-  status.WaitSeconds(1);
+  WaitSeconds(ui, 1);
   EXPECT_EQ(p.ElapsedMs(), 100u) << "the first change may come at once, across a minute";
 }
 
 TEST_F(StatusLineTest, WaitSecondsShowingTimeKeepsTheClockRunning) {
   p.SetClock({1995, 3, 7, 9, 5, 7, 0});
-  status.WaitSecondsShowingTime(4);
+  std::set<std::string> shown;
+  p.onWait = [&](std::uint32_t) { shown.insert(p.Text(0, 47, 8)); };
+  WaitSecondsShowingTime(ui, 4);
   EXPECT_EQ(p.Text(0, 47, 8), " 9:05:11");
+  EXPECT_EQ(shown, (std::set<std::string>{" 9:05:07", " 9:05:08", " 9:05:09", " 9:05:10"}));
   EXPECT_EQ(p.ElapsedMs(), 4000u);
+}
+
+TEST_F(StatusLineTest, EveryKeyWaitRedrawsItWhileItLives) {
+  p.SetClock({1995, 3, 7, 9, 5, 7, 0});
+  p.Idle(1000);
+  p.Key(keys::kEsc);
+  EXPECT_EQ(WaitForKey(ui).Code(), KeyEsc);
+  EXPECT_EQ(p.Text(0, 47, 8), " 9:05:08") << "redrawn at the poll after the second passed";
+  {
+    StatusLine inner(ui);
+    EXPECT_EQ(ui.clock, &inner);
+  }
+  EXPECT_EQ(ui.clock, &status) << "a status line gives the clock back when it goes";
+  p.Key(keys::kEsc);
+  WaitForKey(ui, Clock::kCovered);
+  p.SetClock({1995, 3, 7, 10, 0, 0, 0});
+  p.Key(keys::kEsc);
+  WaitForKey(ui, Clock::kCovered);
+  EXPECT_EQ(p.Text(0, 47, 8), " 9:05:08") << "a wait under a window that covers the row leaves it";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "topics/layout.h"
+#include "records/layout.h"
 
 namespace misadose::fuzz {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_case.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 
 namespace {
 

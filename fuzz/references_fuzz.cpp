@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/topic_rig.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 #include "topics/topics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

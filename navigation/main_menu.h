@@ -1,34 +1,32 @@
 // The main menu: a drug class or single drug from a list of eleven, then,
 // in the "Incident" submenu, one of the kinds of incident reported for it,
 // with the agents concerned named beside the highlighted kind.
-//
-// Every list keeps its selection as the row of the hidden text cursor; the
-// window stack saves and restores the cursor with each window, so a list
-// keeps its selection while windows open and close above it.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "console/ui.h"
+#include "records/catalogue.h"
 
 namespace misadose {
 
-// Screen rows of the first and the last class line.
-inline constexpr u16 kFirstClassRow = 7;
-inline constexpr u16 kLastClassRow = 17;
+// What the main menu chose: a class and one of the kinds offered for it.
+struct IncidentChoice {
+  int drugClass = 0;  // index into DrugClasses(), the main menu's line
+  int offer = 0;      // index into that class's offers, the submenu's line
+  const DrugClass& Class() const { return DrugClasses()[static_cast<std::size_t>(drugClass)]; }
+  const Offer& Chosen() const { return Class().offers[static_cast<std::size_t>(offer)]; }
+  int Incident() const { return Chosen().incident; }
+  friend bool operator==(const IncidentChoice&, const IncidentChoice&) = default;
+};
 
-// Shows the main menu with line startPos (0 to 10) highlighted. Returns
-// key = KeyEnter with the screen rows of the chosen class line and incident
-// kind, or key = KeyEsc with classRow and kindRow unchanged. Every window
-// it opened is removed on return.
-void MainMenu(Ui& ui, std::uint8_t& key, u16& classRow, u16& kindRow, u16 startPos);
+// Shows the main menu with line startLine (0 to 10; beyond is held to the
+// last) highlighted. Returns the class and kind chosen, or nothing after
+// ESC. Every window it opened is removed on return.
+std::optional<IncidentChoice> MainMenu(Ui& ui, int startLine);
 
-// The "Incident" submenu of one class line: kindRow := the screen row of
-// the chosen kind, or 0 after ESC. Its windows are removed on return.
-void ChooseIncidentKind(Ui& ui, u16 classRow, u16& kindRow);
-
-// Opens the window naming the agents of a class row and kind row, its left
-// frame column at `left`, and returns it in w; the caller removes it.
-void ShowAgents(Ui& ui, u16 classRow, u16 kindRow, Window& w, u16 left);
+// The "Incident" submenu of one class: the kind chosen (an index into the
+// class's offers), or nothing after ESC. Its windows are removed on return.
+std::optional<int> ChooseIncidentKind(Ui& ui, int drugClass);
 
 }  // namespace misadose

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/catalogue.h"
+#include "records/catalogue.h"
 #include "tests/support/menu_screen.h"
 #include "text/fields.h"
 
@@ -47,11 +47,11 @@ const std::vector<std::string> kIncidentTitles = {
 };
 
 struct TreeRow {
-  u16 classRow;
-  u16 kindRow;
+  int classRow;
+  int kindRow;
   std::string kind;
   std::vector<std::string> agents;
-  u16 incident;
+  int incident;
 };
 
 const std::vector<TreeRow> kTree = {
@@ -81,7 +81,7 @@ const std::vector<TreeRow> kTree = {
 };
 
 // The kinds the tree lists for a class row, in order.
-std::vector<std::string> KindsOf(u16 classRow) {
+std::vector<std::string> KindsOf(int classRow) {
   std::vector<std::string> kinds;
   for (const TreeRow& t : kTree) {
     if (t.classRow == classRow) kinds.push_back(t.kind);
@@ -102,9 +102,9 @@ std::string Highlight(std::size_t before, std::size_t text, std::size_t after) {
 
 // The highlighted class line, checked over the whole menu column: 0 if
 // none is highlighted, or more than one, or a line shows anything else.
-u16 HighlightedClassRow(const HeadlessPlatform& p) {
-  u16 found = 0;
-  for (u16 r = 7; r <= 17; ++r) {
+int HighlightedClassRow(const HeadlessPlatform& p) {
+  int found = 0;
+  for (int r = 7; r <= 17; ++r) {
     const std::string& name = kClassNames[r - 7];
     const std::string attrs = p.Attrs(r, 0, 24);
     if (attrs == Highlight(3, name.size(), 21 - name.size())) {
@@ -119,11 +119,11 @@ u16 HighlightedClassRow(const HeadlessPlatform& p) {
 
 struct Outcome {
   std::uint8_t key = 0;
-  u16 classRow = 99;  // values MainMenu must not touch on ESC
-  u16 kindRow = 98;
+  int classRow = 99;  // values MainMenu must not touch on ESC
+  int kindRow = 98;
 };
 
-Outcome RunMainMenu(testing::MenuScreen& s, u16 startPos) {
+Outcome RunMainMenu(testing::MenuScreen& s, int startPos) {
   Outcome o;
   MainMenu(s.ui, o.key, o.classRow, o.kindRow, startPos);
   return o;
@@ -155,9 +155,9 @@ TEST(MainMenu, TheMenuHelpAndExitBoxesWithTheStartLineHighlighted) {
 
 TEST(MainMenu, TheArrowsMoveTheHighlightAndWrapAtBothEnds) {
   struct Case {
-    u16 startPos;
+    int startPos;
     std::vector<KeyStroke> strokes;
-    u16 row;
+    int row;
   };
   const Case cases[] = {
       {0, {keys::kUp}, 17},
@@ -173,10 +173,10 @@ TEST(MainMenu, TheArrowsMoveTheHighlightAndWrapAtBothEnds) {
   for (const Case& c : cases) {
     testing::MenuScreen s;
     for (KeyStroke k : c.strokes) s.p.Key(k);
-    u16 seenRow = 0, seenCursor = 0;
+    int seenRow = 0, seenCursor = 0;
     s.p.Then([&] {
       seenRow = HighlightedClassRow(s.p);
-      seenCursor = static_cast<u16>(s.p.CursorRow());
+      seenCursor = static_cast<int>(s.p.CursorRow());
     });
     s.p.Key(keys::kEsc);
     RunMainMenu(s, c.startPos);
@@ -204,7 +204,7 @@ TEST(MainMenu, OtherKeysChangeNothing) {
   // In the main menu, in a submenu whose agents are rebuilt on every key
   // (nitrogen mustards) and in one that keeps its agents (podophyllin).
   struct Where {
-    u16 startPos;
+    int startPos;
     std::vector<KeyStroke> into;
   };
   for (const Where& w : {Where{4, {}}, Where{2, {keys::kEnter, keys::kDown}}, Where{10, {keys::kEnter, keys::kDown}}}) {
@@ -290,7 +290,7 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
       EXPECT_LT(agentsRight, kCols);
     });
     p.Key(keys::kEnter);
-    Outcome o = RunMainMenu(s, static_cast<u16>(t.classRow - 7));
+    Outcome o = RunMainMenu(s, static_cast<int>(t.classRow - 7));
     EXPECT_TRUE(p.ScriptEmpty());
     EXPECT_EQ(o.key, KeyEnter);
     EXPECT_EQ(o.classRow, t.classRow);
@@ -299,7 +299,7 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
     EXPECT_TRUE(testing::SameBelowStatusLine(p.Cells(), background)) << "the background shows again";
 
     Chars<80> title{};
-    u16 incident = 0;
+    int incident = 0;
     IncidentTitle(o.classRow, o.kindRow, title, incident);
     EXPECT_EQ(incident, t.incident);
     EXPECT_EQ(std::string(Text(title)), kIncidentTitles[t.incident]);
@@ -307,7 +307,7 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
 }
 
 TEST(MainMenu, ASingleKindIsChosenWithEnterAndTheArrowsDoNothing) {
-  for (u16 classRow : {u16{8}, u16{10}, u16{14}, u16{16}}) {
+  for (int classRow : {8, 10, 14, 16}) {
     testing::MenuScreen s;
     ScreenCells shown{};
     s.p.Key(keys::kEnter);
@@ -318,7 +318,7 @@ TEST(MainMenu, ASingleKindIsChosenWithEnterAndTheArrowsDoNothing) {
     s.p.Keys({keys::kUp, keys::kDown, keys::kDown, keys::kUp, keys::kUp});
     s.p.Then([&] { EXPECT_TRUE(s.p.Cells() == shown) << "class row " << classRow; });
     s.p.Key(keys::kEnter);
-    Outcome o = RunMainMenu(s, static_cast<u16>(classRow - 7));
+    Outcome o = RunMainMenu(s, static_cast<int>(classRow - 7));
     EXPECT_EQ(o.key, KeyEnter);
     EXPECT_EQ(o.classRow, classRow);
     EXPECT_EQ(o.kindRow, classRow);

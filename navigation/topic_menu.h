@@ -4,21 +4,22 @@
 // topic screen runs.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "console/ui.h"
+#include "records/catalogue.h"
 
 namespace misadose {
 
-inline constexpr std::uint16_t kTopicCount = 6;
-// The topic code returned after ESC.
-inline constexpr std::uint16_t kTopicEsc = 27;
+struct TopicChoice {
+  std::optional<Topic> topic;  // nothing after ESC
+  // The title box, open on return: at the top right after Enter (the topic
+  // runs under it), centred after ESC. It goes when the choice does.
+  ScopedWindow titleBox;
+};
 
-// classRow, kindRow: the main menu's choice. topicPos: the line (0 to 5)
-// highlighted first; after Enter, the chosen line. topic: 1 to 6 after
-// Enter, kTopicEsc after ESC. incident: the incident number of the choice.
-// titleWindow: the title box, open on return in both cases (top right after
-// Enter, centred after ESC); the caller removes it.
-void TopicMenu(Ui& ui, u16 classRow, u16 kindRow, u16& topicPos, u16& topic, u16& incident, Window& titleWindow);
+// Shows the topic menu of an incident with line startLine (0 to 5; beyond
+// is held to the last) highlighted.
+TopicChoice TopicMenu(Ui& ui, int incident, int startLine);
 
 }  // namespace misadose

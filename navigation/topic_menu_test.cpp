@@ -22,13 +22,13 @@ const std::vector<std::string> kTopics = {
 };
 
 struct Result {
-  u16 topicPos = 0;
-  u16 topic = 0;
-  u16 incident = 0;
+  int topicPos = 0;
+  int topic = 0;
+  int incident = 0;
   Window titleWindow{};
 };
 
-Result RunTopicMenu(testing::MenuScreen& s, u16 classRow, u16 kindRow, u16 topicPos) {
+Result RunTopicMenu(testing::MenuScreen& s, int classRow, int kindRow, int topicPos) {
   Result r;
   r.topicPos = topicPos;
   TopicMenu(s.ui, classRow, kindRow, r.topicPos, r.topic, r.incident, r.titleWindow);
@@ -37,9 +37,9 @@ Result RunTopicMenu(testing::MenuScreen& s, u16 classRow, u16 kindRow, u16 topic
 
 // The highlighted topic (1 to 6), or 0 if none or more than one is, or a
 // line shows anything else.
-u16 HighlightedTopic(const HeadlessPlatform& p) {
-  u16 found = 0;
-  for (u16 t = 1; t <= 6; ++t) {
+int HighlightedTopic(const HeadlessPlatform& p) {
+  int found = 0;
+  for (int t = 1; t <= 6; ++t) {
     const std::string& text = kTopics[t - 1];
     const std::string attrs = p.Attrs(10 + t, 21, 39);
     if (attrs == "." + std::string(text.size(), 'R') + std::string(38 - text.size(), '.')) {
@@ -73,7 +73,7 @@ TEST(TopicMenu, TheTitleBoxTheTopicsAndTheHelpBox) {
 
 TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
   struct Case {
-    u16 classRow, kindRow;
+    int classRow, kindRow;
     std::string title;
     int leftBlanks, rightBlanks;
   };
@@ -103,9 +103,9 @@ TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
 
 TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
   struct Case {
-    u16 topicPos;
+    int topicPos;
     std::vector<KeyStroke> strokes;
-    u16 topic;
+    int topic;
   };
   const Case cases[] = {
       {0, {keys::kUp}, 6},
@@ -119,7 +119,7 @@ TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
   for (const Case& c : cases) {
     testing::MenuScreen s;
     for (KeyStroke k : c.strokes) s.p.Key(k);
-    u16 seen = 0;
+    int seen = 0;
     int cursor = 0;
     s.p.Then([&] {
       seen = HighlightedTopic(s.p);
@@ -137,7 +137,7 @@ TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
 
 TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
   struct Case {
-    u16 classRow, kindRow, incident;
+    int classRow, kindRow, incident;
     std::string title;
   };
   for (const Case& c :

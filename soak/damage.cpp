@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "topics/layout.h"
+#include "records/layout.h"
 
 namespace misadose::soak {
 

@@ -10,7 +10,7 @@
 #include "app/program.h"
 #include "console/headless_platform.h"
 #include "navigation/main_menu.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 
 namespace misadose::soak {
 
@@ -44,7 +44,7 @@ bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
 // highlighted, made afresh: background, title bar, main menu.
 std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
   std::array<ScreenCells, kMainMenuLines> pictures{};
-  for (u16 line = 0; line < kMainMenuLines; ++line) {
+  for (int line = 0; line < kMainMenuLines; ++line) {
     HeadlessPlatform p{HeadlessPlatform::InMemory{}};
     Ui ui(p);
     DrawBackground(ui);
@@ -52,7 +52,7 @@ std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
     p.Then([&] { pictures[line] = p.Cells(); });
     p.Key(keys::kEsc);
     std::uint8_t key = 0;
-    u16 classRow = 0, kindRow = 0;
+    int classRow = 0, kindRow = 0;
     MainMenu(ui, key, classRow, kindRow, line);
   }
   return pictures;

@@ -153,7 +153,7 @@ class FaultyTopics final : public TopicScreens {
     real_.Cases(incident);
     switch (fault_) {
       case Fault::kLeavesAWindow:
-        ui_.windows.OpenWindow(10, 10, 12, 20, true, "");
+        ui_.windows.OpenWindow(Rect{10, 10, 12, 20}, true, "");
         break;
       case Fault::kScribbles:
         ui_.platform.At(20, 70) = Cell{'x', kAttrNormal};

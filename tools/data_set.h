@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "topics/buffers.h"
-#include "topics/layout.h"
+#include "records/layout.h"
+#include "records/tables.h"
 
 namespace misadose::data {
 

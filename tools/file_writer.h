@@ -1,5 +1,5 @@
 // Writing a data set as the nine data files: every field at its offset from
-// topics/layout.h, every index entry computed from the sizes of the blocks
+// records/layout.h, every index entry computed from the sizes of the blocks
 // before it. Bytes the program never reads are blanks, and each line or
 // record ends in CR LF so that the files read as text.
 #pragma once

@@ -1,5 +1,5 @@
 // The files `build` writes, read back with the program's own readers
-// (RecordFile, ReadIndexOffset) at the offsets of topics/layout.h.
+// (RecordFile, ReadIndexOffset) at the offsets of records/layout.h.
 #include "tools/file_writer.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/headless_platform.h"
-#include "console/ui.h"
+#include "records/data_files.h"
 #include "tests/support/scratch_dir.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "tools/source_reader.h"
 #include "tools/test_source.h"
-#include "topics/record_file.h"
+#include "records/record_file.h"
 
 namespace misadose::data {
 namespace {
@@ -75,12 +74,11 @@ class BuiltFiles : public ::testing::Test {
   // The field at `offset` as the program reads it.
   template <std::size_t N>
   std::string Field(std::string_view file, std::uint32_t offset) {
-    RecordFile f;
-    EXPECT_TRUE(f.OpenRecordFile(platform, file)) << file;
+    RecordFile f(files, file);
+    EXPECT_TRUE(f.IsOpen()) << file;
     f.SetFilePos(offset);
     Chars<N> field{};
     f.ReadField(field);
-    f.CloseRecordFile();
     return std::string(field.data(), N);
   }
   template <std::size_t N>
@@ -89,18 +87,16 @@ class BuiltFiles : public ::testing::Test {
     TrimRight(s);
     return std::string(Text(s));
   }
-  std::uint16_t Number(std::string_view file, std::uint32_t offset, std::uint32_t width) {
-    RecordFile f;
-    EXPECT_TRUE(f.OpenRecordFile(platform, file)) << file;
+  int Number(std::string_view file, std::uint32_t offset, std::uint32_t width) {
+    RecordFile f(files, file);
+    EXPECT_TRUE(f.IsOpen()) << file;
     f.SetFilePos(offset);
-    std::uint16_t value = 9999;
-    f.ReadNumber(value, width);
-    return value;
+    return f.ReadNumber(static_cast<int>(width));
   }
-  std::uint32_t Offset(const layout::IndexFile& index, std::uint16_t incident) {
-    std::uint32_t offset = 0;
-    EXPECT_TRUE(ReadIndexOffset(ui, index, incident, offset));
-    return offset;
+  std::uint32_t Offset(const layout::IndexFile& index, int incident) {
+    const std::optional<std::uint32_t> offset = ReadIndexOffset(files, index, incident);
+    EXPECT_TRUE(offset.has_value());
+    return offset.value_or(0);
   }
   std::string Raw(std::string_view file) {
     std::ifstream in(dir.path() / std::string(file), std::ios::binary);
@@ -110,8 +106,7 @@ class BuiltFiles : public ::testing::Test {
   }
 
   ScratchDir dir;
-  HeadlessPlatform platform{dir.str()};
-  Ui ui{platform};
+  DirectoryFiles files{dir.str()};
 };
 
 TEST_F(BuiltFiles, CaseRecordsSitAtTheirIncidents) {

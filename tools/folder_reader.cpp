@@ -7,7 +7,7 @@
 
 #include "text/codepage437.h"
 #include "text/fields.h"
-#include "topics/record_file.h"
+#include "records/record_file.h"
 
 namespace misadose::data {
 
@@ -28,9 +28,9 @@ bool Blank(std::string_view text) { return text.find_first_not_of(" ", 0) == std
 // line ends inside a field.
 class Source {
  public:
-  Source(Platform& platform, std::string_view name) : name_(name) {
-    std::unique_ptr<misadose::DataFile> raw = platform.OpenDataFile(name);
-    if (!raw || !file_.OpenRecordFile(platform, name)) {
+  Source(const DataFiles& files, std::string_view name) : name_(name), file_(files, name) {
+    std::unique_ptr<misadose::DataFile> raw = files.Open(name);
+    if (!raw || !file_.IsOpen()) {
       Report(0, "cannot be opened: missing, or not a regular file");
       return;
     }
@@ -43,7 +43,6 @@ class Source {
   }
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
-  ~Source() { file_.CloseRecordFile(); }
 
   bool Open() const { return file_.IsOpen(); }
   std::uint64_t Size() const { return bytes_.size(); }
@@ -100,9 +99,8 @@ class Source {
       Report(at, what + " is not a number: " + Quoted(*text));
       return std::nullopt;
     }
-    std::uint32_t value = 0;
     if (trailingBlanks) TrimRight(*text);
-    StrToLongCard(*text, value);
+    const std::uint32_t value = ParseUnsigned(*text);
     if (value > max) {
       Report(at, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max));
       return std::nullopt;
@@ -390,8 +388,8 @@ void ReadNonrefs(Source& f, DataSet& d) {
 
 }  // namespace
 
-int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out) {
-  FolderContents contents = ReadFolder(platform);
+int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out) {
+  FolderContents contents = ReadFolder(files);
   for (const Problem& p : contents.problems) out << Describe(p) << "\n";
   if (!contents.problems.empty()) {
     out << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in " << folder
@@ -402,18 +400,18 @@ int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out) 
   return 0;
 }
 
-FolderContents ReadFolder(Platform& platform) {
+FolderContents ReadFolder(const DataFiles& files) {
   FolderContents out;
   DataSet& d = out.dataSet;
-  Source cases(platform, layout::cases::kFile);
-  Source toxIndex(platform, layout::tox::kIndex.name);
-  Source tox(platform, layout::tox::kIndex.dataName);
-  Source therapyIndex(platform, layout::therapy::kIndex.name);
-  Source therapy(platform, layout::therapy::kIndex.dataName);
-  Source manageIndex(platform, layout::manage::kIndex.name);
-  Source manage(platform, layout::manage::kIndex.dataName);
-  Source sortref(platform, layout::sortref::kFile);
-  Source nonrefs(platform, layout::nonrefs::kFile);
+  Source cases(files, layout::cases::kFile);
+  Source toxIndex(files, layout::tox::kIndex.name);
+  Source tox(files, layout::tox::kIndex.dataName);
+  Source therapyIndex(files, layout::therapy::kIndex.name);
+  Source therapy(files, layout::therapy::kIndex.dataName);
+  Source manageIndex(files, layout::manage::kIndex.name);
+  Source manage(files, layout::manage::kIndex.dataName);
+  Source sortref(files, layout::sortref::kFile);
+  Source nonrefs(files, layout::nonrefs::kFile);
 
   ReadCases(cases, d);
   ReadTox(tox, ReadIndex(toxIndex, layout::tox::kIndex, tox), d);

@@ -1,5 +1,5 @@
 // `check`: a good data set, then each class of broken file made from it by
-// changing a few bytes at offsets computed from topics/layout.h, with the
+// changing a few bytes at offsets computed from records/layout.h, with the
 // one problem it must report.
 #include "tools/folder_reader.h"
 
@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "console/headless_platform.h"
+#include "records/data_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/file_writer.h"
 #include "tools/source_reader.h"
@@ -51,7 +51,7 @@ std::uint32_t BlockAt(const Files& files, const layout::IndexFile& index, std::u
 std::vector<Problem> Check(const Files& files) {
   ScratchDir dir;
   for (const auto& [name, bytes] : files) dir.Write(name, bytes);
-  HeadlessPlatform platform(dir.str());
+  DirectoryFiles platform(dir.str());
   return ReadFolder(platform).problems;
 }
 
@@ -287,7 +287,7 @@ TEST(Check, AcceptsALeftAlignedEntryWhereTheProgramTrimsIt) {
 
 TEST(Check, ReportsEveryFileMissingInFileOrder) {
   ScratchDir empty;
-  HeadlessPlatform platform(empty.str());
+  DirectoryFiles platform(empty.str());
   std::vector<Problem> problems = ReadFolder(platform).problems;
   ASSERT_EQ(problems.size(), kFileNames.size());
   for (std::size_t i = 0; i < kFileNames.size(); ++i) {

@@ -49,13 +49,13 @@ int Build(const std::string& sourcePath, const std::string& outDir) {
 }
 
 int Check(const std::string& dir) {
-  FolderPlatform platform(dir);
-  return CheckFolder(platform, dir, std::cout);
+  misadose::DirectoryFiles files(dir);
+  return CheckFolder(files, dir, std::cout);
 }
 
 int Dump(const std::string& dir) {
-  FolderPlatform platform(dir);
-  FolderContents contents = ReadFolder(platform);
+  misadose::DirectoryFiles files(dir);
+  FolderContents contents = ReadFolder(files);
   if (!contents.problems.empty()) {
     // A source of files the program would misread would not build them.
     for (const Problem& p : contents.problems) std::cerr << Describe(p) << "\n";

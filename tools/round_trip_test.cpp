@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/headless_platform.h"
+#include "records/data_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
@@ -37,7 +37,7 @@ std::vector<FileImage> Build(const std::string& source, const std::string& name)
 std::string Dump(const std::vector<FileImage>& files) {
   ScratchDir dir;
   for (const FileImage& f : files) dir.Write(f.name, f.bytes);
-  HeadlessPlatform platform(dir.str());
+  DirectoryFiles platform(dir.str());
   FolderContents contents = ReadFolder(platform);
   for (const Problem& p : contents.problems) ADD_FAILURE() << Describe(p);
   return WriteSource(contents.dataSet);

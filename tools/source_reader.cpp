@@ -12,7 +12,7 @@
 #include "text/codepage437.h"
 #include "tools/file_writer.h"
 #include "tools/timeline.h"
-#include "topics/time_scale.h"
+#include "records/time_scale.h"
 
 namespace misadose::data {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
-#include "navigation/catalogue.h"
+#include "records/catalogue.h"
 #include "text/codepage437.h"
-#include "topics/time_scale.h"
+#include "records/time_scale.h"
 
 namespace misadose::data {
 
@@ -113,7 +113,7 @@ constexpr std::array<std::string_view, layout::cases::kPairCount> kPairKeys = {
 
 void WriteIncident(Writer& w, std::size_t k, const Incident& incident) {
   std::string key = "incident." + std::to_string(k);
-  w.Line("[" + key + "]  # " + std::string(TitleOfIncident(static_cast<std::uint16_t>(k))));
+  w.Line("[" + key + "]  # " + std::string(IncidentTitle(static_cast<int>(k))));
   const CaseRecord& c = incident.cases;
   w.Key("cases", NumberOrText(c.numberOfCases, layout::cases::kNumberOfCases.width));
   w.Key("deaths", NumberOrText(c.numberOfDeaths, layout::cases::kNumberOfDeaths.width));

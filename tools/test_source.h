@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tests/support/text.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 
 namespace misadose::data::testing {
 

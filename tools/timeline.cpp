@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "topics/time_scale.h"
+#include "records/time_scale.h"
 
 namespace misadose::data {
 

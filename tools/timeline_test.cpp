@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text/codepage437.h"
-#include "topics/time_scale.h"
+#include "records/time_scale.h"
 
 namespace misadose::data {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/topic_harness.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 #include "topics/topics.h"
 
 namespace misadose {

@@ -7,8 +7,8 @@
 
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
-#include "topics/layout.h"
-#include "topics/time_scale.h"
+#include "records/layout.h"
+#include "records/time_scale.h"
 #include "topics/topics.h"
 
 namespace misadose {

@@ -3,17 +3,15 @@
 // a scrollable view. ManagementTopic itself is declared in topics/topics.h.
 #pragma once
 
-#include <cstdint>
-
 #include "console/ui.h"
-#include "topics/buffers.h"
+#include "records/management.h"
 
 namespace misadose {
 
-// Draws the menu section into the current window: the measures (lines 1, 3,
-// 5, ...) at column 2 and the lines that say when to consider them (2, 4,
-// 6, ...) at column 40, pair k on row 2(k - 1). A last measure without its
+// Draws the menu section into the current window: the measures (lines 0,
+// 2, 4, ...) at column 2 and the lines that say when to consider them (1,
+// 3, 5, ...) at column 40, pair k on row 2k. A last measure without its
 // partner line is drawn too. Lines beyond the table are never reached.
-void ShowMenuColumns(Ui& ui, std::uint16_t count, const ManagementMenu& menu);
+void ShowMenuColumns(Ui& ui, int count, const ManagementTable& table);
 
 }  // namespace misadose

@@ -10,7 +10,7 @@
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/text.h"
-#include "topics/layout.h"
+#include "records/layout.h"
 #include "topics/topics.h"
 
 namespace misadose {

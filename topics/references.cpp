@@ -1,10 +1,9 @@
-#include <string_view>
-
-#include "text/codepage437.h"
-#include "text/fields.h"
-#include "topics/layout.h"
-#include "topics/record_file.h"
-#include "topics/scroll_view.h"
+// Topic 5: the case references, one list for every incident, read once per
+// run.
+#include "console/modal.h"
+#include "console/scroll_view.h"
+#include "records/references.h"
+#include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -12,76 +11,48 @@ namespace misadose {
 
 namespace {
 
-namespace lay = layout::sortref;
-
-static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
-static_assert(lay::kLines <= kReferenceLineCount);
-
 // The list area is window rows 1 to 15 (screen rows 7 to 21, columns 2 to
 // 77). The view stops with line 190 at the bottom: the last three lines of
 // the file are read but never shown.
-constexpr std::uint16_t kViewLines = 15;
-constexpr std::uint16_t kLastShown = 190;
+constexpr Rect kWindow{5, 0, 24, kCols - 1};
+constexpr int kViewLines = 15;
+constexpr int kLinesShown = 190;
 constexpr Rect kListArea{7, 2, 21, 77};
-constexpr u16 kFooterRow = 17;
-constexpr u16 kUpMarkCol = 27;
-constexpr u16 kDownMarkCol = 51;
-static_assert(kLastShown <= lay::kLines);
-static_assert(kListArea.bottom - kListArea.top + 1 == kViewLines);
-
-void ReadReferences(Ui& ui, ReferenceLines& lines) {
-  RecordFile f;
-  if (!f.OpenRecordFile(ui.platform, lay::kFile)) {
-    ShowFileNotFound(ui, lay::kFile);
-    return;
-  }
-  ui.status.ShowStatusLine();
-  for (std::uint16_t i = 1; i <= lay::kLines; ++i) {
-    f.SetFilePos(lay::LineAt(i));
-    ClearField(lines[i]);
-    f.ReadField(lines[i]);
-    ui.status.ShowStatusLine();
-  }
-  f.CloseRecordFile();
-}
+constexpr int kFooterRow = 17;
+constexpr int kUpMarkCol = 27;
+constexpr int kDownMarkCol = 51;
+static_assert(kLinesShown <= kReferenceLineCount);
+static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace
 
-void ReferencesTopic(Ui& ui, ReferenceLines& lines, bool firstCall) {
-  if (firstCall) {
-    ui.status.ShowStatusLine();
-    ReadReferences(ui, lines);
-  }
+void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list) {
+  if (load) ShowMissingFiles(ui, ReadReferences(files, list));
 
-  ui.status.ShowStatusLine();
-  Window window = ui.windows.OpenWindow(5, 0, 24, 79, true, EscTitle("References"));
+  ScopedWindow window(ui.windows, kWindow, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
-  ScrollView view(kListArea, 1, 1, kLastShown);
-  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(lines[line], row, 1, kAttrNormal); };
+  ScrollView view(kListArea, 1, 0, kLinesShown - 1);
+  const auto put = [&](int line, int row) { ui.screen.PutString(list.lines[line], row, 1, kAttrNormal); };
   view.Fill(put);
-  bool marksPending = true;
+  const auto marks = [&] {
+    DrawScrollMarks(ui.screen, kFooterRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
+  };
+  marks();
 
-  for (;;) {
-    ui.status.ShowStatusLine();
-    if (marksPending) {
-      DrawScrollMarks(ui, kFooterRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
-      marksPending = false;
-    }
-    if (!ui.keyboard.KeyPressed()) continue;
-    switch (ui.keyboard.ReadKey()) {
+  RunModal(ui, [&](KeyStroke key) {
+    switch (key.Code()) {
       case KeyUp:
-        if (view.Up(ui.screen, put)) marksPending = true;
-        break;
+        if (view.Up(ui.screen, put)) marks();
+        return Step::kStay;
       case KeyDown:
-        if (view.Down(ui.screen, put)) marksPending = true;
-        break;
+        if (view.Down(ui.screen, put)) marks();
+        return Step::kStay;
       case KeyEsc:
-        ui.windows.RemoveWindow(window);
-        return;
+        return Step::kDone;
       default:
-        break;
+        return Step::kStay;
     }
-  }
+  });
 }
 
 }  // namespace misadose

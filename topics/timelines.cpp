@@ -1,11 +1,11 @@
 #include "topics/timelines.h"
 
+#include "console/modal.h"
+#include "console/scroll_view.h"
 #include "frontmatter/effects.h"
+#include "records/layout.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
-#include "topics/layout.h"
-#include "topics/scroll_view.h"
-#include "topics/time_scale.h"
 
 namespace misadose {
 
@@ -14,26 +14,23 @@ namespace {
 // The chart in window coordinates: the heading and the scale above the
 // timelines (characters 32 to 76 of each line), twelve visible lines, the
 // legend at the bottom.
-constexpr u16 kHeadingRow = 2;
-constexpr u16 kScaleRow = 3;
-constexpr u16 kScaleCol = 32;
-constexpr u16 kFirstLineRow = 4;
-constexpr u16 kVisibleLines = 12;
-constexpr u16 kLastLineRow = kFirstLineRow + kVisibleLines - 1;
-constexpr u16 kLegendRow = 17;
-constexpr u16 kUpMarkCol = 4;
-constexpr u16 kDownMarkCol = 6;
+constexpr int kHeadingRow = 2;
+constexpr int kScaleRow = 3;
+constexpr int kScaleCol = 32;
+constexpr int kFirstLineRow = 4;
+constexpr int kVisibleLines = 12;
+constexpr int kLastLineRow = kFirstLineRow + kVisibleLines - 1;
+constexpr int kLegendRow = 17;
+constexpr int kUpMarkCol = 4;
+constexpr int kDownMarkCol = 6;
 constexpr auto kHeading = "Onset, duration, and stop times:"_cp;
 constexpr auto kLegend = "√=fatality                      ├=start  ┤=stop  >=more than 60 days"_cp;
 static_assert(kScaleCol == layout::therapy::kTimelineAt);
 static_assert(kLegend.size() == 68);
 
-// The zoom frames, outermost row first: (top, bottom, left, right).
-struct BoxAt {
-  u16 top, bottom, left, right;
-};
-constexpr BoxAt kZoomFrames[] = {{4, 6, 19, 58}, {3, 5, 15, 56}, {2, 4, 11, 54}};
-constexpr std::uint16_t kZoomDelayMs = 35;
+// The zoom frames, in the order they are drawn.
+constexpr Rect kZoomFrames[] = {{4, 19, 6, 58}, {3, 15, 5, 56}, {2, 11, 4, 54}};
+constexpr int kZoomDelayMs = 35;
 
 }  // namespace
 
@@ -42,7 +39,7 @@ void BuildTimeScale(std::span<char> scale) {
   TrimRight(scale);
 }
 
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, std::uint16_t first, std::uint16_t last) {
+void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range) {
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
   ui.screen.PutString(kHeading, kHeadingRow, kScaleCol, kAttrNormal);
@@ -50,43 +47,46 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, std::uint16_t first, st
   ui.screen.PutString(kLegend, kLegendRow, 1, kAttrBright);
   // The lines of the view move in the screen rectangle of window rows 4 to 15.
   const Rect window = ui.screen.Window();
-  ScrollView view(Rect{static_cast<u16>(window.top + kFirstLineRow), window.left,
-                       static_cast<u16>(window.top + kLastLineRow), window.right},
-                  kFirstLineRow, first, last);
-  const auto put = [&](std::uint16_t line, u16 row) { ui.screen.PutString(*lines[line], row, 0, kAttrNormal); };
+  ScrollView view(Rect{window.top + kFirstLineRow, window.left, window.top + kLastLineRow, window.right},
+                  kFirstLineRow, range.first, range.last);
+  const auto put = [&](int line, int row) { ui.screen.PutString(*lines[line], row, 0, kAttrNormal); };
   view.Fill(put);
 
-  const std::uint32_t count = static_cast<std::uint32_t>(last) - first + 1;
-  bool marksPending = true;
-  for (;;) {
-    ui.status.ShowStatusLine();
-    if (marksPending && count > kVisibleLines) {
-      DrawScrollMarks(ui, kHeadingRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
-      marksPending = false;
+  const int count = range.last - range.first + 1;
+  const auto marks = [&] {
+    if (count > kVisibleLines) {
+      DrawScrollMarks(ui.screen, kHeadingRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
     }
-    if (!ui.keyboard.KeyPressed()) continue;
-    std::uint8_t key = ui.keyboard.ReadKey();
-    marksPending = true;
-    if (key == KeyUp) {
-      view.Up(ui.screen, put);
-    } else if (key == KeyDown) {
-      view.Down(ui.screen, put);
-    } else if (key == KeyEsc) {
-      ui.screen.SetWindowCursor(0, 0);
-      ui.screen.ClearEow();
-      return;
+  };
+  marks();
+  RunModal(ui, [&](KeyStroke key) {
+    switch (key.Code()) {
+      case KeyUp:
+        view.Up(ui.screen, put);
+        break;
+      case KeyDown:
+        view.Down(ui.screen, put);
+        break;
+      case KeyEsc:
+        ui.screen.SetWindowCursor(0, 0);
+        ui.screen.ClearEow();
+        return Step::kDone;
+      default:
+        break;
     }
-  }
+    marks();
+    return Step::kStay;
+  });
 }
 
 void ZoomIndicationTitle(Ui& ui, const IndicationName& name) {
-  for (const BoxAt& b : kZoomFrames) {
-    DrawBox(ui, b.top, b.bottom, b.left, b.right, false);
+  for (const Rect& box : kZoomFrames) {
+    DrawBox(ui, box, false);
     Delay(ui, kZoomDelayMs);
-    DrawBox(ui, b.top, b.bottom, b.left, b.right, true);
+    DrawBox(ui, box, true);
   }
-  const auto length = static_cast<u16>(Length(name));
-  DrawBox(ui, 0, 3, 2, static_cast<u16>(length + 5), false);
+  const int length = static_cast<int>(Length(name));
+  DrawBox(ui, Rect{0, 2, 3, length + 5}, false);
   ui.screen.PutString(name, 1, 4, kAttrNormal);
 }
 

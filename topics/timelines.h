@@ -3,11 +3,12 @@
 // therapy lines, and the animation that announces an indication.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "console/ui.h"
-#include "topics/buffers.h"
+#include "records/interventions.h"
+#include "records/tables.h"
+#include "records/time_scale.h"
 
 namespace misadose {
 
@@ -16,10 +17,10 @@ namespace misadose {
 // NUL after "60d" and a 45-element one is full.
 void BuildTimeScale(std::span<char> scale);
 
-// Shows lines first..last of `lines` (1 <= first <= last <= 500) under the
-// time scale in the current window, twelve at a time, scrolled by the cursor
-// keys; returns on ESC with the window's interior blank.
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, std::uint16_t first, std::uint16_t last);
+// Shows lines range.first..range.last of `lines` under the time scale in
+// the current window, twelve at a time, scrolled by the cursor keys;
+// returns on ESC with the window's interior blank.
+void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range);
 
 // Three frames moving up and left in the current window, then the name in a
 // small box at its top left: rows 0 to 3, columns 2 to length + 5.

@@ -7,8 +7,8 @@
 
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
-#include "topics/layout.h"
-#include "topics/time_scale.h"
+#include "records/layout.h"
+#include "records/time_scale.h"
 
 namespace misadose {
 namespace {
@@ -41,7 +41,7 @@ TEST(BuildTimeScaleTest, FillsFortyFiveCharactersAndEndsALongerArrayWithANul) {
 class TherapyChartTest : public ::testing::Test {
  protected:
   TherapyChartTest() {
-    main = t.ui.windows.OpenWindow(5, 0, 24, 79, true, "Reported interventions══════════════════════ESC returns"_cp);
+    main = t.ui.windows.OpenWindow(Rect{5, 0, 24, 79}, true, "Reported interventions══════════════════════ESC returns"_cp);
     for (std::uint16_t i = 1; i <= kTherapyLineCount; ++i) {
       TextLine& line = *blocks.lines[i];
       ClearField(line);

@@ -1,46 +1,57 @@
-// The six topic screens. Each reads its data files (on the visits the main
-// loop says), shows them in framed windows over the incident title, and
-// returns on ESC with every window it opened removed.
+// The six topic screens. Each shows what its reader (records/) read into
+// the shelf, in framed windows over the incident title, and returns on ESC
+// with every window it opened removed. Called with `load`, a topic first
+// reads its files, announcing each one that cannot be opened; otherwise it
+// shows what the shelf kept from its last loading visit. Which visits load
+// is the main loop's decision.
 #pragma once
 
-#include <cstdint>
-
 #include "console/ui.h"
-#include "topics/buffers.h"
+#include "records/block_heap.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/shelf.h"
 
 namespace misadose {
 
-// Topic 1: the summary of the published cases. Reads "cases.cdf" on every
-// visit.
-void CasesTopic(Ui& ui, std::uint16_t incident);
+// Topic 1: the summary of the published cases; "cases.cdf" is read on
+// every visit.
+void CasesTopic(Ui& ui, const DataFiles& files, int incident);
 
-// Topic 2: toxicities and complications with their timelines. Loads
-// "tox.cdx"/"tox.cdf" into `lines` and sets `lineCount` only when firstCall.
-void ToxicitiesTopic(Ui& ui, std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount);
+// Topic 2: toxicities and complications with their timelines.
+void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, ToxicityList& list);
 
-// Topic 3: therapies by indication. Loads "therapy.cdx"/"therapy.cdf" only
-// when firstCall.
-void InterventionsTopic(Ui& ui, std::uint16_t incident, bool firstCall, Indications& indications,
-                        TherapyLines& lines, std::uint16_t& indicationCount, TherapyRanges& ranges);
+// Topic 3: therapies by indication: a selector, then each indication's
+// therapy chart.
+void InterventionsTopic(Ui& ui, const DataFiles& files, int incident, bool load, InterventionTable& table);
 
-// Topic 4: the management menu and each measure's text. Loads
-// "manage.cdx"/"manage.cdf" only when firstCall.
-void ManagementTopic(Ui& ui, std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
-                     ManagementTexts& texts);
+// Topic 4: the management menu and each measure's text.
+void ManagementTopic(Ui& ui, const DataFiles& files, int incident, bool load, ManagementTable& table);
 
-// Topic 5: the reference list, the same for every incident. Loads
-// "sortref.cdf" only when firstCall.
-void ReferencesTopic(Ui& ui, ReferenceLines& lines, bool firstCall);
+// Topic 5: the reference list, the same for every incident.
+void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list);
 
-// Topic 6: the non-English references and their abstracts. Loads
-// "nonrefs.cdf" only when firstCall, allocating one heap block per abstract
-// line (the main loop frees them at the end of the run).
-void NonEnglishTopic(Ui& ui, NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
-                     NonEnglishIntro& intro, bool firstCall);
+// Topic 6: the non-English references and their abstracts, whose line
+// blocks come from `heap`.
+void NonEnglishTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, bool load, NonEnglishList& list);
 
-// Frees the abstract line blocks the non-English topic allocated and sets
-// every count to 0. A count is never taken beyond the table, whatever the
-// topic left in it.
-void FreeAbstracts(BlockHeap& heap, AbstractLines& abstracts, AbstractCounts& counts);
+// How the main loop reaches the topics. The program uses ProgramTopics;
+// the soak wraps it to check every visit.
+class TopicScreens {
+ public:
+  virtual ~TopicScreens() = default;
+  virtual void Show(Topic topic, int incident, bool load, TopicShelf& shelf) = 0;
+};
+
+class ProgramTopics final : public TopicScreens {
+ public:
+  ProgramTopics(Ui& ui, const DataFiles& files, BlockHeap& heap) : ui_(ui), files_(files), heap_(heap) {}
+  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override;
+
+ private:
+  Ui& ui_;
+  const DataFiles& files_;
+  BlockHeap& heap_;
+};
 
 }  // namespace misadose

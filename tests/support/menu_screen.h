@@ -28,8 +28,8 @@ inline bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
 class MenuScreen {
  public:
   MenuScreen() {
-    ui.windows.OpenWindow(0, 0, 24, 79, false, "");
-    for (u16 r = 1; r <= 23; ++r) ui.screen.PutString(std::string(80, static_cast<char>(0xB1)), r, 0, kAttrNormal);
+    ui.windows.OpenWindow(Rect{0, 0, 24, 79}, false, "");
+    for (int r = 1; r <= 23; ++r) ui.screen.PutString(std::string(80, static_cast<char>(0xB1)), r, 0, kAttrNormal);
   }
   HeadlessPlatform p;
   Ui ui{p};

@@ -1,6 +1,7 @@
 // What the topic screens' tests run on: a scratch data folder, a headless
-// platform with scripted keys and a settable clock, and the screen pieces
-// over it, with the program's shaded background drawn first.
+// platform with scripted keys and a settable clock, the screen pieces over
+// it with the status line running, and a line heap; the program's shaded
+// background is drawn first.
 //
 // The timed notices wait on the clock without polling the keyboard, so a
 // key script cannot look at them; every notice on the screen during a sleep
@@ -18,11 +19,14 @@
 
 #include "console/headless_platform.h"
 #include "console/ui.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/text.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
-#include "text/numbered.h"
+#include "text/table.h"
 
 namespace misadose::testing {
 
@@ -64,10 +68,10 @@ class TopicHarness {
       if (ms > 0) Record(ms);
     };
     // The program's background: rows 1 to 23 shaded, rows 0 and 24 blank.
-    ui.windows.OpenWindow(0, 0, kRows - 1, kCols - 1, false, "");
+    ui.windows.OpenWindow(Rect{0, 0, kRows - 1, kCols - 1}, false);
     Chars<kCols> shade{};
     shade.fill("▒"_cp.bytes[0]);
-    for (u16 row = 1; row <= 23; ++row) ui.screen.PutString(shade, row, 0, kAttrNormal);
+    for (int row = 1; row <= 23; ++row) ui.screen.PutString(shade, row, 0, kAttrNormal);
   }
 
   // Runs a topic call; its final picture is then in `p`.
@@ -84,8 +88,11 @@ class TopicHarness {
   std::string Picture() const { return p.Rows(1, kRows - 1); }
 
   ScratchDir dir;
-  HeadlessPlatform p{dir.str()};
+  DirectoryFiles files{dir.str()};
+  HeadlessPlatform p;
   Ui ui{p};
+  StatusLine status{ui};
+  BlockHeap heap;
   std::vector<Notice> notices;
 
  private:
@@ -100,20 +107,19 @@ class TopicHarness {
   }
 };
 
-// Heap-style line blocks for the buffers of pointers that the shell lends,
-// filled with a stale pattern so that a test sees what was never written.
-template <std::size_t N>
-struct LineBlocks {
-  LineBlocks() {
-    for (TextLine& b : blocks) b.fill('?');
-    for (std::size_t i = 1; i <= N; ++i) lines[i] = &blocks[i - 1];
+// Heap-style line blocks lent into a table of pointers, as the shell lends
+// them, filled with a stale pattern so that a test sees what was never
+// written.
+template <typename Line, int N>
+struct StaleBlocks {
+  explicit StaleBlocks(Table<Line*, N>& into) {
+    for (Line& b : blocks) b.fill('?');
+    for (int i = 0; i < N; ++i) into[i] = &blocks[static_cast<std::size_t>(i)];
   }
-  LineBlocks(const LineBlocks&) = delete;
-  LineBlocks& operator=(const LineBlocks&) = delete;
-  std::string Line(std::size_t i) const { return std::string(Text(*lines[i])); }
+  StaleBlocks(const StaleBlocks&) = delete;
+  StaleBlocks& operator=(const StaleBlocks&) = delete;
 
-  std::vector<TextLine> blocks = std::vector<TextLine>(N);
-  Numbered<TextLine*, N> lines{};
+  std::vector<Line> blocks = std::vector<Line>(static_cast<std::size_t>(N));
 };
 
 // The notice box for `name` as the screen shows it over the background:

@@ -10,11 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
-#include "console/ui.h"
-#include "topics/layout.h"
+#include "records/data_files.h"
+#include "records/layout.h"
 
 namespace misadose {
 
@@ -22,14 +24,15 @@ class RecordFile {
  public:
   static constexpr std::size_t kBlockSize = 512;
 
-  bool OpenRecordFile(Platform& platform, std::string_view name);
+  // Opens `name`. A file that cannot be opened reads as an empty one.
+  RecordFile(const DataFiles& files, std::string_view name);
+
+  bool IsOpen() const { return file_ != nullptr; }
   void SetFilePos(std::uint32_t offset);
   char ReadFileChar();
   void ReadField(std::span<char> field);
-  void ReadNumber(std::uint16_t& value, std::uint32_t width);
-  void CloseRecordFile();
-
-  bool IsOpen() const { return file_ != nullptr; }
+  // Reads `width` characters (at most 5) as a number (ParseUnsigned).
+  int ReadNumber(int width);
   bool AtEnd() const { return endOfFile_; }
 
  private:
@@ -47,17 +50,15 @@ class RecordFile {
 // Decimal text to a number: leading blanks skipped, then digits up to the
 // end of the text or a NUL. Empty or blank text gives 0. A malformed field
 // has a defined value: conversion stops at the first character that is not
-// a digit, and a value too large for the type saturates at its maximum.
-void StrToCard(std::span<const char> text, std::uint16_t& value);
-void StrToLongCard(std::span<const char> text, std::uint32_t& value);
+// a digit, and a value too large saturates at the largest 32-bit value.
+std::uint32_t ParseUnsigned(std::span<const char> text);
 
-// The timed notice for a file that cannot be opened: "File not found:  "
-// and the quoted name in a box on rows 10 to 12, for four seconds with the
-// clock running.
-void ShowFileNotFound(Ui& ui, std::string_view name);
+// The incident's block offset from an index file; nothing when the index
+// cannot be opened.
+std::optional<std::uint32_t> ReadIndexOffset(const DataFiles& files, const layout::IndexFile& index, int incident);
 
-// Looks up an incident's block offset in an index file. False, after the
-// notice, when the index cannot be opened.
-bool ReadIndexOffset(Ui& ui, const layout::IndexFile& index, std::uint16_t incident, std::uint32_t& offset);
+// The data files a reader could not open, in the order it tried them: the
+// screens announce each one.
+using MissingFiles = std::vector<std::string_view>;
 
 }  // namespace misadose

@@ -1,18 +1,18 @@
-#include "topics/record_file.h"
+#include "records/record_file.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "tests/support/topic_harness.h"
+#include "records/data_files.h"
+#include "tests/support/scratch_dir.h"
+#include "text/fields.h"
 
 namespace misadose {
 namespace {
 
 using testing::Bytes;
-using testing::ExpectedNotice;
-using testing::TopicHarness;
 
 // The characters of a field, with the control bytes the reader produces
 // spelt out.
@@ -33,21 +33,21 @@ std::string Shown(std::span<const char> field) {
 class RecordFileTest : public ::testing::Test {
  protected:
   RecordFile Open(std::string_view name, std::string_view bytes) {
-    t.dir.Write(name, bytes);
-    RecordFile f;
-    EXPECT_TRUE(f.OpenRecordFile(t.ui.platform, name));
+    files.Put(name, std::string(bytes));
+    RecordFile f(files, name);
+    EXPECT_TRUE(f.IsOpen());
     return f;
   }
-  const DirectoryFiles::Counters& Counters() const { return t.p.Files().counters(); }
+  const DataFiles::Counters& Counters() const { return files.counters(); }
 
-  TopicHarness t;
+  MemoryFiles files;
 };
 
 // --- the index scheme ---
 
 struct IndexCase {
   const layout::IndexFile* index;
-  std::uint16_t incident;
+  int incident;
   std::string entry;  // the offset field as stored
   std::uint32_t expected;
 };
@@ -64,13 +64,9 @@ TEST_P(IndexSchemeTest, ReadsTheOffsetFieldOfTheIncidentsEntry) {
     file.Number(index.EntryAt(k), index.offsetWidth, 10000u + k);
     file.Put(index.EntryAt(k) + index.offsetWidth, std::string(index.entryLength - index.offsetWidth, '9'));
   }
-  file.Put(index.EntryAt(c.incident), c.entry);
-  t.dir.Write(index.name, file);
-
-  std::uint32_t offset = 1;
-  EXPECT_TRUE(ReadIndexOffset(t.ui, index, c.incident, offset));
-  EXPECT_EQ(offset, c.expected);
-  EXPECT_TRUE(t.notices.empty());
+  file.Put(index.EntryAt(static_cast<std::uint32_t>(c.incident)), c.entry);
+  files.Put(index.name, file.str());
+  EXPECT_EQ(ReadIndexOffset(files, index, c.incident), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,31 +86,23 @@ TEST_F(RecordFileTest, IndexEntriesLieWhereTheFilesPutThem) {
   // bytes 22 to 27. Digits around them belong to other entries.
   Bytes tox(40, '8');
   tox.Put(20, "00315");
-  t.dir.Write("tox.cdx", tox);
+  files.Put("tox.cdx", tox.str());
   Bytes manage(40, '8');
   manage.Put(22, "004321");
-  t.dir.Write("manage.cdx", manage);
+  files.Put("manage.cdx", manage.str());
 
-  std::uint32_t offset = 0;
-  ASSERT_TRUE(ReadIndexOffset(t.ui, layout::tox::kIndex, 3, offset));
-  EXPECT_EQ(offset, 315u);
-  ASSERT_TRUE(ReadIndexOffset(t.ui, layout::manage::kIndex, 3, offset));
-  EXPECT_EQ(offset, 4321u);
+  EXPECT_EQ(ReadIndexOffset(files, layout::tox::kIndex, 3), 315u);
+  EXPECT_EQ(ReadIndexOffset(files, layout::manage::kIndex, 3), 4321u);
 }
 
-TEST_F(RecordFileTest, AMissingIndexShowsItsNoticeAndLeavesTheOffsetAlone) {
-  std::uint32_t offset = 99;
-  EXPECT_FALSE(ReadIndexOffset(t.ui, layout::therapy::kIndex, 1, offset));
-  EXPECT_EQ(offset, 99u);
-  ASSERT_EQ(t.notices.size(), 1u);
-  EXPECT_EQ(t.notices[0].middle, ExpectedNotice("therapy.cdx", 23, 56).middle);
+TEST_F(RecordFileTest, AMissingIndexGivesNoOffset) {
+  EXPECT_EQ(ReadIndexOffset(files, layout::therapy::kIndex, 1), std::nullopt);
+  EXPECT_EQ(files.Opens("therapy.cdx"), 1);
 }
 
 TEST_F(RecordFileTest, AnEntryPastTheEndOfTheIndexReadsAsZero) {
-  t.dir.Write("tox.cdx", "  ");
-  std::uint32_t offset = 99;
-  EXPECT_TRUE(ReadIndexOffset(t.ui, layout::tox::kIndex, 19, offset));
-  EXPECT_EQ(offset, 0u);
+  files.Put("tox.cdx", "  ");
+  EXPECT_EQ(ReadIndexOffset(files, layout::tox::kIndex, 19), 0u);
 }
 
 // --- characters ---
@@ -167,7 +155,7 @@ TEST_F(RecordFileTest, EveryCharacterAtOrPastTheEndReadsAs1A) {
 
 struct NumberCase {
   std::string field;
-  std::uint16_t expected;
+  int expected;
 };
 
 class ReadNumberTest : public RecordFileTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -176,10 +164,8 @@ TEST_P(ReadNumberTest, ReadsWidthCharactersAsADecimalNumber) {
   const NumberCase& c = GetParam();
   // The field sits between two digits that must not be read with it.
   RecordFile f = Open("n.cdf", "9" + c.field + "9");
-  std::uint16_t value = 12321;
   f.SetFilePos(1);
-  f.ReadNumber(value, static_cast<std::uint32_t>(c.field.size()));
-  EXPECT_EQ(value, c.expected) << "field '" << c.field << "'";
+  EXPECT_EQ(f.ReadNumber(static_cast<int>(c.field.size())), c.expected) << "field '" << c.field << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,39 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{"  7", 7}, NumberCase{"007", 7}, NumberCase{"   ", 0}, NumberCase{"7", 7},
                       NumberCase{"   12", 12}, NumberCase{"65535", 65535},
                       // Malformed: conversion stops at the first character
-                      // that is not a digit, and saturates when too large.
+                      // that is not a digit.
                       NumberCase{" 1x2", 1}, NumberCase{"x12", 0}, NumberCase{"12 ", 12}, NumberCase{" -3", 0},
-                      NumberCase{"1\r5", 1}, NumberCase{"65536", 65535}, NumberCase{"99999", 65535}));
+                      NumberCase{"1\r5", 1}, NumberCase{"65536", 65536}, NumberCase{"99999", 99999}));
 
 TEST_F(RecordFileTest, ANumberReadPastTheEndIsZero) {
   RecordFile f = Open("n.cdf", "1");
-  std::uint16_t value = 5;
   f.SetFilePos(0);
-  f.ReadNumber(value, 3);
-  EXPECT_EQ(value, 1) << "the digit, then 0x1A ends the number";
+  EXPECT_EQ(f.ReadNumber(3), 1) << "the digit, then 0x1A ends the number";
   f.SetFilePos(10);
-  f.ReadNumber(value, 3);
-  EXPECT_EQ(value, 0);
+  EXPECT_EQ(f.ReadNumber(3), 0);
+  f.SetFilePos(0);
+  EXPECT_EQ(f.ReadNumber(9), 1) << "at most five characters are read";
 }
 
-TEST(StrToNumberTest, ConvertsUpToTheEndOrANulAndSaturates) {
+TEST(ParseUnsignedTest, ConvertsUpToTheEndOrANulAndSaturates) {
   struct Case {
     std::string_view text;
-    std::uint16_t card;
-    std::uint32_t longCard;
+    std::uint32_t value;
   };
-  constexpr std::uint16_t kMax16 = std::numeric_limits<std::uint16_t>::max();
   constexpr std::uint32_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-  for (const Case& c : {Case{"", 0, 0}, Case{"    ", 0, 0}, Case{"  0042", 42, 42},
-                        Case{std::string_view("12\0" "34", 5), 12, 12}, Case{"70000", kMax16, 70000},
-                        Case{"4294967295", kMax16, kMax32}, Case{"4294967296", kMax16, kMax32},
-                        Case{"99999999999999", kMax16, kMax32}, Case{"429496729x", kMax16, 429496729}}) {
-    std::uint16_t card = 1;
-    std::uint32_t longCard = 1;
-    StrToCard(c.text, card);
-    StrToLongCard(c.text, longCard);
-    EXPECT_EQ(card, c.card) << "'" << c.text << "'";
-    EXPECT_EQ(longCard, c.longCard) << "'" << c.text << "'";
+  for (const Case& c : {Case{"", 0}, Case{"    ", 0}, Case{"  0042", 42}, Case{std::string_view("12\0" "34", 5), 12},
+                        Case{"70000", 70000}, Case{"4294967295", kMax32}, Case{"4294967296", kMax32},
+                        Case{"99999999999999", kMax32}, Case{"429496729x", 429496729}}) {
+    EXPECT_EQ(ParseUnsigned(c.text), c.value) << "'" << c.text << "'";
   }
 }
 
@@ -268,50 +245,20 @@ TEST_F(RecordFileTest, ReadingOnPastTheEndCostsOneRead) {
   EXPECT_EQ(Counters().reads - before, 2u) << "the block, then the end";
 }
 
-TEST_F(RecordFileTest, AFileThatCannotBeOpenedLeavesNothingOpen) {
-  RecordFile f;
-  EXPECT_FALSE(f.OpenRecordFile(t.ui.platform, "absent.cdf"));
+TEST_F(RecordFileTest, AFileThatCannotBeOpenedReadsAsAnEmptyOne) {
+  RecordFile f(files, "absent.cdf");
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(f.ReadFileChar(), '\x1A') << "reading a file that did not open is harmless";
-  RecordFile g = Open("a.cdf", "abc");
-  EXPECT_TRUE(g.IsOpen());
-  g.CloseRecordFile();
-  EXPECT_FALSE(g.IsOpen());
+  EXPECT_TRUE(f.AtEnd());
+  EXPECT_EQ(f.ReadNumber(3), 0);
+  testing::ScratchDir dir;
+  dir.Write("a.cdf", "abc");
+  DirectoryFiles onDisk(dir.str());
+  RecordFile g(onDisk, "a.cdf");
+  ASSERT_TRUE(g.IsOpen());
+  g.SetFilePos(1);
+  EXPECT_EQ(g.ReadFileChar(), 'b');
 }
-
-// --- the notice ---
-
-struct NoticeCase {
-  std::string_view name;
-  int left, right;
-};
-
-class ShowFileNotFoundTest : public RecordFileTest, public ::testing::WithParamInterface<NoticeCase> {};
-
-TEST_P(ShowFileNotFoundTest, ShowsTheNameInABoxForFourSecondsWithTheClockRunning) {
-  const NoticeCase& c = GetParam();
-  const std::string before = t.Picture();
-  ShowFileNotFound(t.ui, c.name);
-
-  ASSERT_EQ(t.notices.size(), 1u);
-  const testing::Notice& n = t.notices[0];
-  const testing::NoticeBox box = ExpectedNotice(c.name, c.left, c.right);
-  EXPECT_EQ(n.top, box.top);
-  EXPECT_EQ(n.middle, box.middle);
-  EXPECT_EQ(n.bottom, box.bottom);
-  const int width = c.right - c.left + 1;
-  EXPECT_EQ(n.attrs, std::string(static_cast<std::size_t>(c.left + 2), '.') +
-                         std::string(static_cast<std::size_t>(width - 4), '#') +
-                         std::string(static_cast<std::size_t>(kCols - c.right + 1), '.'));
-  EXPECT_EQ(n.sleptMs, 4000u);
-  EXPECT_EQ(n.clocks.size(), 4u) << "the status line shows each second of the wait";
-  EXPECT_EQ(t.Picture(), before) << "the box is gone and what it covered is back";
-}
-
-INSTANTIATE_TEST_SUITE_P(DataFiles, ShowFileNotFoundTest,
-                         ::testing::Values(NoticeCase{"cases.cdf", 24, 55}, NoticeCase{"tox.cdx", 25, 54},
-                                           NoticeCase{"tox.cdf", 25, 54}, NoticeCase{"therapy.cdx", 23, 56},
-                                           NoticeCase{"therapy.cdf", 23, 56}));
 
 }  // namespace
 }  // namespace misadose

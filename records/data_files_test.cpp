@@ -4,8 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "console/headless_platform.h"
-#include "console/platform.h"
+#include "records/data_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace misadose {
@@ -43,23 +42,32 @@ TEST(MemoryFiles, AnOpenFileKeepsItsBytesWhateverIsPutOrRemovedLater) {
   files.Remove("cases.cdf");  // removing what is not there is no error
 }
 
-TEST(MemoryFiles, AnInMemoryPlatformOpensOnlyWhatWasPut) {
-  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
-  EXPECT_EQ(p.OpenDataFile("sortref.cdf"), nullptr);
-  p.PutFile("sortref.cdf", std::string("a\0b", 3));
-  auto f = p.OpenDataFile("sortref.cdf");
+TEST(MemoryFiles, CountsEveryOpenByNameAndEveryRead) {
+  MemoryFiles files;
+  files.Put("sortref.cdf", std::string("a\0b", 3));
+  EXPECT_EQ(files.Opens("sortref.cdf"), 0);
+  auto f = files.Open("sortref.cdf");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(ReadAll(*f, 0, 8), std::string("a\0b", 3)) << "every byte, NUL included";
-  p.RemoveFile("sortref.cdf");
-  EXPECT_EQ(p.OpenDataFile("sortref.cdf"), nullptr);
+  EXPECT_EQ(files.Open("nonrefs.cdf"), nullptr);
+  EXPECT_EQ(files.Opens("sortref.cdf"), 1);
+  EXPECT_EQ(files.Opens("nonrefs.cdf"), 1) << "a name that is not there counts as tried";
+  EXPECT_EQ(files.counters().opens, 2u);
+  EXPECT_EQ(files.counters().reads, 1u);
+}
 
+TEST(DirectoryFiles, OpensPlainNamesOfRegularFilesInItsFolderOnly) {
   testing::ScratchDir dir;
   dir.Write("cases.cdf", "on disk");
-  HeadlessPlatform folder{dir.str()};
-  folder.PutFile("sortref.cdf", "ignored");
-  EXPECT_EQ(folder.OpenDataFile("sortref.cdf"), nullptr) << "a folder platform reads its folder only";
-  ASSERT_NE(folder.OpenDataFile("cases.cdf"), nullptr);
-  EXPECT_EQ(ReadAll(*folder.OpenDataFile("cases.cdf"), 0, 20), "on disk");
+  DirectoryFiles files(dir.str());
+  auto f = files.Open("cases.cdf");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadAll(*f, 0, 20), "on disk");
+  EXPECT_EQ(ReadAll(*f, 3, 2), " d");
+  EXPECT_EQ(files.Open("tox.cdf"), nullptr) << "missing";
+  EXPECT_EQ(files.Open("../cases.cdf"), nullptr) << "a path, not a plain name";
+  EXPECT_EQ(files.Open(std::string_view("cases.cdf\0x", 11)), nullptr);
+  EXPECT_EQ(DirectoryFiles(dir.str() + "/none").Open("cases.cdf"), nullptr) << "a folder that is not there";
 }
 
 }  // namespace

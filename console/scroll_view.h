@@ -4,9 +4,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <string_view>
 
+#include "console/screen.h"
 #include "console/ui.h"
 #include "text/codepage437.h"
 
@@ -18,25 +18,23 @@ class ScrollView {
   // `area`: the rectangle in screen coordinates; `firstRow`: the window row
   // of its top row. The view opens on the first lines (none of an empty
   // list, last < first).
-  ScrollView(const Rect& area, u16 firstRow, std::uint16_t first, std::uint16_t last)
+  ScrollView(const Rect& area, int firstRow, int first, int last)
       : area_(area),
         firstRow_(firstRow),
         first_(first),
         last_(last),
         top_(first),
-        bottom_(static_cast<std::uint16_t>(std::min<std::uint32_t>(last, first + Rows() - 1u))) {}
+        bottom_(std::min(last, first + area.Height() - 1)) {}
 
-  std::uint16_t Top() const { return top_; }
-  std::uint16_t Bottom() const { return bottom_; }
+  int Top() const { return top_; }
+  int Bottom() const { return bottom_; }
   bool MoreAbove() const { return top_ > first_; }
   bool MoreBelow() const { return bottom_ < last_; }
 
   // Draws the lines in view, put(line, window row) each.
   template <typename Put>
   void Fill(Put put) const {
-    for (std::uint32_t line = top_; line <= bottom_; ++line) {
-      put(static_cast<std::uint16_t>(line), static_cast<u16>(firstRow_ + (line - top_)));
-    }
+    for (int line = top_; line <= bottom_; ++line) put(line, firstRow_ + (line - top_));
   }
 
   // One line back: the area moves down a row and the line that comes into
@@ -44,7 +42,7 @@ class ScrollView {
   template <typename Put>
   bool Up(Screen& screen, Put put) {
     if (!MoreAbove()) return false;
-    screen.ScrollDown(1, area_.top, area_.left, area_.bottom, area_.right, kAttrNormal);
+    screen.ScrollDown(1, area_, kAttrNormal);
     --top_;
     --bottom_;
     put(top_, firstRow_);
@@ -56,31 +54,29 @@ class ScrollView {
   template <typename Put>
   bool Down(Screen& screen, Put put) {
     if (!MoreBelow()) return false;
-    screen.ScrollUp(1, area_.top, area_.left, area_.bottom, area_.right, kAttrNormal);
+    screen.ScrollUp(1, area_, kAttrNormal);
     ++top_;
     ++bottom_;
-    put(bottom_, static_cast<u16>(firstRow_ + Rows() - 1u));
+    put(bottom_, firstRow_ + area_.Height() - 1);
     return true;
   }
 
  private:
-  std::uint32_t Rows() const { return static_cast<std::uint32_t>(area_.bottom - area_.top) + 1u; }
-
   Rect area_{};
-  u16 firstRow_ = 0;
-  std::uint16_t first_ = 1, last_ = 0;
-  std::uint16_t top_ = 1, bottom_ = 0;
+  int firstRow_ = 0;
+  int first_ = 0, last_ = -1;
+  int top_ = 0, bottom_ = -1;
 };
 
 // The marks of a list on one window row: a bright ▲ at upCol while there is
 // more above and a bright ▼ at downCol while there is more below; `blank`
 // where there is not.
-inline void DrawScrollMarks(Ui& ui, u16 row, u16 upCol, u16 downCol, bool above, bool below,
+inline void DrawScrollMarks(Screen& screen, int row, int upCol, int downCol, bool above, bool below,
                             std::string_view blank = "  ") {
   static constexpr auto kUp = "▲"_cp;
   static constexpr auto kDown = "▼"_cp;
-  ui.screen.PutString(above ? kUp.view() : blank, row, upCol, above ? kAttrBright : kAttrNormal);
-  ui.screen.PutString(below ? kDown.view() : blank, row, downCol, below ? kAttrBright : kAttrNormal);
+  screen.PutString(above ? kUp.view() : blank, row, upCol, above ? kAttrBright : kAttrNormal);
+  screen.PutString(below ? kDown.view() : blank, row, downCol, below ? kAttrBright : kAttrNormal);
 }
 
 }  // namespace misadose

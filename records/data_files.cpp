@@ -1,0 +1,105 @@
+#include "records/data_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace misadose {
+
+namespace {
+
+class PosixDataFile final : public DataFile {
+ public:
+  PosixDataFile(int fd, std::shared_ptr<DataFiles::Counters> counters) : fd_(fd), counters_(std::move(counters)) {}
+  ~PosixDataFile() override { ::close(fd_); }
+  PosixDataFile(const PosixDataFile&) = delete;
+  PosixDataFile& operator=(const PosixDataFile&) = delete;
+
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    for (;;) {
+      ++counters_->reads;
+      ssize_t n = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return 0;
+    }
+  }
+
+ private:
+  int fd_;
+  std::shared_ptr<DataFiles::Counters> counters_;
+};
+
+class MemoryDataFile final : public DataFile {
+ public:
+  MemoryDataFile(std::shared_ptr<const std::string> bytes, std::shared_ptr<DataFiles::Counters> counters)
+      : bytes_(std::move(bytes)), counters_(std::move(counters)) {}
+
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    ++counters_->reads;
+    if (offset >= bytes_->size()) return 0;
+    std::size_t n = std::min(into.size(), bytes_->size() - offset);
+    std::memcpy(into.data(), bytes_->data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  std::shared_ptr<DataFiles::Counters> counters_;
+};
+
+}  // namespace
+
+DirectoryFiles::DirectoryFiles(std::string_view directory) {
+  std::string path(directory);
+  dirFd_ = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+DirectoryFiles::~DirectoryFiles() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+std::unique_ptr<DataFile> DirectoryFiles::Open(std::string_view name) const {
+  if (dirFd_ < 0 || name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return nullptr;
+  }
+  std::string file(name);
+  ++counters_->opens;
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
+  int fd = ::openat(dirFd_, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixDataFile>(fd, counters_);
+}
+
+void MemoryFiles::Put(std::string_view name, std::string bytes) {
+  files_.insert_or_assign(std::string(name), std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void MemoryFiles::Remove(std::string_view name) {
+  if (auto it = files_.find(name); it != files_.end()) files_.erase(it);
+}
+
+std::unique_ptr<DataFile> MemoryFiles::Open(std::string_view name) const {
+  ++counters_->opens;
+  auto [count, inserted] = opens_.try_emplace(std::string(name), 0);
+  ++count->second;
+  auto it = files_.find(name);
+  if (it == files_.end()) return nullptr;
+  return std::make_unique<MemoryDataFile>(it->second, counters_);
+}
+
+int MemoryFiles::Opens(std::string_view name) const {
+  auto it = opens_.find(name);
+  return it == opens_.end() ? 0 : it->second;
+}
+
+}  // namespace misadose

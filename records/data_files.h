@@ -1,0 +1,77 @@
+// The data files, opened read-only by plain name: from a folder on disk for
+// the program, from memory for the tests, the soak and the fuzz targets.
+// Nothing here knows the screen; the readers of the topics, the reports and
+// the data tool all open their files through DataFiles.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace misadose {
+
+// A data file opened read-only.
+class DataFile {
+ public:
+  virtual ~DataFile() = default;
+  // Reads up to into.size() bytes from `offset`; returns the number read,
+  // 0 at or past the end of the file (a read error counts as the end).
+  virtual std::size_t ReadAt(std::uint32_t offset, std::span<char> into) = 0;
+};
+
+// Where the data files are opened.
+class DataFiles {
+ public:
+  virtual ~DataFiles() = default;
+  // Opens a data file by plain name; null if it cannot be opened.
+  virtual std::unique_ptr<DataFile> Open(std::string_view name) const = 0;
+
+  // System calls (or their equivalents in memory) made by the files opened
+  // here, for the benchmarks and the caching tests.
+  struct Counters {
+    std::uint64_t opens = 0;
+    std::uint64_t reads = 0;
+  };
+  const Counters& counters() const { return *counters_; }
+
+ protected:
+  std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
+};
+
+// Opens data files by plain name in a folder. Names with a path separator
+// never open; neither does anything that is not a regular file (a FIFO
+// would block the program, a folder cannot be read).
+class DirectoryFiles final : public DataFiles {
+ public:
+  explicit DirectoryFiles(std::string_view directory = ".");
+  ~DirectoryFiles() override;
+  DirectoryFiles(const DirectoryFiles&) = delete;
+  DirectoryFiles& operator=(const DirectoryFiles&) = delete;
+
+  std::unique_ptr<DataFile> Open(std::string_view name) const override;
+
+ private:
+  int dirFd_ = -1;
+};
+
+// Data files held in memory and opened by plain name, as a folder's would
+// be. A file opened stays as it was when it opened, whatever is put or
+// removed afterwards.
+class MemoryFiles final : public DataFiles {
+ public:
+  void Put(std::string_view name, std::string bytes);
+  void Remove(std::string_view name);
+  std::unique_ptr<DataFile> Open(std::string_view name) const override;
+
+  // How often a file of this name was opened (or tried).
+  int Opens(std::string_view name) const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files_;
+  mutable std::map<std::string, int, std::less<>> opens_;
+};
+
+}  // namespace misadose

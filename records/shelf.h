@@ -1,0 +1,41 @@
+// What the topics read into and keep from one visit to the next: the
+// toxicity, therapy and management lines in blocks the program lends, and
+// the tables of the other topics. The program makes one shelf for a run;
+// LineBlocks lends it the heap blocks for as long as it lives.
+#pragma once
+
+#include "records/block_heap.h"
+#include "records/interventions.h"
+#include "records/management.h"
+#include "records/non_english.h"
+#include "records/references.h"
+#include "records/toxicities.h"
+
+namespace misadose {
+
+struct TopicShelf {
+  ToxicityList toxicities;
+  InterventionTable interventions;
+  ManagementTable management;
+  ReferenceList references;
+  NonEnglishList nonEnglish;
+};
+
+// The 2,730 line blocks of the toxicity, therapy and management lines,
+// allocated when it is made and freed, with the abstract blocks the
+// non-English reader allocated, when it goes.
+class LineBlocks {
+ public:
+  LineBlocks(BlockHeap& heap, TopicShelf& shelf);
+  ~LineBlocks();
+  LineBlocks(const LineBlocks&) = delete;
+  LineBlocks& operator=(const LineBlocks&) = delete;
+
+  static constexpr int kCount = kToxLineCount + kTherapyLineCount + kManagementSections * kManagementSectionLines;
+
+ private:
+  BlockHeap& heap_;
+  TopicShelf& shelf_;
+};
+
+}  // namespace misadose
