@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/headless_platform.h"
+#include "frontmatter/status_line.h"
 #include "tests/support/menu_journey.h"
 #include "tests/support/text.h"
 
@@ -13,25 +14,17 @@ namespace {
 
 using testing::Repeat;
 
-// Topics that do nothing but, on its first visit, the non-English topic,
-// which allocates abstract blocks as the real one does.
+// Topics that do nothing but, on its first loading visit, the non-English
+// topic, which allocates abstract blocks as the real one does.
 class QuietTopics final : public TopicScreens {
  public:
   explicit QuietTopics(BlockHeap& heap) : heap_(heap) {}
-  void Cases(std::uint16_t) override { ++visits; }
-  void Toxicities(std::uint16_t, bool, ToxLines&, std::uint16_t&) override { ++visits; }
-  void Interventions(std::uint16_t, bool, Indications&, TherapyLines&, std::uint16_t&, TherapyRanges&) override {
+  void Show(Topic topic, int, bool load, TopicShelf& shelf) override {
     ++visits;
-  }
-  void Management(std::uint16_t, bool, ManagementCounts&, ManagementMenu&, ManagementTexts&) override { ++visits; }
-  void References(ReferenceLines&, bool) override { ++visits; }
-  void NonEnglish(NonEnglishCitations&, AbstractLines& abstracts, AbstractCounts& counts, NonEnglishIntro&,
-                  bool firstCall) override {
-    ++visits;
-    if (!firstCall) return;
-    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-      counts[i] = 3;
-      for (std::size_t j = 1; j <= 3; ++j) abstracts[i][j] = heap_.Allocate<Line76>();
+    if (topic != Topic::kNonEnglish || !load) return;
+    for (int i = 0; i < kNonEnglishReferences; ++i) {
+      shelf.nonEnglish.abstractLines[i] = 3;
+      for (int j = 0; j < 3; ++j) shelf.nonEnglish.abstracts[i][j] = heap_.Allocate<Line76>();
     }
   }
   int visits = 0;
@@ -44,7 +37,9 @@ class ProgramTest : public ::testing::Test {
  protected:
   HeadlessPlatform p;
   Ui ui{p};
-  QuietTopics topics{ui.heap};
+  StatusLine status{ui};
+  BlockHeap heap;
+  QuietTopics topics{heap};
   testing::MenuJourney journey{p};
 };
 
@@ -52,7 +47,7 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
   journey.Then([&] {
     EXPECT_TRUE(p.BreakEnabled());
     EXPECT_GE(p.ElapsedMs(), 2000u) << "the title screen stayed before the disclaimer";
-    EXPECT_EQ(ui.heap.live(), 2730u) << "the line blocks are allocated before the intro pages";
+    EXPECT_EQ(heap.live(), 2730u) << "the line blocks are allocated before the intro pages";
     EXPECT_EQ(ui.windows.windowDepth(), 2) << "background and the intro window";
     EXPECT_EQ(p.Text(21, 26, 25), "Press any key to continue");
     EXPECT_EQ(p.Text(12, 0, 5), Repeat("▒", 5)) << "the shaded background beside the page";
@@ -67,11 +62,11 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line on row 0";
   });
   journey.Quit();
-  EXPECT_EQ(RunProgram(ui, topics), 0);
+  EXPECT_EQ(RunProgram(ui, heap, topics), 0);
   EXPECT_TRUE(p.ScriptEmpty());
-  EXPECT_EQ(ui.heap.allocated(), 2730u);
-  EXPECT_EQ(ui.heap.freed(), 2730u);
-  EXPECT_EQ(ui.heap.live(), 0u);
+  EXPECT_EQ(heap.allocated(), 2730u);
+  EXPECT_EQ(heap.freed(), 2730u);
+  EXPECT_EQ(heap.live(), 0u);
   EXPECT_EQ(ui.windows.windowDepth(), 0);
   EXPECT_EQ(topics.visits, 0);
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(p.Text(r), std::string(80, ' ')) << "the screen is cleared, row " << r;
@@ -80,12 +75,12 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
 TEST_F(ProgramTest, ARunThroughTheTopicsFreesEveryBlockItAllocated) {
   p.Keys({keys::kEnter, keys::kEnter});
   journey.Incident(9, 3).Topic(6).Topic(2).Topic(6).Back().Incident(15, 4).Topic(1).Topic(6).Back().Quit();
-  EXPECT_EQ(RunProgram(ui, topics), 0);
+  EXPECT_EQ(RunProgram(ui, heap, topics), 0);
   EXPECT_TRUE(p.ScriptEmpty());
   EXPECT_EQ(topics.visits, 5);
-  EXPECT_EQ(ui.heap.allocated(), 2730u + 38u * 3u);
-  EXPECT_EQ(ui.heap.freed(), ui.heap.allocated());
-  EXPECT_EQ(ui.heap.live(), 0u);
+  EXPECT_EQ(heap.allocated(), 2730u + 38u * 3u);
+  EXPECT_EQ(heap.freed(), heap.allocated());
+  EXPECT_EQ(heap.live(), 0u);
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
 

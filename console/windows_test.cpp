@@ -170,6 +170,26 @@ TEST_F(WindowsTest, ATwoRowFramedWindowIsABareFrame) {
   EXPECT_EQ(p.Text(17), std::string(80, '.'));
 }
 
+TEST_F(WindowsTest, AScopedWindowGoesWhenItsScopeEndsOrWhenRemoved) {
+  const std::string before = p.Rows(0, kRows - 1);
+  {
+    ScopedWindow a(windows, Rect{2, 2, 10, 30}, true, "A");
+    ScopedWindow b(windows, Rect{8, 20, 14, 50}, true);
+    EXPECT_EQ(windows.windowDepth(), 2);
+    ScopedWindow moved = std::move(a);
+    EXPECT_TRUE(moved.IsOpen());
+    EXPECT_FALSE(a.IsOpen()) << "the window went with the move";
+    moved.Remove();
+    EXPECT_FALSE(moved.IsOpen());
+    EXPECT_EQ(windows.windowDepth(), 1);
+    moved.Remove();  // once gone, removing again does nothing
+    b = ScopedWindow(windows, Rect{0, 0, 3, 3}, false);
+    EXPECT_EQ(windows.windowDepth(), 1) << "assigning removes the window held before";
+  }
+  EXPECT_EQ(windows.windowDepth(), 0);
+  EXPECT_EQ(p.Rows(0, kRows - 1), before);
+}
+
 TEST(CenterText, CentresOrCopies) {
   Chars<80> dst{};
   CenterText("abc", 10, dst);

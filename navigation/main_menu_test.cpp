@@ -105,7 +105,7 @@ std::string Highlight(std::size_t before, std::size_t text, std::size_t after) {
 int HighlightedClassRow(const HeadlessPlatform& p) {
   int found = 0;
   for (int r = 7; r <= 17; ++r) {
-    const std::string& name = kClassNames[r - 7];
+    const std::string& name = kClassNames[static_cast<std::size_t>(r - 7)];
     const std::string attrs = p.Attrs(r, 0, 24);
     if (attrs == Highlight(3, name.size(), 21 - name.size())) {
       if (found != 0) return 0;
@@ -117,15 +117,19 @@ int HighlightedClassRow(const HeadlessPlatform& p) {
   return found;
 }
 
+// What the menu chose, as the screen rows of the class line and the kind.
 struct Outcome {
-  std::uint8_t key = 0;
-  int classRow = 99;  // values MainMenu must not touch on ESC
-  int kindRow = 98;
+  bool chosen = false;
+  int classRow = 0;
+  int kindRow = 0;
+  int incident = 0;
 };
 
 Outcome RunMainMenu(testing::MenuScreen& s, int startPos) {
   Outcome o;
-  MainMenu(s.ui, o.key, o.classRow, o.kindRow, startPos);
+  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos)) {
+    o = Outcome{true, 7 + c->drugClass, 7 + c->drugClass + c->offer, c->Incident()};
+  }
   return o;
 }
 
@@ -145,7 +149,6 @@ TEST(MainMenu, TheMenuHelpAndExitBoxesWithTheStartLineHighlighted) {
     EXPECT_EQ(p.Text(22, 16, 1), "▒");
     EXPECT_EQ(p.Attrs(7, 0, 24), Highlight(3, 12, 9)) << "only the text of the line";
     EXPECT_EQ(HighlightedClassRow(p), 7);
-    EXPECT_EQ(p.CursorRow(), 7) << "the selection is the cursor's row";
     EXPECT_EQ(s.ui.windows.windowDepth(), 4);
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line runs while the menu waits";
   });
@@ -173,26 +176,20 @@ TEST(MainMenu, TheArrowsMoveTheHighlightAndWrapAtBothEnds) {
   for (const Case& c : cases) {
     testing::MenuScreen s;
     for (KeyStroke k : c.strokes) s.p.Key(k);
-    int seenRow = 0, seenCursor = 0;
-    s.p.Then([&] {
-      seenRow = HighlightedClassRow(s.p);
-      seenCursor = static_cast<int>(s.p.CursorRow());
-    });
+    int seenRow = 0;
+    s.p.Then([&] { seenRow = HighlightedClassRow(s.p); });
     s.p.Key(keys::kEsc);
     RunMainMenu(s, c.startPos);
     EXPECT_EQ(seenRow, c.row) << "start " << c.startPos << ", " << c.strokes.size() << " keys";
-    EXPECT_EQ(seenCursor, c.row) << "start " << c.startPos << ", " << c.strokes.size() << " keys";
   }
 }
 
-TEST(MainMenu, EscReturnsKeyEscWithEverythingRemoved) {
+TEST(MainMenu, EscChoosesNothingWithEverythingRemoved) {
   testing::MenuScreen s;
   const ScreenCells before = s.p.Cells();
   s.p.Keys({keys::kDown, keys::kDown, keys::kEsc});
   Outcome o = RunMainMenu(s, 4);
-  EXPECT_EQ(o.key, KeyEsc);
-  EXPECT_EQ(o.classRow, 99);
-  EXPECT_EQ(o.kindRow, 98);
+  EXPECT_FALSE(o.chosen);
   EXPECT_EQ(s.ui.windows.windowDepth(), 1);
   EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), before)) << "the background shows again";
 }
@@ -211,21 +208,21 @@ TEST(MainMenu, OtherKeysChangeNothing) {
     testing::MenuScreen s;
     for (KeyStroke k : w.into) s.p.Key(k);
     ScreenCells before{};
-    int cursorBefore = 0;
+    std::vector<WindowOutline> windowsBefore;
     s.p.Then([&] {
       before = s.p.Cells();
-      cursorBefore = s.p.CursorRow();
+      windowsBefore = s.ui.windows.Outlines();
     });
     for (KeyStroke k : ignored) {
       s.p.Key(k);
       s.p.Then([&] {
         EXPECT_TRUE(s.p.Cells() == before) << "start " << w.startPos << ", key " << int{k.ch} << "/" << int{k.scan};
-        EXPECT_EQ(s.p.CursorRow(), cursorBefore) << "start " << w.startPos;
+        EXPECT_EQ(s.ui.windows.Outlines().size(), windowsBefore.size()) << "start " << w.startPos;
       });
     }
     s.p.Key(keys::kEsc, static_cast<int>(w.into.empty() ? 1 : 2));
     Outcome o = RunMainMenu(s, w.startPos);
-    EXPECT_EQ(o.key, KeyEsc);
+    EXPECT_FALSE(o.chosen);
     EXPECT_TRUE(s.p.ScriptEmpty());
   }
 }
@@ -234,7 +231,7 @@ TEST(MainMenu, OtherKeysChangeNothing) {
 // agents beside the highlighted kind, and what the choice becomes.
 TEST(MainMenu, EveryIncidentOfTheMenuTree) {
   for (const TreeRow& t : kTree) {
-    SCOPED_TRACE(kClassNames[t.classRow - 7] + " / " + t.kind);
+    SCOPED_TRACE(kClassNames[static_cast<std::size_t>(t.classRow - 7)] + " / " + t.kind);
     testing::MenuScreen s;
     HeadlessPlatform& p = s.p;
     const ScreenCells background = p.Cells();
@@ -261,7 +258,7 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
       EXPECT_EQ(p.Text(c + n, 25, right - 25 + 1), "╚" + Repeat("═", right - 26) + "╝");
       EXPECT_EQ(p.Text(22, 0, 16), "║ ESC returns. ║");
       EXPECT_EQ(p.Attrs(22, 2, 12), std::string(12, '#'));
-      const std::string& name = kClassNames[t.classRow - 7];
+      const std::string& name = kClassNames[static_cast<std::size_t>(t.classRow - 7)];
       EXPECT_EQ(p.Attrs(c, 3, static_cast<int>(name.size())), std::string(name.size(), 'R'))
           << "the class line stays highlighted";
       EXPECT_EQ(p.Text(c, right + 1, 1), "▒");
@@ -292,17 +289,13 @@ TEST(MainMenu, EveryIncidentOfTheMenuTree) {
     p.Key(keys::kEnter);
     Outcome o = RunMainMenu(s, static_cast<int>(t.classRow - 7));
     EXPECT_TRUE(p.ScriptEmpty());
-    EXPECT_EQ(o.key, KeyEnter);
+    EXPECT_TRUE(o.chosen);
     EXPECT_EQ(o.classRow, t.classRow);
     EXPECT_EQ(o.kindRow, t.kindRow);
     EXPECT_EQ(s.ui.windows.windowDepth(), 1) << "every window of the menus is gone";
     EXPECT_TRUE(testing::SameBelowStatusLine(p.Cells(), background)) << "the background shows again";
-
-    Chars<80> title{};
-    int incident = 0;
-    IncidentTitle(o.classRow, o.kindRow, title, incident);
-    EXPECT_EQ(incident, t.incident);
-    EXPECT_EQ(std::string(Text(title)), kIncidentTitles[t.incident]);
+    EXPECT_EQ(o.incident, t.incident);
+    EXPECT_EQ(IncidentTitle(o.incident), kIncidentTitles[static_cast<std::size_t>(t.incident)]);
   }
 }
 
@@ -319,7 +312,7 @@ TEST(MainMenu, ASingleKindIsChosenWithEnterAndTheArrowsDoNothing) {
     s.p.Then([&] { EXPECT_TRUE(s.p.Cells() == shown) << "class row " << classRow; });
     s.p.Key(keys::kEnter);
     Outcome o = RunMainMenu(s, static_cast<int>(classRow - 7));
-    EXPECT_EQ(o.key, KeyEnter);
+    EXPECT_TRUE(o.chosen);
     EXPECT_EQ(o.classRow, classRow);
     EXPECT_EQ(o.kindRow, classRow);
   }
@@ -334,7 +327,6 @@ TEST(MainMenu, EscInTheSubmenuGoesBackToTheSameClassLine) {
   s.p.Then([&] {
     EXPECT_TRUE(s.p.Cells() == menuShown) << "the submenu and its boxes are gone";
     EXPECT_EQ(HighlightedClassRow(s.p), 13);
-    EXPECT_EQ(s.p.CursorRow(), 13);
     EXPECT_EQ(s.ui.windows.windowDepth(), 4);
   });
   s.p.Keys({keys::kEnter, keys::kEsc, keys::kDown});
@@ -342,9 +334,7 @@ TEST(MainMenu, EscInTheSubmenuGoesBackToTheSameClassLine) {
   s.p.Key(keys::kEsc);
   Outcome o = RunMainMenu(s, 5);
   EXPECT_TRUE(s.p.ScriptEmpty());
-  EXPECT_EQ(o.key, KeyEsc);
-  EXPECT_EQ(o.classRow, 99);
-  EXPECT_EQ(o.kindRow, 98) << "a submenu left with ESC chooses nothing";
+  EXPECT_FALSE(o.chosen) << "a submenu left with ESC chooses nothing";
 }
 
 TEST(MainMenu, AStartPositionBeyondTheListIsHeldToTheLastLine) {

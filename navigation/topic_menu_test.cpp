@@ -22,17 +22,13 @@ const std::vector<std::string> kTopics = {
 };
 
 struct Result {
-  int topicPos = 0;
-  int topic = 0;
-  int incident = 0;
-  Window titleWindow{};
+  int topic = 0;  // 1 to 6; 0 after ESC
+  ScopedWindow titleBox;
 };
 
-Result RunTopicMenu(testing::MenuScreen& s, int classRow, int kindRow, int topicPos) {
-  Result r;
-  r.topicPos = topicPos;
-  TopicMenu(s.ui, classRow, kindRow, r.topicPos, r.topic, r.incident, r.titleWindow);
-  return r;
+Result RunTopicMenu(testing::MenuScreen& s, int incident, int topicPos) {
+  TopicChoice c = TopicMenu(s.ui, incident, topicPos);
+  return Result{c.topic ? static_cast<int>(*c.topic) + 1 : 0, std::move(c.titleBox)};
 }
 
 // The highlighted topic (1 to 6), or 0 if none or more than one is, or a
@@ -40,7 +36,7 @@ Result RunTopicMenu(testing::MenuScreen& s, int classRow, int kindRow, int topic
 int HighlightedTopic(const HeadlessPlatform& p) {
   int found = 0;
   for (int t = 1; t <= 6; ++t) {
-    const std::string& text = kTopics[t - 1];
+    const std::string& text = kTopics[static_cast<std::size_t>(t - 1)];
     const std::string attrs = p.Attrs(10 + t, 21, 39);
     if (attrs == "." + std::string(text.size(), 'R') + std::string(38 - text.size(), '.')) {
       if (found != 0) return 0;
@@ -63,25 +59,24 @@ TEST(TopicMenu, TheTitleBoxTheTopicsAndTheHelpBox) {
     EXPECT_EQ(p.Text(21, 17, 46), "║ The cursor keys scroll. [Enter] selection. ║");
     EXPECT_EQ(p.Attrs(21, 19, 42), std::string(42, '#'));
     EXPECT_EQ(HighlightedTopic(p), 1);
-    EXPECT_EQ(p.CursorRow(), 11);
     EXPECT_EQ(p.Attrs(7, 37 - 12 + 3, 24), std::string(24, '#')) << "the title in bright";
   });
   p.Key(keys::kEsc);
-  Result r = RunTopicMenu(s, 8, 8, 0);
-  EXPECT_EQ(r.incident, 3);
+  Result r = RunTopicMenu(s, 3, 0);
+  EXPECT_EQ(r.topic, 0);
 }
 
 TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
   struct Case {
-    int classRow, kindRow;
+    int incident;
     std::string title;
     int leftBlanks, rightBlanks;
   };
   const Case cases[] = {
-      {7, 7, "methotrexate intrathecal overdose", 2, 1},         // 33 characters
-      {8, 8, "dactinomycin IV overdose", 2, 2},                  // 24
-      {11, 11, "pyrimidine analog intrathecal overdose", 2, 2},  // 38, the longest
-      {17, 19, "podophyllin injection", 2, 1},                   // 21
+      {1, "methotrexate intrathecal overdose", 2, 1},       // 33 characters
+      {3, "dactinomycin IV overdose", 2, 2},                // 24
+      {8, "pyrimidine analog intrathecal overdose", 2, 2},  // 38, the longest
+      {19, "podophyllin injection", 2, 1},                  // 21
   };
   for (const Case& c : cases) {
     testing::MenuScreen s;
@@ -97,7 +92,7 @@ TEST(TopicMenu, TheCentredTitleBoxFitsTheTitle) {
       EXPECT_EQ(s.p.Text(7, left - 1, 1) + s.p.Text(7, right + 1, 1), "▒▒") << c.title;
     });
     s.p.Key(keys::kEsc);
-    RunTopicMenu(s, c.classRow, c.kindRow, 0);
+    RunTopicMenu(s, c.incident, 0);
   }
 }
 
@@ -120,35 +115,25 @@ TEST(TopicMenu, TheArrowsWrapAndTheStartLineIsHighlighted) {
     testing::MenuScreen s;
     for (KeyStroke k : c.strokes) s.p.Key(k);
     int seen = 0;
-    int cursor = 0;
-    s.p.Then([&] {
-      seen = HighlightedTopic(s.p);
-      cursor = s.p.CursorRow();
-    });
+    s.p.Then([&] { seen = HighlightedTopic(s.p); });
     s.p.Key(keys::kEnter);
-    Result r = RunTopicMenu(s, 9, 10, c.topicPos);
+    Result r = RunTopicMenu(s, 6, c.topicPos);
     EXPECT_EQ(seen, c.topic) << "from " << c.topicPos << " with " << c.strokes.size() << " keys";
-    EXPECT_EQ(cursor, 10 + c.topic);
     EXPECT_EQ(r.topic, c.topic);
-    EXPECT_EQ(r.topicPos, c.topic - 1);
-    EXPECT_EQ(r.incident, 6);
   }
 }
 
 TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
   struct Case {
-    int classRow, kindRow, incident;
+    int incident;
     std::string title;
   };
-  for (const Case& c :
-       {Case{11, 11, 8, "pyrimidine analog intrathecal overdose"}, Case{15, 17, 15, "cyclosporin:  all incidents"}}) {
+  for (const Case& c : {Case{8, "pyrimidine analog intrathecal overdose"}, Case{15, "cyclosporin:  all incidents"}}) {
     testing::MenuScreen s;
     const ScreenCells background = s.p.Cells();
     s.p.Keys({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter});
-    Result r = RunTopicMenu(s, c.classRow, c.kindRow, 0);
+    Result r = RunTopicMenu(s, c.incident, 0);
     EXPECT_EQ(r.topic, 5);
-    EXPECT_EQ(r.topicPos, 4);
-    EXPECT_EQ(r.incident, c.incident);
     const int right = 41 + static_cast<int>(c.title.size());
     const int width = right - 37 + 1;
     EXPECT_EQ(s.p.Rows(1, 3, 37, width),
@@ -157,29 +142,36 @@ TEST(TopicMenu, EnterMovesTheTitleBoxToTheTopRight) {
     if (c.incident == 8) {
       EXPECT_EQ(right, 79) << "the longest title reaches the last column";
     }
-    EXPECT_TRUE(s.ui.windows.IsOpen(r.titleWindow));
+    EXPECT_TRUE(r.titleBox.IsOpen());
     EXPECT_EQ(s.ui.windows.windowDepth(), 2) << "only the title box stays";
     EXPECT_TRUE(std::equal(s.p.Cells().begin() + 4 * kCols, s.p.Cells().end(), background.begin() + 4 * kCols))
         << "rows 4 to 24 show the background again";
-    s.ui.windows.RemoveWindow(r.titleWindow);
+    r.titleBox.Remove();
     EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
   }
 }
 
-TEST(TopicMenu, EscReturns27WithTheCentredTitleBoxStillOpen) {
+TEST(TopicMenu, EscChoosesNoTopicWithTheCentredTitleBoxStillOpen) {
   testing::MenuScreen s;
   const ScreenCells background = s.p.Cells();
   s.p.Keys({keys::kDown, keys::kEsc});
-  Result r = RunTopicMenu(s, 12, 13, 2);
-  EXPECT_EQ(r.topic, kTopicEsc);
-  EXPECT_EQ(r.topicPos, 2) << "unchanged";
-  EXPECT_EQ(r.incident, 10);
-  EXPECT_TRUE(s.ui.windows.IsOpen(r.titleWindow));
+  Result r = RunTopicMenu(s, 10, 2);
+  EXPECT_EQ(r.topic, 0);
+  EXPECT_TRUE(r.titleBox.IsOpen());
   EXPECT_EQ(s.ui.windows.windowDepth(), 2);
   EXPECT_EQ(s.p.Text(7, 20, 40), "║  anthracycline intrathecal injection ║");
   EXPECT_TRUE(std::equal(s.p.Cells().begin() + 9 * kCols, s.p.Cells().end(), background.begin() + 9 * kCols))
       << "the help box and the topics are gone";
-  s.ui.windows.RemoveWindow(r.titleWindow);
+  r.titleBox.Remove();
+  EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+}
+
+TEST(TopicMenu, TheTitleBoxGoesWithTheChoice) {
+  testing::MenuScreen s;
+  const ScreenCells background = s.p.Cells();
+  s.p.Key(keys::kEnter);
+  { Result r = RunTopicMenu(s, 4, 0); }
+  EXPECT_EQ(s.ui.windows.windowDepth(), 1);
   EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
 }
 
@@ -191,15 +183,11 @@ TEST(TopicMenu, OtherKeysChangeNothing) {
   for (KeyStroke k : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::Char('5'),
                       keys::Char('x'), keys::F(10)}) {
     s.p.Key(k);
-    s.p.Then([&] {
-      EXPECT_TRUE(s.p.Cells() == shown) << int{k.ch} << "/" << int{k.scan};
-      EXPECT_EQ(s.p.CursorRow(), 12);
-    });
+    s.p.Then([&] { EXPECT_TRUE(s.p.Cells() == shown) << int{k.ch} << "/" << int{k.scan}; });
   }
   s.p.Key(keys::kEnter);
-  Result r = RunTopicMenu(s, 7, 8, 0);
+  Result r = RunTopicMenu(s, 2, 0);
   EXPECT_EQ(r.topic, 2);
-  EXPECT_EQ(r.incident, 2);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(DirectoryFiles, OpensPlainNamesOfRegularFilesInItsFolderOnly) {
   auto f = files.Open("cases.cdf");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(ReadAll(*f, 0, 20), "on disk");
-  EXPECT_EQ(ReadAll(*f, 3, 2), " d");
+  EXPECT_EQ(ReadAll(*f, 3, 2), "di");
   EXPECT_EQ(files.Open("tox.cdf"), nullptr) << "missing";
   EXPECT_EQ(files.Open("../cases.cdf"), nullptr) << "a path, not a plain name";
   EXPECT_EQ(files.Open(std::string_view("cases.cdf\0x", 11)), nullptr);

@@ -1,6 +1,6 @@
 // What the menus' tests share: a Ui over a headless platform with the
-// program's shaded background under everything, and small builders for the
-// expected picture.
+// status line running and the program's shaded background under
+// everything, and small builders for the expected picture.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "console/headless_platform.h"
 #include "console/ui.h"
+#include "frontmatter/status_line.h"
 #include "tests/support/text.h"
 
 namespace misadose::testing {
@@ -33,6 +34,7 @@ class MenuScreen {
   }
   HeadlessPlatform p;
   Ui ui{p};
+  StatusLine status{ui};
 };
 
 }  // namespace misadose::testing
