@@ -507,9 +507,10 @@ struct TerminalPlatform::Curses {
   void Draw(int i, Cell cell);
 };
 
-TerminalPlatform::TerminalPlatform() : curses_(std::make_unique<Curses>()) {}
+TerminalPlatform::TerminalPlatform(std::string_view dataFolder)
+    : curses_(std::make_unique<Curses>()), files_(dataFolder) {}
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string_view dataFolder, std::string& error) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "needs an interactive terminal";
     return nullptr;
@@ -542,7 +543,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) Install(sig, OnTerminate, 0, false);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnTerminate, static_cast<int>(SA_RESETHAND), true);
 
-  std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
+  std::unique_ptr<TerminalPlatform> p(new TerminalPlatform(dataFolder));
   Curses& c = *p->curses_;
   c.screen = ::newterm(nullptr, stdout, stdin);
   if (c.screen == nullptr) {

@@ -17,9 +17,10 @@ namespace misadose {
 
 class TerminalPlatform final : public Platform {
  public:
-  // Takes over the terminal on standard input and output. On failure
-  // returns null with a one-line reason in `error`.
-  static std::unique_ptr<TerminalPlatform> Start(std::string& error);
+  // Takes over the terminal on standard input and output; data files are
+  // opened in `dataFolder`. On failure returns null with a one-line reason
+  // in `error`.
+  static std::unique_ptr<TerminalPlatform> Start(std::string_view dataFolder, std::string& error);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -42,7 +43,7 @@ class TerminalPlatform final : public Platform {
 
  private:
   struct Curses;
-  TerminalPlatform();
+  explicit TerminalPlatform(std::string_view dataFolder);
 
   void Present();
   // Waits up to timeoutMs (-1: no limit) for input, then takes all that
