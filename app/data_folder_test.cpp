@@ -30,7 +30,6 @@ const std::string kInstalled = "/usr/share/misadose";
 
 constexpr FolderState kHolds = FolderState::kDataFiles;
 constexpr FolderState kEmpty = FolderState::kNoDataFiles;
-constexpr FolderState kMissing = FolderState::kNoSuchFolder;
 
 struct Case {
   const char* name;

@@ -10,9 +10,20 @@ set(MISADOSE_PACKAGE_MAINTAINER "MISADOSE developers <misadose@example.org>"
 set(CPACK_PACKAGE_CONTACT ${MISADOSE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MISADOSE_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reference for mishaps with anticancer drugs in children")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A keyboard-driven reference for clinicians facing a mishap with an anticancer drug given to a child: an overdose, a poisoning, a drug given by the wrong route. It shows an 80x25 screen of framed windows and menus in a text terminal: pick a drug or drug class and the kind of incident, then one of six topics (case characteristics, reported toxicities with their timelines, reported interventions, suggested management, case references, non-English references), read from nine fixed-width data files.
-The data set bundled in this package is synthetic demonstration data: it is not clinical guidance, and its references are fictitious. The data tool misadose-data builds data files from a TOML source, checks them and dumps them back.")
+# Lines of at most 80 characters, as the package tools show them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+A keyboard-driven reference for clinicians facing a mishap with an
+anticancer drug given to a child: an overdose, a poisoning, a drug given
+by the wrong route. It shows an 80x25 screen of framed windows and menus
+in a text terminal: pick a drug or drug class and the kind of incident,
+then one of six topics (case characteristics, reported toxicities with
+their timelines, reported interventions, suggested management, case
+references, non-English references), read from nine data files.
+
+The data set bundled in this package is synthetic demonstration data: it
+is not clinical guidance, and its references are fictitious. The data tool
+misadose-data builds data files from a TOML source, checks them and turns
+them back into their source.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -28,6 +39,8 @@ set(MISADOSE_DEB_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(MISADOSE_DEB_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
 set(MISADOSE_DEB_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 set(MISADOSE_DEB_MAN_DIR ${CMAKE_INSTALL_MANDIR})
+set(MISADOSE_DEB_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+set(MISADOSE_DEB_STRIP ${CMAKE_STRIP})
 configure_file(${CMAKE_SOURCE_DIR}/packaging/deb_staging.cmake.in ${CMAKE_BINARY_DIR}/packaging/deb_staging.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/packaging/deb_staging.cmake)
 
