@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <vector>
 
 #include "console/platform.h"
@@ -38,14 +37,37 @@ std::string NamedFolderError(const std::string& folder, std::string_view namedBy
   return {};
 }
 
+// An absolute path without "." and ".." steps and without doubled or
+// trailing slashes; ".." at the root stays there. (std::filesystem would do
+// it too, but brings the C++ locales into the program: 860 KB of it.)
+std::string Normalised(std::string_view path) {
+  std::vector<std::string_view> steps;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (step.empty() || step == ".") continue;
+    if (step == "..") {
+      if (!steps.empty()) steps.pop_back();
+      continue;
+    }
+    steps.push_back(step);
+  }
+  std::string out;
+  for (std::string_view step : steps) {
+    out += '/';
+    out += step;
+  }
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
 std::string InstalledDataFolder(std::string_view programPath, std::string_view relative) {
   if (programPath.empty() || programPath.front() != '/') return {};
-  std::filesystem::path folder = std::filesystem::path(programPath).parent_path() / relative;
-  std::string normal = folder.lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
+  if (relative.starts_with('/')) return Normalised(relative);
+  std::string folder(programPath.substr(0, programPath.rfind('/')));
+  return Normalised(folder + "/" + std::string(relative));
 }
 
 DataFolderChoice ChooseDataFolder(const DataFolderInputs& in, const FolderProbe& probe) {

@@ -131,6 +131,8 @@ TEST(InstalledDataFolder, IsTheRelativeFolderFromTheProgramsFolder) {
       {"/usr/bin/misadose", "../share/misadose/", "/usr/share/misadose"},
       {"/usr/lib/misadose/bin/misadose", "../../../share/misadose", "/usr/share/misadose"},
       {"/misadose", "../share/misadose", "/share/misadose"},
+      {"/usr//bin/./misadose", "..//share/./misadose", "/usr/share/misadose"},
+      {"/usr/bin/misadose", "../../../..", "/"},
       {"/opt/m/misadose", "data", "/opt/m/data"},
       {"/opt/m/misadose", "/srv/misadose", "/srv/misadose"},
       {"", "../share/misadose", ""},
