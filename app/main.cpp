@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <string_view>
 
+#include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/program.h"
 #include "console/terminal_platform.h"
 #include "frontmatter/status_line.h"
@@ -14,18 +16,38 @@
 #include "records/data_files.h"
 #include "topics/topics.h"
 
+// The installed data folder, from the folder the program is installed in
+// (set by the install layout).
+#ifndef MISADOSE_DATA_FROM_BIN
+#define MISADOSE_DATA_FROM_BIN "../share/misadose"
+#endif
+
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: misadose [--help | --version]\n"
+// After the usage lines; %s is where the installed data folder is here.
+constexpr const char* kHelp =
     "\n"
     "A keyboard-driven reference for mishaps with anticancer drugs given to a\n"
-    "child. Run it without arguments in a terminal of at least 80x25, in the\n"
-    "folder that holds the data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx,\n"
-    "therapy.cdf, manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf).\n"
+    "child, in a terminal of at least 80x25.\n"
+    "\n"
+    "  -d, --data DIR  read the data files from the folder DIR\n"
+    "  -h, --help      print this help and exit\n"
+    "      --version   print the version and exit\n"
+    "\n"
+    "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
+    "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
+    "of these folders:\n"
+    "  1. DIR of --data;\n"
+    "  2. the folder named by the environment variable MISADOSE_DATA;\n"
+    "  3. the current folder, if it holds any of the data files;\n"
+    "  4. the installed data folder, " MISADOSE_DATA_FROM_BIN " from the folder of\n"
+    "     the program%s.\n"
+    "A folder named by 1 or 2 must hold data files. The sample data installed\n"
+    "with the program are synthetic demonstration data, not clinical guidance.\n"
     "\n"
     "Keys: cursor up and down move, Enter chooses, ESC goes back; ESC in the\n"
-    "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n";
+    "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n"
+    "More in misadose(1).\n";
 
 void OutOfMemory() {
   misadose::TerminalPlatform::EmergencyRestore();
@@ -38,22 +60,40 @@ void OutOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::string_view arg = argv[1];
-    if (argc == 2 && arg == "--help") {
-      std::fputs(kUsage, stdout);
+  using Action = misadose::CommandLine::Action;
+  const misadose::CommandLine line =
+      misadose::ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+  const std::string programPath = misadose::RunningProgramPath(argc > 0 ? argv[0] : nullptr);
+  switch (line.action) {
+    case Action::kHelp: {
+      std::string installed = misadose::InstalledDataFolder(programPath, MISADOSE_DATA_FROM_BIN);
+      std::string here = installed.empty() ? "" : " (here " + installed + ")";
+      std::fputs(misadose::kUsage, stdout);
+      std::printf(kHelp, here.c_str());
       return 0;
     }
-    if (argc == 2 && arg == "--version") {
+    case Action::kVersion:
       std::printf("misadose %s\n", MISADOSE_VERSION);
       return 0;
-    }
-    // Name the argument that is wrong: after a good option, the one after it.
-    bool goodOption = arg == "--help" || arg == "--version";
-    const char* wrong = goodOption ? argv[2] : argv[1];
-    std::fprintf(stderr, "misadose: unexpected argument '%s'\nUsage: misadose [--help | --version]\n", wrong);
-    return 2;
+    case Action::kUsageError:
+      std::fprintf(stderr, "misadose: %s\n%s", line.error.c_str(), misadose::kUsage);
+      return 2;
+    case Action::kRun:
+      break;
   }
+
+  misadose::DataFolderInputs inputs;
+  inputs.option = line.dataFolder;
+  if (const char* env = std::getenv("MISADOSE_DATA")) inputs.environment = env;
+  inputs.currentFolder = misadose::CurrentFolder();
+  inputs.programPath = programPath;
+  inputs.installedFromProgram = MISADOSE_DATA_FROM_BIN;
+  const misadose::DataFolderChoice data = misadose::ChooseDataFolder(inputs, misadose::ProbeDataFolder);
+  if (data.folder.empty()) {
+    std::fprintf(stderr, "misadose: %s\n", data.error.c_str());
+    return 1;
+  }
+
   std::set_new_handler(OutOfMemory);
   std::string error;
   auto platform = misadose::TerminalPlatform::Start(error);
@@ -65,7 +105,7 @@ int main(int argc, char** argv) {
   {
     misadose::Ui ui(*platform);
     misadose::StatusLine status(ui);
-    misadose::DirectoryFiles files(".");
+    misadose::DirectoryFiles files(data.folder);
     misadose::BlockHeap heap;
     misadose::ProgramTopics topics(ui, files, heap);
     code = misadose::RunProgram(ui, heap, topics);

@@ -1,7 +1,6 @@
 #include "navigation/main_menu.h"
 
 #include <algorithm>
-#include <ranges>
 #include <string_view>
 
 #include "console/modal.h"
@@ -37,9 +36,10 @@ Chars<80> MenuText(std::string_view text) {
   return field;
 }
 
-int LongestOf(auto texts) {
+// The longest kind offered for a class, as the submenu shows it.
+int LongestKind(const DrugClass& c) {
   std::size_t n = 0;
-  for (std::string_view t : texts) n = std::max(n, Length(MenuText(t)));
+  for (const Offer& o : c.offers) n = std::max(n, Length(MenuText(KindName(o.kind))));
   return static_cast<int>(n);
 }
 
@@ -69,7 +69,7 @@ class KindMenu {
         class_(ClassAt(drugClass)),
         classRow_(kFirstClassRow + drugClass),
         count_(static_cast<int>(class_.offers.size())),
-        longest_(LongestOf(std::views::transform(class_.offers, [](const Offer& o) { return KindName(o.kind); }))),
+        longest_(LongestKind(class_)),
         pick_(count_, 0, PickList::Ends::kWrap) {}
 
   std::optional<int> Run() {

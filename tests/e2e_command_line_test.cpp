@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,14 +17,32 @@ namespace misadose::testing {
 namespace {
 
 constexpr milliseconds kRun{10'000};
-constexpr std::string_view kUsageLine = "Usage: misadose [--help | --version]\n";
+constexpr std::string_view kUsage =
+    "Usage: misadose [-d DIR | --data DIR]\n"
+    "       misadose -h | --help | --version\n";
 
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   CapturedRun help = RunWithoutTerminal({"--help"}, kRun);
   EXPECT_EQ(help.status, Exited(0)) << Describe(help.status);
-  EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
+  EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
   EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
+  // The data folders in the order they are tried, the installed one as
+  // found from where the program lies.
+  const std::string installed =
+      (std::filesystem::path(MisadoseBinary()).parent_path().parent_path() / "share" / "misadose").string();
+  const std::string steps[] = {"1. DIR of --data", "2. the folder named by the environment variable MISADOSE_DATA",
+                               "3. the current folder", "4. the installed data folder", "(here " + installed + ")"};
+  std::size_t at = 0;
+  for (const std::string& step : steps) {
+    std::size_t found = help.out.find(step, at);
+    EXPECT_NE(found, std::string::npos) << "\"" << step << "\" after offset " << at << " in\n" << help.out;
+    if (found != std::string::npos) at = found;
+  }
+
+  CapturedRun shortHelp = RunWithoutTerminal({"-h"}, kRun);
+  EXPECT_EQ(shortHelp.status, Exited(0)) << Describe(shortHelp.status);
+  EXPECT_EQ(shortHelp.out, help.out);
 
   CapturedRun version = RunWithoutTerminal({"--version"}, kRun);
   EXPECT_EQ(version.status, Exited(0)) << Describe(version.status);
@@ -51,7 +71,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
     std::string named;  // the argument the message names
   };
   const Case cases[] = {
-      {{"-h"}, "-h"},
+      {{"-H"}, "-H"},
       {{"--helpx"}, "--helpx"},
       {{"--version", "--help"}, "--help"},
       {{"--help", "extra"}, "extra"},
@@ -59,17 +79,30 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
       {{""}, ""},
       {{"-"}, "-"},
       {{"-x", "--help"}, "-x"},
+      {{"--data", "/", "--help"}, "--help"},
+      {{"-h", "--data", "/"}, "--data"},
   };
   for (const Case& c : cases) {
     CapturedRun run = RunWithoutTerminal(c.args, kRun);
     EXPECT_EQ(run.status, Exited(2)) << c.named;
     EXPECT_EQ(run.out, "") << c.named;
-    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + std::string(kUsageLine)) << c.named;
+    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + std::string(kUsage)) << c.named;
+  }
+  // The data folder missing after its option, or given twice.
+  const std::pair<std::vector<std::string>, std::string> folderErrors[] = {
+      {{"--data"}, "option '--data' needs a folder"},
+      {{"-d", ""}, "option '-d' needs a folder"},
+      {{"--data", SampleDataDir(), "-d", SampleDataDir()}, "the data folder is given twice ('-d')"},
+  };
+  for (const auto& [args, message] : folderErrors) {
+    CapturedRun run = RunWithoutTerminal(args, kRun);
+    EXPECT_EQ(run.status, Exited(2)) << message;
+    EXPECT_EQ(run.err, "misadose: " + message + "\n" + std::string(kUsage));
   }
 }
 
 TEST(CommandLine, WithoutATerminalItSaysSoAndEnds) {
-  CapturedRun run = RunWithoutTerminal({}, kRun);
+  CapturedRun run = RunWithoutTerminal({}, kRun, {{"MISADOSE_DATA", SampleDataDir()}});
   EXPECT_EQ(run.status, Exited(1)) << Describe(run.status);
   EXPECT_EQ(run.err, "misadose: needs an interactive terminal\n");
   EXPECT_EQ(run.out, "");
@@ -77,6 +110,7 @@ TEST(CommandLine, WithoutATerminalItSaysSoAndEnds) {
   // Output on a terminal but input from elsewhere: the same, and the
   // terminal is not touched.
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.stdinFromNull = true;
   o.stderrToPipe = true;
   PtyTerminal t(o);
@@ -106,6 +140,7 @@ TEST(CommandLine, AnUnusableTerminalTypeIsNamedAndNothingIsDrawn) {
     ScratchDir dir;
     PtyOptions o;
     o.workDir = dir.str();
+    o.env["MISADOSE_DATA"] = SampleDataDir();
     o.env["TERM"] = c.term;
     o.stderrToPipe = true;
     PtyTerminal t(o);

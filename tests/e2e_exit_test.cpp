@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
@@ -33,6 +34,7 @@ TEST_P(EveryEnd, RestoresTheTerminal) {
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   // While it runs the terminal is the program's.
@@ -82,6 +84,7 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   auto belowStatusLine = [](const PtyTerminal& s) {
@@ -124,6 +127,7 @@ TEST(Exit, WithoutAnAlternateScreenEscLeavesTheScreenCleared) {
       ScratchDir dir;
       PtyOptions o;
       o.workDir = dir.str();
+      o.env["MISADOSE_DATA"] = SampleDataDir();
       o.env["TERM"] = term;
       PtyTerminal t(o);
       ASSERT_TRUE(PassFrontMatter(t)) << term << "\n" << t.Dump();
@@ -149,6 +153,7 @@ TEST(Exit, ClosingTheTerminalEndsTheProgram) {
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   t.Hangup();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
@@ -39,6 +40,7 @@ bool ShowsWholePicture(const PtyTerminal& t) {
 PtyOptions In(const ScratchDir& dir, int rows = 25, int cols = 80) {
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.rows = rows;
   o.cols = cols;
   return o;

@@ -1,5 +1,6 @@
-// Start-up on an empty data folder: the main screen, the status line, the
-// colours and frame characters, other terminal sizes and a non-UTF-8 locale.
+// Start-up in a folder of its own (the data from MISADOSE_DATA): the main
+// screen, the status line, the colours and frame characters, other terminal
+// sizes and a non-UTF-8 locale.
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
@@ -21,6 +23,7 @@ constexpr milliseconds kStart{15'000};
 PtyOptions In(const ScratchDir& dir) {
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   return o;
 }
 

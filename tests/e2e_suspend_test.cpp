@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
@@ -28,6 +29,7 @@ PtyOptions Shell(const ScratchDir& dir) {
   o.program = "/bin/bash";
   o.args = {"--norc", "--noprofile", "-i"};
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.env["PS1"] = std::string(kPrompt);
   o.env["HISTFILE"] = "/dev/null";
   return o;
@@ -97,6 +99,7 @@ TEST(Suspend, CtrlZWithoutJobControlKeepsTheProgramRunning) {
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   const std::size_t before = t.BytesWritten();

@@ -1,0 +1,63 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace misadose {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(ParseCommandLine, ReadsTheOptionsAndNamesWhatDoesNotFit) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    std::optional<std::string> folder;
+    std::string error;
+  };
+  const Row rows[] = {
+      {{}, Action::kRun, std::nullopt, ""},
+      {{"-h"}, Action::kHelp, std::nullopt, ""},
+      {{"--help"}, Action::kHelp, std::nullopt, ""},
+      {{"--version"}, Action::kVersion, std::nullopt, ""},
+      {{"--data", "/srv/d"}, Action::kRun, "/srv/d", ""},
+      {{"-d", "rel/d"}, Action::kRun, "rel/d", ""},
+      {{"--data=/srv/d"}, Action::kRun, "/srv/d", ""},
+      {{"-d/srv/d"}, Action::kRun, "/srv/d", ""},
+      {{"--data", "--help"}, Action::kRun, "--help", ""},  // a value is a value
+      {{"--data", "a b"}, Action::kRun, "a b", ""},
+      // Help and version stand alone.
+      {{"--help", "extra"}, Action::kUsageError, std::nullopt, "unexpected argument 'extra'"},
+      {{"--version", "--help"}, Action::kUsageError, std::nullopt, "unexpected argument '--help'"},
+      {{"-h", "--data", "d"}, Action::kUsageError, std::nullopt, "unexpected argument '--data'"},
+      {{"--data", "d", "-h"}, Action::kUsageError, std::nullopt, "unexpected argument '-h'"},
+      {{"-x", "--help"}, Action::kUsageError, std::nullopt, "unexpected argument '-x'"},
+      // Anything else.
+      {{"--helpx"}, Action::kUsageError, std::nullopt, "unexpected argument '--helpx'"},
+      {{"--datafolder"}, Action::kUsageError, std::nullopt, "unexpected argument '--datafolder'"},
+      {{"cases.cdf"}, Action::kUsageError, std::nullopt, "unexpected argument 'cases.cdf'"},
+      {{""}, Action::kUsageError, std::nullopt, "unexpected argument ''"},
+      {{"-"}, Action::kUsageError, std::nullopt, "unexpected argument '-'"},
+      {{"--data", "d", "e"}, Action::kUsageError, std::nullopt, "unexpected argument 'e'"},
+      // The folder missing, empty or given twice.
+      {{"--data"}, Action::kUsageError, std::nullopt, "option '--data' needs a folder"},
+      {{"-d"}, Action::kUsageError, std::nullopt, "option '-d' needs a folder"},
+      {{"--data="}, Action::kUsageError, std::nullopt, "option '--data' needs a folder"},
+      {{"--data", ""}, Action::kUsageError, std::nullopt, "option '--data' needs a folder"},
+      {{"-d", "a", "--data", "b"}, Action::kUsageError, std::nullopt, "the data folder is given twice ('--data')"},
+  };
+  for (const Row& r : rows) {
+    std::string label;
+    for (const char* a : r.args) label += std::string(" [") + a + "]";
+    CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << label;
+    EXPECT_EQ(c.dataFolder, r.folder) << label;
+    EXPECT_EQ(c.error, r.error) << label;
+  }
+}
+
+}  // namespace
+}  // namespace misadose

@@ -1,0 +1,35 @@
+# What `cmake --install build [--prefix P]` puts where: the program and the
+# data tool in bin/, the sample data set in share/misadose/, the man pages,
+# and the documents in share/doc/misadose/.
+include(GNUInstallDirs)
+
+set(MISADOSE_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/misadose)
+
+# The program finds the installed data set from where it lies itself, so
+# that any prefix, a DESTDIR staging or a moved tree finds its own.
+file(RELATIVE_PATH misadose_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/misadose)
+target_compile_definitions(misadose PRIVATE MISADOSE_DATA_FROM_BIN="${misadose_data_from_bin}")
+
+install(TARGETS misadose misadose-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(misadose_sample_files)
+foreach(name cases.cdf tox.cdx tox.cdf therapy.cdx therapy.cdf manage.cdx manage.cdf sortref.cdf nonrefs.cdf)
+  list(APPEND misadose_sample_files ${CMAKE_BINARY_DIR}/data/${name})
+endforeach()
+install(FILES ${misadose_sample_files} DESTINATION ${MISADOSE_INSTALL_DATA_DIR})
+
+# The man pages name the folders of this install layout.
+set(MISADOSE_MAN_DATE "2026-12-23")  # when the pages last changed
+set(MISADOSE_DATA_FROM_BIN ${misadose_data_from_bin})
+set(MISADOSE_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/misadose)
+set(MISADOSE_FULL_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
+foreach(page misadose.1 misadose-data.1 misadose-data.5)
+  configure_file(man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/man/misadose.1 ${CMAKE_BINARY_DIR}/man/misadose-data.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/man/misadose-data.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)

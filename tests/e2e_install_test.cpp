@@ -1,0 +1,132 @@
+// The program as a user gets it from `cmake --install`: every file in its
+// place, and the installed program, started from any other folder with no
+// --data and no MISADOSE_DATA, shows the installed sample data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/journey.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/reference_probe.h"
+#include "tests/support/scratch_dir.h"
+
+namespace misadose::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr milliseconds kInstallTime{60'000};
+const fs::path kBin = MISADOSE_INSTALL_BINDIR;
+const fs::path kData = fs::path(MISADOSE_INSTALL_DATADIR) / "misadose";
+const fs::path kDoc = MISADOSE_INSTALL_DOCDIR;
+const fs::path kMan = MISADOSE_INSTALL_MANDIR;
+
+// `cmake --install` of this build into `prefix`, with `env` (DESTDIR).
+::testing::AssertionResult Install(const std::string& prefix,
+                                   const std::map<std::string, std::optional<std::string>>& env = {}) {
+  CapturedRun run =
+      RunWithoutTerminal({"--install", MISADOSE_BUILD_DIR, "--prefix", prefix}, kInstallTime, env, MISADOSE_CMAKE);
+  if (run.status == Exited(0) && !run.timedOut) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cmake --install: " << Describe(run.status) << "\n" << run.out << run.err;
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Install, PutsEveryFileInItsPlace) {
+  ScratchDir prefix;
+  ASSERT_TRUE(Install(prefix.str()));
+
+  struct Expected {
+    fs::path installed;
+    fs::path source;  // the same bytes; empty: not compared
+    bool program = false;
+  };
+  const fs::path build = MISADOSE_BUILD_DIR, source = MISADOSE_SOURCE_DIR;
+  std::vector<Expected> expected = {
+      {kBin / "misadose", {}, true},
+      {kBin / "misadose-data", {}, true},
+      {kDoc / "README.md", source / "README.md"},
+      {kDoc / "data-format.md", source / "tools" / "README.md"},
+      {kDoc / "LICENSE", source / "LICENSE"},
+      {kMan / "man1" / "misadose.1", build / "man" / "misadose.1"},
+      {kMan / "man1" / "misadose-data.1", build / "man" / "misadose-data.1"},
+      {kMan / "man5" / "misadose-data.5", build / "man" / "misadose-data.5"},
+  };
+  for (const char* name : {"cases.cdf", "tox.cdx", "tox.cdf", "therapy.cdx", "therapy.cdf", "manage.cdx", "manage.cdf",
+                           "sortref.cdf", "nonrefs.cdf"}) {
+    expected.push_back({kData / name, fs::path(SampleDataDir()) / name});
+  }
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, expected.size()) << "nothing more is installed";
+
+  for (const Expected& e : expected) {
+    const fs::path at = prefix.path() / e.installed;
+    ASSERT_TRUE(fs::is_regular_file(at)) << e.installed;
+    if (e.program) {
+      EXPECT_NE(fs::status(at).permissions() & fs::perms::others_exec, fs::perms::none) << e.installed;
+    }
+    if (!e.source.empty()) {
+      EXPECT_FALSE(Contents(at).empty()) << e.installed;
+      EXPECT_EQ(Contents(at), Contents(e.source)) << e.installed;
+    }
+  }
+  // The man pages carry their names and this version.
+  const std::string page = Contents(prefix.path() / kMan / "man1" / "misadose.1");
+  EXPECT_TRUE(page.starts_with(".TH MISADOSE 1 ")) << page.substr(0, 80);
+  EXPECT_NE(page.substr(0, page.find('\n')).find("\"misadose " MISADOSE_VERSION "\""), std::string::npos);
+}
+
+TEST(Install, TheInstalledProgramShowsTheInstalledDataFromAnotherFolder) {
+  ScratchDir prefix, elsewhere;
+  ASSERT_TRUE(Install(prefix.str()));
+
+  PtyOptions o;
+  o.program = (prefix.path() / kBin / "misadose").string();
+  o.workDir = elsewhere.str();
+  o.env["MISADOSE_DATA"] = std::nullopt;
+  PtyTerminal t(o);
+  EXPECT_TRUE(ShowsReferences(t, References::kSample));
+  t.Send(Key::Esc);
+  t.Send(Key::Esc);
+  t.Send(Key::Esc);
+  auto end = t.WaitExit(milliseconds(10'000));
+  ASSERT_TRUE(end) << t.Dump();
+  EXPECT_EQ(*end, Exited(0)) << Describe(*end);
+
+  // The installed data tool finds nothing wrong with the installed data.
+  CapturedRun check = RunWithoutTerminal({"check", (prefix.path() / kData).string()}, milliseconds(30'000), {},
+                                         (prefix.path() / kBin / "misadose-data").string());
+  EXPECT_EQ(check.status, Exited(0)) << check.out << check.err;
+  EXPECT_EQ(check.err, "");
+}
+
+// Installed for one prefix into a staging folder (DESTDIR), then moved: the
+// program still finds the data beside it.
+TEST(Install, AStagedAndMovedTreeFindsItsOwnData) {
+  ScratchDir stage, elsewhere;
+  ASSERT_TRUE(Install("/opt/misadose", {{"DESTDIR", stage.str()}}));
+  const fs::path moved = stage.path() / "moved";
+  fs::rename(stage.path() / "opt" / "misadose", moved);
+
+  PtyOptions o;
+  o.program = (moved / kBin / "misadose").string();
+  o.workDir = elsewhere.str();
+  o.env["MISADOSE_DATA"] = std::nullopt;
+  PtyTerminal t(o);
+  EXPECT_TRUE(ShowsReferences(t, References::kSample));
+}
+
+}  // namespace
+}  // namespace misadose::testing
