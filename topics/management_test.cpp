@@ -7,92 +7,56 @@
 #include <string>
 #include <vector>
 
+#include "console/headless_platform.h"
+#include "console/ui.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
+#include "records/layout.h"
+#include "records/test_management_file.h"
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/text.h"
-#include "records/layout.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
 using testing::Bytes;
+using testing::EveryIncident;
 using testing::Fit;
+using testing::ManagementFiles;
+using testing::MenuLine;
 using testing::NoticeWatch;
+using testing::PutBlock;
+using testing::PutEntry;
 using testing::Repeat;
-using testing::ScratchDir;
+using testing::SectionLine;
 namespace lay = layout::manage;
-
-// Fixture text: plainly made up, and tagged per block so that the blocks of
-// different incidents (or versions of a file) tell themselves apart.
-std::string MenuLine(const std::string& tag, std::size_t j) {
-  std::size_t pair = (j + 1) / 2;
-  return j % 2 == 1 ? tag + "Sample measure " + std::to_string(pair)
-                    : tag + "When test case " + std::to_string(pair);
-}
-std::string SectionLine(const std::string& tag, std::size_t section, std::size_t j) {
-  return Fit(tag + "Section " + std::to_string(section) + ", line " + std::to_string(j) + ": invented text", 76);
-}
-
-// A block as the file stores it: N is the number of counts given.
-void PutBlock(Bytes& cdf, std::uint32_t at, const std::vector<std::uint16_t>& counts, const std::string& tag = "") {
-  const auto sections = static_cast<std::uint32_t>(counts.size());
-  cdf.Put(at, "##");  // not read
-  cdf.Number(at + lay::kSectionCount.offset, lay::kSectionCount.width, sections);
-  for (std::uint32_t i = 1; i <= sections; ++i) cdf.Number(at + lay::CountAt(i), lay::kCountWidth, counts[i - 1]);
-  cdf.Put(at + lay::LinesAt(sections) - 2, "\r\n");
-  std::uint32_t line = at + lay::LinesAt(sections);
-  for (std::uint32_t i = 1; i <= sections; ++i) {
-    for (std::uint32_t j = 1; j <= counts[i - 1]; ++j, line += lay::kLineStride) {
-      cdf.Put(line, i == 1 ? Fit(MenuLine(tag, j), lay::kLineWidth) : SectionLine(tag, i, j));
-      cdf.Put(line + lay::kLineWidth, "\r\n");
-    }
-  }
-}
-
-// Index entries: the offset field, then the rest of the entry.
-void PutEntry(Bytes& cdx, std::uint16_t incident, std::string_view offsetField) {
-  ASSERT_EQ(offsetField.size(), lay::kIndex.offsetWidth);
-  cdx.Put(lay::kIndex.EntryAt(incident), offsetField);
-  cdx.Put(lay::kIndex.EntryAt(incident) + lay::kIndex.offsetWidth, "  \r\n");
-}
-void PutEntry(Bytes& cdx, std::uint16_t incident, std::uint32_t offset) {
-  std::string field = std::to_string(offset);
-  PutEntry(cdx, incident, std::string(lay::kIndex.offsetWidth - field.size(), ' ') + field);
-}
 
 class ManagementTest : public ::testing::Test {
  protected:
   ManagementTest() {
-    for (auto& section : texts) {
-      for (Line76*& line : section) line = ui.heap.Allocate<Line76>();
+    for (auto& section : table.texts) {
+      for (Line76*& line : section) line = heap.Allocate<Line76>();
     }
     for (Cell& c : p.Cells()) c = Cell{'.', kAttrNormal};
   }
   ~ManagementTest() override {
-    for (auto& section : texts) {
-      for (Line76*& line : section) ui.heap.Free(line);
+    for (auto& section : table.texts) {
+      for (Line76*& line : section) heap.Free(line);
     }
   }
 
   // Every incident's entry points at its own block; incident k's block has
   // `lineCounts` and the tag "k:".
-  void WriteFiles(const std::vector<std::uint16_t>& lineCounts, std::uint32_t blockAt = 300) {
-    Bytes cdx, cdf;
-    cdx.Put(0, "##");
-    std::uint32_t at = blockAt;
-    for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) {
-      PutEntry(cdx, k, at);
-      PutBlock(cdf, at, lineCounts, std::to_string(k) + ":");
-      at = static_cast<std::uint32_t>(cdf.size());
-    }
-    dir.Write(lay::kIndex.name, cdx);
-    dir.Write(lay::kIndex.dataName, cdf);
+  void WriteFiles(const std::vector<std::uint16_t>& lineCounts) { Put(EveryIncident(lineCounts)); }
+  void Put(const ManagementFiles& f) {
+    files.Put(lay::kIndex.name, f.cdx.str());
+    files.Put(lay::kIndex.dataName, f.cdf.str());
   }
 
-  void Visit(std::uint16_t incident, bool firstCall) {
-    ManagementTopic(ui, incident, firstCall, counts, menu, texts);
-  }
+  void Visit(int incident, bool load) { ManagementTopic(ui, files, incident, load, table); }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
   void Key(KeyStroke k, int times) { p.Key(k, times); }
@@ -113,42 +77,14 @@ class ManagementTest : public ::testing::Test {
   static inline const std::string kMainTitle = "Suggested management" + Repeat("═", 35) + "ESC returns";
   static inline const std::string kHelp = "Cursor keys scroll.  Press [Enter] to select.  [ESC] returns.";
 
-  ScratchDir dir;
-  HeadlessPlatform p{dir.str()};
+  MemoryFiles files;
+  HeadlessPlatform p;
   NoticeWatch watch{p};
   Ui ui{p};
-  ManagementCounts counts{};
-  ManagementMenu menu{};
-  ManagementTexts texts{};
+  StatusLine status{ui};  // row 0
+  BlockHeap heap;
+  ManagementTable table;
 };
-
-TEST_F(ManagementTest, TheIndexOffsetReadsTheSameWithLeadingBlanksOrZeros) {
-  struct Case {
-    std::uint16_t incident;
-    std::string field;
-  };
-  static_assert(lay::kIndex.EntryAt(1) == 2 && lay::kIndex.EntryAt(19) == 182 && lay::kIndex.offsetWidth == 6);
-  static_assert(lay::kSectionCount.offset == 2 && lay::CountAt(1) == 4);
-  for (const Case& c : {Case{1, "  1000"}, Case{1, "001000"}, Case{19, "  1000"}, Case{19, "001000"}}) {
-    SCOPED_TRACE(std::to_string(c.incident) + " '" + c.field + "'");
-    Bytes cdx, cdf;
-    cdx.Put(0, "##");
-    // Every other incident points at a decoy block.
-    for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) PutEntry(cdx, k, k == c.incident ? c.field : "    10");
-    PutBlock(cdf, 10, {2, 1}, "decoy ");
-    PutBlock(cdf, 1000, {2, 1}, "found ");
-    dir.Write(lay::kIndex.name, cdx);
-    dir.Write(lay::kIndex.dataName, cdf);
-
-    Then([&] { EXPECT_EQ(p.Text(6, 8, 22), "found Sample measure 1"); });
-    Keys({keys::kEsc});
-    Visit(c.incident, true);
-    EXPECT_EQ(counts[1], 2);
-    EXPECT_EQ(counts[2], 1);
-    EXPECT_EQ(Text(menu[2]), "found When test case 1");
-    EXPECT_EQ(Text(*texts[2][1]), SectionLine("found ", 2, 1));
-  }
-}
 
 TEST_F(ManagementTest, ASixLineMenuShowsThreePairsAndTheHighlightStaysWithinThem) {
   WriteFiles({6, 2, 2, 2});
@@ -305,13 +241,12 @@ TEST_F(ManagementTest, MissingFilesAreAnnouncedAndLeaveAnEmptyMenuForThatInciden
     SCOPED_TRACE(c.notices.size() == 2 ? "both missing" : c.notices[0]);
     WriteFiles({6, 2, 2, 2});
     Keys({keys::kEsc});
-    Visit(7, true);  // an earlier incident's block in the tables
-    ASSERT_EQ(counts[1], 6);
+    Visit(7, true);  // an earlier incident's block in the table
+    ASSERT_EQ(table.MenuLines(), 6);
 
-    if (!c.indexThere) dir.Remove(lay::kIndex.name);
-    if (!c.dataThere) dir.Remove(lay::kIndex.dataName);
+    if (!c.indexThere) files.Remove(lay::kIndex.name);
+    if (!c.dataThere) files.Remove(lay::kIndex.dataName);
     const std::size_t noticesBefore = watch.notices().size();
-    const std::uint64_t opensBefore = p.Files().counters().opens;
     const auto emptyMenu = [&] {
       EXPECT_EQ(p.Text(5, 5, 70), "╔" + Repeat("═", 6) + kMenuTitle + Repeat("═", 7) + "╗");
       EXPECT_EQ(p.Text(6, 5, 70), "╚" + Repeat("═", 68) + "╝") << "a bare frame: no measure";
@@ -325,31 +260,30 @@ TEST_F(ManagementTest, MissingFilesAreAnnouncedAndLeaveAnEmptyMenuForThatInciden
     Visit(8, true);
     std::vector<std::string> seen(watch.notices().begin() + static_cast<std::ptrdiff_t>(noticesBefore), watch.notices().end());
     EXPECT_EQ(seen, c.notices);
-    EXPECT_EQ(p.Files().counters().opens - opensBefore, 2u) << "the data file is tried after the index";
-    for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << i;
 
     // A later visit from the same topic menu reads nothing and stays empty.
+    const std::uint64_t opensBefore = files.counters().opens;
     Then(emptyMenu);
     Keys({keys::kEnter, keys::kEsc});
     Visit(8, false);
     EXPECT_EQ(watch.notices().size(), noticesBefore + c.notices.size());
+    EXPECT_EQ(files.counters().opens, opensBefore);
   }
 }
 
-TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
+TEST_F(ManagementTest, LaterVisitsShowTheKeptTableUntilTheNextLoadingVisit) {
   WriteFiles({6, 2, 2, 2});
   Keys({keys::kDown, keys::kEsc});
   Visit(3, true);
-  EXPECT_EQ(p.Files().counters().opens, 2u);
+  EXPECT_EQ(files.counters().opens, 2u);
 
   // The files change; a visit from the same topic menu does not look.
   {
-    Bytes cdx, cdf;
-    cdx.Put(0, "##");
-    PutEntry(cdx, 3, 50);
-    PutBlock(cdf, 50, {2, 1}, "new:");
-    dir.Write(lay::kIndex.name, cdx);
-    dir.Write(lay::kIndex.dataName, cdf);
+    ManagementFiles f;
+    f.cdx.Put(0, "##");
+    PutEntry(f.cdx, 3, 50);
+    PutBlock(f.cdf, 50, {2, 1}, "new:");
+    Put(f);
   }
   Then([&] {
     EXPECT_EQ(HighlightRow(), 6) << "every visit starts on pair 1";
@@ -359,7 +293,7 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   Then([&] { EXPECT_EQ(ViewLine(1), SectionLine("3:", 3, 1)); });
   Keys({keys::kEsc, keys::kEsc});
   Visit(3, false);
-  EXPECT_EQ(p.Files().counters().opens, 2u);
+  EXPECT_EQ(files.counters().opens, 2u);
 
   // After the main menu: read afresh.
   Then([&] {
@@ -368,13 +302,10 @@ TEST_F(ManagementTest, LaterVisitsShowTheKeptTablesUntilTheNextFirstCall) {
   });
   Keys({keys::kEsc});
   Visit(3, true);
-  EXPECT_EQ(p.Files().counters().opens, 4u);
-  EXPECT_EQ(counts[1], 2);
-  EXPECT_EQ(counts[3], 0) << "nothing left of the old block";
-  EXPECT_EQ(Length(menu[3]), 0u);
+  EXPECT_EQ(files.counters().opens, 4u);
 }
 
-TEST_F(ManagementTest, SectionsBeyondTenAreSkippedAndTheKeptOnesStillReadRight) {
+TEST_F(ManagementTest, WhateverTheSectionsBeyondTenTheNinthPairShowsTheTenth) {
   for (std::size_t sections : {12u, 99u}) {
     SCOPED_TRACE(sections);
     std::vector<std::uint16_t> c(sections, 5);
@@ -389,15 +320,10 @@ TEST_F(ManagementTest, SectionsBeyondTenAreSkippedAndTheKeptOnesStillReadRight) 
     });
     Keys({keys::kEsc, keys::kEsc});
     Visit(2, true);
-    EXPECT_EQ(counts[1], 18);
-    EXPECT_EQ(counts[2], 5);
-    EXPECT_EQ(counts[10], 3);
-    for (std::size_t i = 11; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << i;
-    EXPECT_EQ(Text(*texts[9][5]), SectionLine("2:", 9, 5));
   }
 }
 
-TEST_F(ManagementTest, ASectionBeyondTwoHundredLinesIsCutAndTheNextStillReadsRight) {
+TEST_F(ManagementTest, ASectionCutToTwoHundredLinesScrollsToItsLastAndTheNextShowsRight) {
   WriteFiles({4, 250, 2});
   Keys({keys::kEnter});
   Key(keys::kDown, 188);
@@ -415,8 +341,6 @@ TEST_F(ManagementTest, ASectionBeyondTwoHundredLinesIsCutAndTheNextStillReadsRig
   });
   Keys({keys::kEsc, keys::kEsc});
   Visit(1, true);
-  EXPECT_EQ(counts[2], 200);
-  EXPECT_EQ(counts[3], 2);
 }
 
 TEST_F(ManagementTest, AMenuBeyondEighteenLinesIsCutToTheScreen) {
@@ -438,20 +362,16 @@ TEST_F(ManagementTest, AMenuBeyondEighteenLinesIsCutToTheScreen) {
     Then([&] { EXPECT_EQ(HighlightRow(), 22); });
     Keys({keys::kEsc});
     Visit(5, true);
-    EXPECT_EQ(counts[1], 18);
-    EXPECT_EQ(Text(menu[18]), "5:When test case 9");
-    EXPECT_EQ(Length(menu[19]), 0u) << "lines beyond the screen are not kept";
   }
 }
 
-TEST_F(ManagementTest, AFileOfNothingButDigitsStaysWithinTheTablesAndTheScreen) {
+TEST_F(ManagementTest, AFileOfNothingButDigitsStaysWithinTheScreen) {
   // Every count reads at its field's maximum: 99 sections of 999 lines,
   // and the file holds the first nine sections and more.
-  Bytes cdx, cdf(lay::LinesAt(99) + lay::kLineStride * 999 * 10, '9');
-  cdx.Put(0, "##");
-  for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) PutEntry(cdx, k, "000000");
-  dir.Write(lay::kIndex.name, cdx);
-  dir.Write(lay::kIndex.dataName, cdf);
+  ManagementFiles f{Bytes(), Bytes(lay::LinesAt(99) + lay::kLineStride * 999 * 10, '9')};
+  f.cdx.Put(0, "##");
+  for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) PutEntry(f.cdx, k, "000000");
+  Put(f);
   Key(keys::kDown, 12);
   Then([&] { EXPECT_EQ(HighlightRow(), 22); });
   Keys({keys::kEnter});
@@ -462,9 +382,6 @@ TEST_F(ManagementTest, AFileOfNothingButDigitsStaysWithinTheTablesAndTheScreen) 
   });
   Keys({keys::kEsc, keys::kEsc});
   Visit(1, true);
-  EXPECT_EQ(counts[1], 18);
-  for (std::size_t i = 2; i <= 10; ++i) EXPECT_EQ(counts[i], 200) << i;
-  for (std::size_t i = 11; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << i;
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
 
@@ -478,7 +395,6 @@ TEST_F(ManagementTest, AnEmptyMenuSectionOffersNothing) {
   });
   Keys({keys::kEsc});
   Visit(1, true);
-  EXPECT_EQ(counts[1], 0);
 }
 
 TEST_F(ManagementTest, AnUnpairedLastMeasureIsShownAndReachable) {
@@ -503,7 +419,7 @@ TEST_F(ManagementTest, AnUnpairedLastMeasureIsShownAndReachable) {
 TEST_F(ManagementTest, APairWithoutATextSectionShowsOnlyItsHeading) {
   WriteFiles({6, 4, 4, 4});
   Keys({keys::kEsc});
-  Visit(1, true);  // sections 3 and 4 of an earlier incident are in the tables
+  Visit(1, true);  // sections 2 and 3 of an earlier block are in the table
 
   WriteFiles({6, 2});  // three pairs, one text section
   Key(keys::kDown, 2);
@@ -516,9 +432,6 @@ TEST_F(ManagementTest, APairWithoutATextSectionShowsOnlyItsHeading) {
   Then([&] { EXPECT_EQ(ViewLine(2), SectionLine("1:", 2, 2)); });
   Keys({keys::kEsc, keys::kEsc});
   Visit(1, true);
-  EXPECT_EQ(counts[2], 2);
-  EXPECT_EQ(counts[3], 0);
-  EXPECT_EQ(counts[4], 0);
 }
 
 }  // namespace

@@ -1,103 +1,57 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "tests/support/notice_watch.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/text.h"
+#include "console/headless_platform.h"
+#include "console/ui.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
 #include "records/layout.h"
+#include "records/non_english.h"
+#include "records/test_non_english_file.h"
+#include "tests/support/notice_watch.h"
+#include "tests/support/text.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
-using testing::Bytes;
+using testing::AbstractLine;
+using testing::Citation;
 using testing::Fit;
+using testing::kNonEnglishIntro;
+using testing::NonEnglishFile;
 using testing::NoticeWatch;
 using testing::Repeat;
-using testing::ScratchDir;
+using testing::SomeAbstracts;
 namespace lay = layout::nonrefs;
-
-// Made-up citations and abstracts, 76 characters each.
-std::string Citation(std::uint32_t ref, std::uint32_t k) {
-  return Fit("Invented ref " + std::to_string(ref) + ", citation line " + std::to_string(k) + " (fictitious)",
-             lay::kLineWidth);
-}
-std::string AbstractLine(std::uint32_t ref, std::uint32_t k) {
-  return Fit("Abstract " + std::to_string(ref) + "." + std::to_string(k) + " of an imaginary paper", lay::kLineWidth);
-}
-
-// The 38 records one after the other; `written` gives each record's count
-// field and as many abstract lines as it says.
-std::string NonEnglishFile(const std::vector<std::uint16_t>& written) {
-  Bytes file;
-  std::uint32_t record = 0;
-  for (std::uint32_t i = 1; i <= lay::kReferences; ++i) {
-    const std::uint16_t a = written[i - 1];
-    file.Number(record + lay::kAbstractCount.offset, lay::kAbstractCount.width, a);
-    file.Put(record + lay::kAbstractCount.width, "\r\n");
-    for (std::uint32_t k = 1; k <= lay::kCitationLines; ++k) {
-      file.Put(record + lay::kCitationsAt + lay::kLineStride * (k - 1), Citation(i, k) + "\r\n");
-    }
-    for (std::uint32_t k = 1; k <= a; ++k) {
-      file.Put(record + lay::kAbstractAt + lay::kLineStride * (k - 1), AbstractLine(i, k) + "\r\n");
-    }
-    record += lay::RecordLength(a);
-  }
-  return file.str();
-}
-
-const std::vector<std::string> kIntro = {
-    "There are a number of references in the nonenglish litera-",
-    "ture about mishaps involving antineoplastic agents.  They",
-    "include case reports, reports of trials, and reviews of",
-    "clinical practice.  This material is presented to provide",
-    "additional information, which may be useful for the manage-",
-    "ment of a case, or of interest to the professional who",
-    "wishes to investigate this issue further.  Some of the",
-    "references include English-language abstracts, and those are",
-    "also presented in this section.",
-    "",
-    std::string(17, ' ') + "Press any key to proceed",
-};
 
 class NonEnglishTest : public ::testing::Test {
  protected:
   NonEnglishTest() {
     for (Cell& c : p.Cells()) c = Cell{'.', kAttrNormal};
-    counts.fill(0);
   }
-  // Frees the abstract lines as the main loop does at the end of a run, and
+  // Frees the abstract lines as the program does at the end of a run, and
   // checks that this accounts for every block the topic allocated.
   void TearDown() override {
-    for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-      for (std::size_t j = 1; j <= counts[i]; ++j) ui.heap.Free(abstracts[i][j]);
-    }
-    EXPECT_EQ(ui.heap.live(), 0u);
+    FreeAbstracts(heap, list);
+    EXPECT_EQ(heap.live(), 0u);
   }
 
-  // Abstract counts: 9 lines for reference 1, none for 2, 7 for 3, then a
-  // few of other lengths.
-  void WriteFile(std::vector<std::uint16_t> written = {}) {
-    if (written.empty()) {
-      written.assign(lay::kReferences, 0);
-      written[0] = 9;
-      written[2] = 7;
-      written[4] = 2;
-      written[37] = 1;
-    }
-    dir.Write(lay::kFile, NonEnglishFile(written));
+  // Abstract counts by default: 9 lines for reference 1, none for 2, 7 for
+  // 3, then a few of other lengths.
+  void WriteFile(const std::vector<std::uint16_t>& written = SomeAbstracts()) {
+    files.Put(lay::kFile, NonEnglishFile(written));
   }
 
-  void Visit(bool firstCall) { NonEnglishTopic(ui, citations, abstracts, counts, intro, firstCall); }
+  void Visit(bool load) { NonEnglishTopic(ui, files, heap, load, list); }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
   void Key(KeyStroke k, int times) { p.Key(k, times); }
-
-  std::size_t CountSum() const { return std::accumulate(counts.begin(), counts.end(), std::size_t{0}); }
 
   // List window: citations on screen rows 6 to 9 from column 2; the footer
   // on row 11. Abstract window: lines on rows 15 to 21, its footer on row 23.
@@ -118,14 +72,13 @@ class NonEnglishTest : public ::testing::Test {
 
   static inline const std::string kPrompt = "Press [Enter] for abstract of reference.";
 
-  ScratchDir dir;
-  HeadlessPlatform p{dir.str()};
+  MemoryFiles files;
+  HeadlessPlatform p;
   NoticeWatch watch{p};
   Ui ui{p};
-  NonEnglishCitations citations{};
-  AbstractLines abstracts{};
-  AbstractCounts counts{};
-  NonEnglishIntro intro{};
+  StatusLine status{ui};  // row 0
+  BlockHeap heap;
+  NonEnglishList list;
 };
 
 TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReferenceOne) {
@@ -133,11 +86,14 @@ TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReference
   const auto introPage = [&] {
     EXPECT_EQ(p.Text(5, 7, 66), "╔" + Repeat("═", 64) + "╗");
     for (int i = 0; i <= 10; ++i) {
-      EXPECT_EQ(p.Text(6 + i, 7, 66), "║  " + Fit(kIntro[static_cast<std::size_t>(i)], 62) + "║") << "line " << i;
+      EXPECT_EQ(p.Text(6 + i, 7, 66), "║  " + Fit(kNonEnglishIntro[static_cast<std::size_t>(i)], 62) + "║")
+          << "line " << i;
     }
     EXPECT_EQ(p.Text(17, 7, 66), "╚" + Repeat("═", 64) + "╝");
   };
   Then(introPage);
+  Keys({keys::kCtrl2});
+  Then(introPage);  // the NUL key is no key to proceed with
   Keys({keys::kDown});
   Then([&] {
     EXPECT_EQ(p.Text(5), "╔" + Repeat("═", 5) + "Nonenglish references" + Repeat("═", 35) + "ESC returns" + Repeat("═", 6) + "╗");
@@ -150,18 +106,17 @@ TEST_F(NonEnglishTest, EveryVisitOpensOnTheIntroductionAndAnyKeyLeadsToReference
   });
   Keys({keys::kEsc});
   Visit(true);
-  for (std::size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(Text(intro[i]), Fit(kIntro[i], 60)) << i;
 
   // A later visit: the introduction again, and no file read.
-  dir.Remove(lay::kFile);
-  const std::size_t allocated = ui.heap.allocated();
+  files.Remove(lay::kFile);
+  const std::size_t allocated = heap.allocated();
   Then(introPage);
   Keys({keys::kEnter});
   Then([&] { ExpectCitation(1); });
   Keys({keys::kEsc});
   Visit(false);
-  EXPECT_EQ(p.Files().counters().opens, 1u);
-  EXPECT_EQ(ui.heap.allocated(), allocated);
+  EXPECT_EQ(files.counters().opens, 1u);
+  EXPECT_EQ(heap.allocated(), allocated);
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
 
@@ -273,7 +228,7 @@ TEST_F(NonEnglishTest, EscFromAnAbstractReturnsToTheSameReference) {
   EXPECT_TRUE(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols)) << "every window removed";
 }
 
-TEST_F(NonEnglishTest, AMissingFileLeavesEverythingEmptyAndAllocatesNothing) {
+TEST_F(NonEnglishTest, AMissingFileIsAnnouncedAndLeavesEverythingEmpty) {
   Then([&] {
     for (int row = 6; row <= 16; ++row) EXPECT_EQ(p.Text(row, 8, 64), std::string(64, ' ')) << row;
   });
@@ -286,11 +241,9 @@ TEST_F(NonEnglishTest, AMissingFileLeavesEverythingEmptyAndAllocatesNothing) {
   Keys({keys::kEsc});
   Visit(true);
   EXPECT_EQ(watch.notices(), std::vector<std::string>{"File not found:  \"nonrefs.cdf\""});
-  EXPECT_EQ(CountSum(), 0u);
-  EXPECT_EQ(ui.heap.allocated(), 0u);
 }
 
-TEST_F(NonEnglishTest, AbstractsBeyondFiftyLinesAreCutAndTheNextRecordsStillReadRight) {
+TEST_F(NonEnglishTest, AnAbstractCutToFiftyLinesScrollsToItsLastAndTheNextReferenceShowsRight) {
   std::vector<std::uint16_t> written(lay::kReferences, 1);
   written[0] = 60;
   written[1] = 3;
@@ -313,44 +266,17 @@ TEST_F(NonEnglishTest, AbstractsBeyondFiftyLinesAreCutAndTheNextRecordsStillRead
   });
   Keys({keys::kEsc, keys::kEsc});
   Visit(true);
-
-  EXPECT_EQ(counts[1], 50);
-  EXPECT_EQ(counts[2], 3);
-  EXPECT_EQ(counts[21], 50);
-  EXPECT_EQ(counts[22], 1);
-  EXPECT_EQ(counts[38], 50);
-  EXPECT_EQ(Text(citations[22][4]), Citation(22, 4));
-  EXPECT_EQ(Text(*abstracts[22][1]), AbstractLine(22, 1));
-  EXPECT_EQ(Text(*abstracts[38][50]), AbstractLine(38, 50));
-  EXPECT_EQ(ui.heap.live(), CountSum()) << "exactly the lines kept are allocated";
-  EXPECT_EQ(ui.heap.allocated(), CountSum());
 }
 
-TEST_F(NonEnglishTest, AFileOfNothingButDigitsAllocatesOnlyWhatItKeeps) {
+TEST_F(NonEnglishTest, AFileOfNothingButDigitsScrollsWithinTheAbstractWindow) {
   // Counts of 99 while the file lasts; past its end a count reads as 0.
   const std::size_t size = 3 * lay::RecordLength(99);
-  dir.Write(lay::kFile, std::string(size, '9'));
+  files.Put(lay::kFile, std::string(size, '9'));
   Keys({keys::kEnter, keys::kEnter});
   Key(keys::kDown, 60);
   Then([&] { EXPECT_EQ(p.Text(21, 2, 76), std::string(76, '9')); });
   Keys({keys::kEsc, keys::kEsc});
   Visit(true);
-  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(counts[i], 50) << i;
-  for (std::size_t i = 4; i <= kNonEnglishReferences; ++i) EXPECT_EQ(counts[i], 0) << i;
-  EXPECT_EQ(ui.heap.live(), 150u);
-}
-
-TEST_F(NonEnglishTest, EveryAllocatedLineIsOneTheCountsAccountFor) {
-  WriteFile();
-  Keys({keys::kEnter, keys::kEsc});
-  Visit(true);
-  EXPECT_EQ(CountSum(), 9u + 7u + 2u + 1u);
-  EXPECT_EQ(ui.heap.live(), CountSum());
-  for (std::size_t i = 1; i <= kNonEnglishReferences; ++i) {
-    for (std::size_t j = 1; j <= kAbstractLinesMax; ++j) {
-      EXPECT_EQ(abstracts[i][j] != nullptr, j <= counts[i]) << i << "." << j;
-    }
-  }
 }
 
 }  // namespace

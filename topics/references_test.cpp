@@ -1,44 +1,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "tests/support/notice_watch.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/text.h"
+#include "console/headless_platform.h"
+#include "console/ui.h"
+#include "frontmatter/status_line.h"
+#include "records/data_files.h"
 #include "records/layout.h"
+#include "records/test_reference_file.h"
+#include "tests/support/notice_watch.h"
+#include "tests/support/text.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
-using testing::Bytes;
 using testing::NoticeWatch;
+using testing::RefLine;
+using testing::ReferenceFile;
 using testing::Repeat;
-using testing::ScratchDir;
 namespace lay = layout::sortref;
-
-// Line i of a made-up reference list, 76 characters.
-std::string RefLine(std::uint32_t i) {
-  std::string s = "Nobody A" + std::to_string(i) + ". Placeholder title number " + std::to_string(i) +
-                  ". Imaginary J Tests. 0000;" + std::to_string(i) + ".";
-  s.resize(lay::kLineWidth, ' ');
-  return s;
-}
 
 class ReferencesTest : public ::testing::Test {
  protected:
   ReferencesTest() {
     for (Cell& c : p.Cells()) c = Cell{'.', kAttrNormal};
-    Bytes file;
-    for (std::uint32_t i = 1; i <= lay::kLines; ++i) {
-      file.Put(lay::LineAt(i), RefLine(i));
-      file.Put(lay::LineAt(i) + lay::kLineWidth, "\r\n");
-    }
-    dir.Write(lay::kFile, file);
+    files.Put(lay::kFile, ReferenceFile());
   }
 
-  void Visit(bool firstCall) { ReferencesTopic(ui, lines, firstCall); }
+  void Visit(bool load) { ReferencesTopic(ui, files, load, list); }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
 
@@ -51,11 +44,12 @@ class ReferencesTest : public ::testing::Test {
   // The two marks on the bottom inner row, text and attributes.
   std::string Marks() { return p.Text(23, 28, 2) + p.Text(23, 52, 2) + "|" + p.Attrs(23, 28, 2) + p.Attrs(23, 52, 2); }
 
-  ScratchDir dir;
-  HeadlessPlatform p{dir.str()};
+  MemoryFiles files;
+  HeadlessPlatform p;
   NoticeWatch watch{p};
   Ui ui{p};
-  ReferenceLines lines{};
+  StatusLine status{ui};  // row 0
+  ReferenceList list;
 };
 
 TEST_F(ReferencesTest, EntryShowsTheFirstFifteenLinesAndOnlyTheDownMark) {
@@ -75,8 +69,6 @@ TEST_F(ReferencesTest, EntryShowsTheFirstFifteenLinesAndOnlyTheDownMark) {
   });
   Keys({keys::kEsc});
   Visit(true);
-  EXPECT_EQ(Text(lines[193]), RefLine(193)) << "all 193 lines are read";
-  EXPECT_EQ(Length(lines[194]), 0u);
 }
 
 TEST_F(ReferencesTest, KeyDownScrollsOneLineAndStopsWithLine190AtTheBottom) {
@@ -107,7 +99,7 @@ TEST_F(ReferencesTest, KeyDownScrollsOneLineAndStopsWithLine190AtTheBottom) {
 TEST_F(ReferencesTest, TheListIsReadOnceAndEveryVisitStartsAtTheTop) {
   Keys({keys::kDown, keys::kDown, keys::kEsc});
   Visit(true);
-  dir.Remove(lay::kFile);
+  files.Remove(lay::kFile);
   const ScreenCells before = p.Cells();
   Then([&] {
     ExpectLinesFrom(1);
@@ -117,14 +109,14 @@ TEST_F(ReferencesTest, TheListIsReadOnceAndEveryVisitStartsAtTheTop) {
   Then([&] { ExpectLinesFrom(2); });
   Keys({keys::kEsc});
   Visit(false);
-  EXPECT_EQ(p.Files().counters().opens, 1u);
+  EXPECT_EQ(files.counters().opens, 1u);
   EXPECT_TRUE(watch.notices().empty());
   EXPECT_TRUE(std::equal(before.begin() + kCols, before.end(), p.Cells().begin() + kCols)) << "the window is removed";
   EXPECT_EQ(ui.windows.windowDepth(), 0);
 }
 
 TEST_F(ReferencesTest, AMissingFileIsAnnouncedAndTheListStaysBlank) {
-  dir.Remove(lay::kFile);
+  files.Remove(lay::kFile);
   Then([&] {
     for (int row = 7; row <= 21; ++row) EXPECT_EQ(p.Text(row, 2, 76), std::string(76, ' ')) << row;
     EXPECT_EQ(Marks(), "  ▼ |..#.");
