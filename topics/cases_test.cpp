@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/topic_harness.h"
 #include "records/layout.h"
+#include "records/test_case_file.h"
+#include "tests/support/topic_harness.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -14,57 +15,18 @@ namespace {
 namespace cases = layout::cases;
 using testing::Bytes;
 using testing::Pad;
+using testing::PutCase;
 using testing::Repeat;
+using testing::SampleCase;
 using testing::SamePicture;
+using testing::StoredCase;
 using testing::TopicHarness;
-
-// One record's fields as stored (each blank-padded to its width when
-// written).
-struct CaseRecord {
-  std::string numberOfCases;
-  std::array<std::array<std::string, 2>, cases::kPairCount> pairs;  // in file order
-  std::string numberOfDeaths;
-  std::array<std::string, cases::kCommentLines> comments;
-};
-
-// A synthetic record whose every field names itself and the incident.
-CaseRecord Sample(int incident) {
-  const std::string k = std::to_string(incident);
-  CaseRecord r;
-  r.numberOfCases = "  1" + k;
-  const char* names[] = {"age", "wt", "disc", "dose", "ndose", "prior", "death"};
-  for (int item = 0; item < cases::kPairCount; ++item) {
-    for (int line = 0; line < 2; ++line) {
-      r.pairs[static_cast<std::size_t>(item)][static_cast<std::size_t>(line)] =
-          " " + std::string(names[item]) + k + "." + std::to_string(line + 1) + "  ";
-    }
-  }
-  r.numberOfDeaths = " " + k;
-  r.comments = {"Sample comment one of " + k, "  Sample comment two", "", "Never read", "", ""};
-  return r;
-}
-
-void PutRecord(Bytes& file, std::uint16_t incident, const CaseRecord& r) {
-  const std::uint32_t at = cases::RecordAt(incident);
-  file.Put(at + cases::kNumberOfCases.offset, Pad(r.numberOfCases, cases::kNumberOfCases.width));
-  for (int item = 0; item < cases::kPairCount; ++item) {
-    for (int line = 1; line <= 2; ++line) {
-      const layout::Field f = cases::PairField(static_cast<cases::Pair>(item), line);
-      file.Put(at + f.offset, Pad(r.pairs[static_cast<std::size_t>(item)][static_cast<std::size_t>(line - 1)], f.width));
-    }
-  }
-  file.Put(at + cases::kNumberOfDeaths.offset, Pad(r.numberOfDeaths, cases::kNumberOfDeaths.width));
-  for (std::uint32_t j = 0; j < cases::kCommentLines; ++j) {
-    file.Put(at + cases::kCommentsAt + cases::kCommentWidth * j, Pad(r.comments[j], cases::kCommentWidth));
-  }
-  file.Put(at + cases::kRecordLength - 4, "\r\n\r\n");
-}
 
 class CasesTopicTest : public ::testing::Test {
  protected:
-  void WriteFile(std::initializer_list<std::pair<std::uint16_t, CaseRecord>> records) {
+  void WriteFile(std::initializer_list<std::pair<int, StoredCase>> records) {
     Bytes file;
-    for (const auto& [incident, r] : records) PutRecord(file, incident, r);
+    for (const auto& [incident, r] : records) PutCase(file, incident, r);
     t.dir.Write(cases::kFile, file);
   }
   // A framed row of the case or comments window around `text`.
@@ -85,9 +47,9 @@ class CasesTopicTest : public ::testing::Test {
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(5, 24)); });
   }
-  void RunTopic(std::uint16_t incident) {
+  void RunTopic(int incident) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { CasesTopic(t.ui, incident); });
+    t.Run([&] { CasesTopic(t.ui, t.files, incident); });
   }
 
   TopicHarness t;
@@ -116,7 +78,7 @@ std::vector<std::string> SampleLines(int incident) {
 }
 
 TEST_F(CasesTopicTest, ShowsTheIncidentsRecordInTheCaseAndCommentsWindows) {
-  WriteFile({{1, Sample(1)}, {2, Sample(2)}, {3, Sample(3)}});
+  WriteFile({{1, SampleCase(1)}, {2, SampleCase(2)}, {3, SampleCase(3)}});
   const std::string before = t.Picture();
   Snap();
   RunTopic(2);
@@ -134,15 +96,15 @@ TEST_F(CasesTopicTest, ShowsTheIncidentsRecordInTheCaseAndCommentsWindows) {
   expected += std::string(80, ' ');
   EXPECT_TRUE(SamePicture(shots[0], expected));
   EXPECT_TRUE(SamePicture(t.Picture(), before)) << "ESC removes both windows";
-  EXPECT_EQ(t.p.Files().counters().opens, 1u);
+  EXPECT_EQ(t.files.counters().opens, 1u);
 }
 
 TEST_F(CasesTopicTest, TheViewScrollsOverTheSixteenLinesAndStopsAtEitherEnd) {
-  WriteFile({{4, Sample(4)}});
+  WriteFile({{4, SampleCase(4)}});
   const std::vector<std::string> lines = SampleLines(4);
   auto view = [&](std::size_t first) {
     std::string out;
-    for (std::size_t i = first; i < first + 10; ++i) out += Framed(lines[i - 1]) + (i + 1 < first + 10 ? "\n" : "");
+    for (std::size_t i = first; i < first + 10; ++i) out += Framed(lines[i]) + (i + 1 < first + 10 ? "\n" : "");
     return out;
   };
   t.p.Key(keys::kUp);
@@ -163,10 +125,10 @@ TEST_F(CasesTopicTest, TheViewScrollsOverTheSixteenLinesAndStopsAtEitherEnd) {
     for (int i = 0; i < 10; ++i) to = shot.find('\n', to) + 1;
     return shot.substr(from, to - from - 1);
   };
-  EXPECT_TRUE(SamePicture(interior(shots[0]), view(1))) << "Up at the start changes nothing";
-  EXPECT_TRUE(SamePicture(interior(shots[1]), view(7)));
-  EXPECT_TRUE(SamePicture(interior(shots[2]), view(7))) << "Down at the end, and other keys, change nothing";
-  EXPECT_TRUE(SamePicture(interior(shots[3]), view(6)));
+  EXPECT_TRUE(SamePicture(interior(shots[0]), view(0))) << "Up at the start changes nothing";
+  EXPECT_TRUE(SamePicture(interior(shots[1]), view(6)));
+  EXPECT_TRUE(SamePicture(interior(shots[2]), view(6))) << "Down at the end, and other keys, change nothing";
+  EXPECT_TRUE(SamePicture(interior(shots[3]), view(5)));
   EXPECT_EQ(shots[3].substr(0, shots[3].find('\n')), CaseTop()) << "the frame does not scroll";
 }
 
@@ -181,16 +143,16 @@ TEST_F(CasesTopicTest, CommentsAreTheLinesBeforeTheFirstEmptyOneAtMostSix) {
                         Case{{"One", "Two", "Three", "", "After the gap", ""}, {"One", "Two", "Three"}},
                         Case{{six[0], six[1], six[2], six[3], six[4], six[5]},
                              {six[0], six[1], six[2], six[3], six[4], six[5]}}}) {
-    CaseRecord r = Sample(5);
+    StoredCase r = SampleCase(5);
     r.comments = c.stored;
     TopicHarness h;
     Bytes file;
-    PutRecord(file, 5, r);
+    PutCase(file, 5, r);
     h.dir.Write(cases::kFile, file);
     std::string shot;
     h.p.Then([&] { shot = h.p.Rows(17, 24); });
     h.p.Key(keys::kEsc);
-    h.Run([&] { CasesTopic(h.ui, 5); });
+    h.Run([&] { CasesTopic(h.ui, h.files, 5); });
 
     std::string expected = CommentsTop() + "\n";
     for (const std::string& line : c.shown) expected += Framed(" " + line) + "\n";
@@ -201,45 +163,26 @@ TEST_F(CasesTopicTest, CommentsAreTheLinesBeforeTheFirstEmptyOneAtMostSix) {
   }
 }
 
-TEST_F(CasesTopicTest, CommentLinesAfterAnEmptyOneAreNeverRead) {
-  // Incident 1's record starts at byte 2, and the block read from there
-  // ends inside comment line 3: reading line 3 or beyond takes a second
-  // block.
-  static_assert(cases::kFirstRecord + cases::kCommentsAt + 2 * cases::kCommentWidth < 2 + 512);
-  static_assert(cases::kFirstRecord + cases::kCommentsAt + 3 * cases::kCommentWidth > 2 + 512);
-  for (const auto& [second, reads] : {std::pair{"", 1u}, std::pair{"Second", 2u}}) {
-    CaseRecord r = Sample(1);
-    r.comments = {"First", second, "", "Fourth", "Fifth", "Sixth"};
-    TopicHarness h;
-    Bytes file;
-    PutRecord(file, 1, r);
-    h.dir.Write(cases::kFile, file);
-    h.p.Key(keys::kEsc);
-    h.Run([&] { CasesTopic(h.ui, 1); });
-    EXPECT_EQ(h.p.Files().counters().reads, reads) << "second comment '" << second << "'";
-  }
-}
-
 TEST_F(CasesTopicTest, EveryVisitReadsTheRecordAfresh) {
-  WriteFile({{7, Sample(7)}});
+  WriteFile({{7, SampleCase(7)}});
   RunTopic(7);
-  CaseRecord changed = Sample(7);
+  StoredCase changed = SampleCase(7);
   changed.numberOfCases = "   99";
   WriteFile({{7, changed}});
   std::string line;
   t.p.Then([&] { line = t.p.Text(6); });
   RunTopic(7);
   EXPECT_EQ(line, Framed("Number of cases: 99"));
-  EXPECT_EQ(t.p.Files().counters().opens, 2u);
+  EXPECT_EQ(t.files.counters().opens, 2u);
 }
 
 TEST_F(CasesTopicTest, FieldsAreTrimmedAndPlacedByColumn) {
-  CaseRecord r = Sample(19);
+  StoredCase r = SampleCase(19);
   r.numberOfCases = "   12";
   r.pairs[cases::kAge] = {"4.5", ""};
   r.pairs[cases::kDose] = {"Dose text long enough to overrun", "x"};  // read as its first 25 characters
   r.pairs[cases::kDeath] = {std::string(25, 'D'), ""};
-  WriteFile({{18, Sample(18)}, {19, r}});
+  WriteFile({{18, SampleCase(18)}, {19, r}});
   std::string shot, weight;
   t.p.Then([&] {
     shot = t.p.Rows(6, 15);

@@ -1,121 +1,48 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "records/interventions.h"
+#include "records/test_therapy_files.h"
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
-#include "records/layout.h"
-#include "records/time_scale.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
-namespace therapy = layout::therapy;
-using testing::Bytes;
 using testing::ExpectedNotice;
 using testing::Fit;
-using testing::LineBlocks;
+using testing::MakeTherapy;
+using testing::NumberedIndications;
 using testing::Repeat;
 using testing::SamePicture;
-using testing::ScratchDir;
+using testing::StaleBlocks;
+using testing::TherapyBlock;
+using testing::TherapyOverflow;
 using testing::TopicHarness;
-
-using Therapy = std::array<std::string, therapy::kLinesPerRecord>;
-
-// Therapy t of indication k: three 80-character lines, the first with a
-// timeline where the scale expects it.
-Therapy MakeTherapy(std::size_t k, std::size_t t) {
-  const std::string id = std::to_string(k) + "." + std::to_string(t);
-  std::string timeline(45, ' ');
-  timeline[2] = timescale::kStart;
-  timeline[3] = timescale::kDuration;
-  timeline[4] = timescale::kStop;
-  return {Fit(Fit("Therapy " + id + " line 1", therapy::kTimelineAt) + timeline, therapy::kLineWidth),
-          Fit("Therapy " + id + " line 2", therapy::kLineWidth), Fit("Therapy " + id + " line 3", therapy::kLineWidth)};
-}
-
-struct IndicationData {
-  std::string name;
-  std::size_t therapies;
-  std::optional<unsigned> stated;  // T as stored, when not the number of therapies
-};
-
-struct TherapyBlock {
-  std::vector<IndicationData> indications;
-  std::optional<unsigned> stated;  // I as stored, when not the number of indications
-};
-
-std::vector<IndicationData> NumberedIndications(std::size_t n, std::size_t therapies) {
-  std::vector<IndicationData> out;
-  for (std::size_t k = 1; k <= n; ++k) out.push_back({"Indication " + std::to_string(k), therapies, std::nullopt});
-  return out;
-}
-
-// "therapy.cdx", with a left-aligned entry for `incident` pointing at `at`
-// and every other entry at a decoy block, and "therapy.cdf".
-void WriteTherapyFiles(const ScratchDir& dir, std::uint16_t incident, const TherapyBlock& block,
-                       std::uint32_t at = 700) {
-  Bytes index;
-  Bytes data;
-  data.Number(2 + therapy::kIndicationCount.offset, therapy::kIndicationCount.width, 1);
-  data.Number(2 + therapy::kRecordsAt, therapy::kTherapyCount.width, 1);
-  data.Put(2 + therapy::kRecordsAt + therapy::kIndicationName.offset, "Decoy indication");
-  for (std::uint16_t k = 1; k <= layout::kIncidents; ++k) {
-    if (k == incident) {
-      index.Put(therapy::kIndex.EntryAt(k), Fit(std::to_string(at), therapy::kIndex.offsetWidth));
-    } else {
-      index.Number(therapy::kIndex.EntryAt(k), therapy::kIndex.offsetWidth, 2);
-    }
-    index.Put(therapy::kIndex.EntryAt(k) + therapy::kIndex.offsetWidth, "  \r\n");
-  }
-  data.Put(at, "\r\n   ");
-  data.Number(at + therapy::kIndicationCount.offset, therapy::kIndicationCount.width,
-              block.stated.value_or(block.indications.size()));
-  std::uint32_t record = at + therapy::kRecordsAt;
-  for (std::size_t k = 0; k < block.indications.size(); ++k) {
-    const IndicationData& ind = block.indications[k];
-    for (std::size_t t = 0; t < std::max<std::size_t>(ind.therapies, 1); ++t) {
-      if (t == 0) {
-        data.Number(record + therapy::kTherapyCount.offset, therapy::kTherapyCount.width,
-                    ind.stated.value_or(ind.therapies));
-        data.Put(record + therapy::kIndicationName.offset, Fit(ind.name, therapy::kIndicationName.width));
-      } else {
-        // Header bytes of later records are not read.
-        data.Put(record, Fit("999Not read", therapy::kHeaderLength));
-      }
-      if (ind.therapies > 0) {
-        const Therapy lines = MakeTherapy(k + 1, t + 1);
-        for (std::uint32_t j = 0; j < therapy::kLinesPerRecord; ++j) {
-          data.Put(record + therapy::kHeaderLength + therapy::kLineWidth * j, lines[j]);
-        }
-      }
-      data.Put(record + therapy::kRecordLength - 9, "\r\n       ");
-      record += therapy::kRecordLength;
-    }
-  }
-  dir.Write("therapy.cdx", index);
-  dir.Write("therapy.cdf", data);
-}
+using testing::WriteTherapyFiles;
 
 class InterventionsTopicTest : public ::testing::Test {
  protected:
   InterventionsTopicTest() {
     // What the main loop's buffers held before: never shown unless loaded.
-    for (IndicationName& n : indications) Assign(n, "Stale name");
-    ranges.fill(TherapyRange{7, 3});
+    for (IndicationName& n : table.indications) Assign(n, "Stale name");
+    table.ranges.fill(TherapyRange{7, 3});
+    table.count = 99;
   }
-  void Visit(std::uint16_t incident, bool firstCall) {
+  void Visit(int incident, bool load) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { InterventionsTopic(t.ui, incident, firstCall, indications, blocks.lines, count, ranges); });
+    t.Run([&] { InterventionsTopic(t.ui, t.files, incident, load, table); });
   }
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(5, 24)); });
   }
-  std::string Name(std::uint16_t k) const { return std::string(Text(indications[k])); }
+  std::string Name(int k) const { return std::string(Text(table.indications[k])); }
 
   // Rows 5 to 24 with the selector showing `name` and the marks, and the
   // help window when `help`.
@@ -144,45 +71,10 @@ class InterventionsTopicTest : public ::testing::Test {
   }
 
   TopicHarness t;
-  Indications indications{};
-  LineBlocks<kTherapyLineCount> blocks;
-  std::uint16_t count = 99;
-  TherapyRanges ranges{};
+  InterventionTable table;
+  StaleBlocks<TextLine, kTherapyLineCount> blocks{table.lines};
   std::vector<std::string> shots;
 };
-
-// --- loading ---
-
-TEST_F(InterventionsTopicTest, LoadsEachIndicationsNameAndItsRangeOfLines) {
-  WriteTherapyFiles(t.dir, 5, TherapyBlock{{{"First indication", 2, std::nullopt},
-                                            {"  Second, indented   ", 1, std::nullopt},
-                                            {"Third", 3, std::nullopt}},
-                                           std::nullopt});
-  Visit(5, true);
-
-  ASSERT_EQ(count, 3);
-  EXPECT_EQ(Name(1), "First indication");
-  EXPECT_EQ(Name(2), "  Second, indented");
-  EXPECT_EQ(Name(3), "Third");
-  EXPECT_EQ(Name(4), "Stale name") << "only the indications read are written";
-  const std::pair<int, int> expected[] = {{1, 8}, {9, 12}, {13, 24}};
-  for (std::uint16_t k = 1; k <= 3; ++k) {
-    EXPECT_EQ(std::make_pair(int{ranges[k].first}, int{ranges[k].last}), expected[k - 1]) << "indication " << k;
-  }
-  // Each therapy's three lines, then an empty line.
-  std::vector<std::string> lines;
-  for (std::uint16_t i = 1; i <= 24; ++i) lines.push_back(blocks.Line(i));
-  std::vector<std::string> want;
-  for (auto [k, n] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 3}}) {
-    for (int th = 1; th <= n; ++th) {
-      const Therapy therapyLines = MakeTherapy(static_cast<std::size_t>(k), static_cast<std::size_t>(th));
-      want.insert(want.end(), therapyLines.begin(), therapyLines.end());
-      want.push_back("");
-    }
-  }
-  EXPECT_EQ(lines, want);
-  EXPECT_EQ(blocks.Line(25), std::string(80, '?')) << "nothing past the last range";
-}
 
 // --- the selector ---
 
@@ -255,7 +147,7 @@ TEST_F(InterventionsTopicTest, EnterChartsTheIndicationAndEscFromTheChartReturns
   EXPECT_EQ(chart[2], "║  ║ " + longName + " ║" + std::string(27, ' ') + "║");
   EXPECT_EQ(chart[3], "║  ║" + std::string(29, ' ') + "Onset, duration, and stop times:" + std::string(14, ' ') + "║");
   EXPECT_EQ(chart[4], "║  ╚" + Repeat("═", 29) + "0h──2h────6h──12h─24h─48h─4d──8d──16d─30d─60d" + " ║");
-  const Therapy lines = MakeTherapy(2, 1);
+  const testing::TherapyText lines = MakeTherapy(2, 1);
   EXPECT_EQ(chart[5], "║" + cp437::ToUtf8(lines[0].substr(0, 78)) + "║") << "the indication's first line";
   EXPECT_EQ(chart[8], "║" + std::string(78, ' ') + "║") << "its closing empty line, then nothing";
   EXPECT_EQ(chart[9], "║" + std::string(78, ' ') + "║");
@@ -275,8 +167,8 @@ TEST_F(InterventionsTopicTest, NoInterventionsShowsNoneReportedAndEnterDoesNothi
   const auto slept = t.p.SleptMs();
   Visit(1, true);
 
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(Name(1), "None reported");
+  EXPECT_EQ(table.count, 0);
+  EXPECT_EQ(Name(0), "None reported");
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(SamePicture(shots[0], SelectorPicture("None reported", "  ", "  ", false)));
   EXPECT_TRUE(SamePicture(shots[1], shots[0])) << "Enter opens no chart";
@@ -290,8 +182,8 @@ TEST_F(InterventionsTopicTest, ALaterVisitShowsTheKeptIndicationsWithoutReading)
   WriteTherapyFiles(t.dir, 4, TherapyBlock{NumberedIndications(2, 1), std::nullopt});
   Snap();
   Visit(4, true);
-  const auto opens = t.p.Files().counters().opens;
-  const auto reads = t.p.Files().counters().reads;
+  const auto opens = t.files.counters().opens;
+  const auto reads = t.files.counters().reads;
   EXPECT_EQ(opens, 2u);
 
   t.dir.Remove("therapy.cdx");
@@ -302,8 +194,8 @@ TEST_F(InterventionsTopicTest, ALaterVisitShowsTheKeptIndicationsWithoutReading)
   t.p.Then([&] { shots.push_back(t.p.Text(10)); });
   t.p.Key(keys::kEsc);
   Visit(4, false);
-  EXPECT_EQ(t.p.Files().counters().opens, opens);
-  EXPECT_EQ(t.p.Files().counters().reads, reads);
+  EXPECT_EQ(t.files.counters().opens, opens);
+  EXPECT_EQ(t.files.counters().reads, reads);
   EXPECT_TRUE(t.notices.empty());
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_TRUE(SamePicture(shots[1], SelectorPicture("Indication 2", "▲ ", "  ", true)));
@@ -311,9 +203,9 @@ TEST_F(InterventionsTopicTest, ALaterVisitShowsTheKeptIndicationsWithoutReading)
 
   WriteTherapyFiles(t.dir, 4, TherapyBlock{{{"Fresh indication", 1, std::nullopt}}, std::nullopt});
   Visit(4, true);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(Name(1), "Fresh indication");
-  EXPECT_EQ(t.p.Files().counters().opens, opens + 2);
+  EXPECT_EQ(table.count, 1);
+  EXPECT_EQ(Name(0), "Fresh indication");
+  EXPECT_EQ(t.files.counters().opens, opens + 2);
 }
 
 // --- missing files ---
@@ -321,6 +213,10 @@ TEST_F(InterventionsTopicTest, ALaterVisitShowsTheKeptIndicationsWithoutReading)
 struct MissingCase {
   bool indexThere, dataThere;
   std::vector<std::string_view> notices;
+  friend void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << "missing:";
+    for (std::string_view name : c.notices) *os << ' ' << name;
+  }
 };
 
 class InterventionsMissingTest : public InterventionsTopicTest, public ::testing::WithParamInterface<MissingCase> {};
@@ -343,19 +239,19 @@ TEST_P(InterventionsMissingTest, TheNoticesThenAnEmptySelectorNowAndOnLaterVisit
     EXPECT_EQ(t.notices[i].bottom, box.bottom);
     EXPECT_EQ(t.notices[i].sleptMs, 4000u);
   }
-  EXPECT_EQ(t.p.Files().counters().reads, c.indexThere ? 1u : 0u) << "the index block at most; nothing of the data";
-  EXPECT_EQ(count, 0);
+  EXPECT_EQ(t.files.counters().reads, c.indexThere ? 1u : 0u) << "the index block at most; nothing of the data";
+  EXPECT_EQ(table.count, 0);
   const std::string empty = SelectorPicture("", "  ", "  ", false);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(SamePicture(shots[0], empty)) << "an empty selector: no stale name, no \"None reported\"";
   EXPECT_TRUE(SamePicture(shots[1], empty)) << "Enter opens no chart";
 
   WriteTherapyFiles(t.dir, 3, TherapyBlock{NumberedIndications(2, 1), std::nullopt});
-  const auto opens = t.p.Files().counters().opens;
+  const auto opens = t.files.counters().opens;
   Snap();
   Visit(3, false);
   EXPECT_EQ(t.notices.size(), c.notices.size());
-  EXPECT_EQ(t.p.Files().counters().opens, opens);
+  EXPECT_EQ(t.files.counters().opens, opens);
   EXPECT_TRUE(SamePicture(shots[2], empty));
 }
 
@@ -366,23 +262,17 @@ INSTANTIATE_TEST_SUITE_P(Files, InterventionsMissingTest,
 
 // --- data beyond the buffers ---
 
-struct LimitCase {
-  const char* what;
-  TherapyBlock block;
-  std::vector<std::pair<int, int>> ranges;  // expected, one per loaded indication
-};
+class InterventionsLimitTest : public InterventionsTopicTest, public ::testing::WithParamInterface<TherapyOverflow> {};
 
-class InterventionsLimitTest : public InterventionsTopicTest, public ::testing::WithParamInterface<LimitCase> {};
-
-TEST_P(InterventionsLimitTest, LoadsWhatFitsAndKeepsEveryRangeValid) {
-  const LimitCase& c = GetParam();
+TEST_P(InterventionsLimitTest, TheLastIndicationLoadedChartsToTheEndOfItsRange) {
+  const TherapyOverflow& c = GetParam();
   WriteTherapyFiles(t.dir, 12, c.block);
-  const auto loaded = static_cast<std::uint16_t>(c.ranges.size());
+  const auto loaded = static_cast<int>(c.ranges.size());
   // Chart the last indication loaded and scroll to its end.
   if (loaded > 0) {
     t.p.Key(keys::kDown, loaded + 2);
     t.p.Key(keys::kEnter);
-    t.p.Key(keys::kDown, static_cast<int>(kTherapyLineCount));
+    t.p.Key(keys::kDown, kTherapyLineCount);
     t.p.Then([&] { shots.push_back(t.p.Rows(10, 21)); });
     t.p.Key(keys::kEsc);
   } else {
@@ -390,80 +280,25 @@ TEST_P(InterventionsLimitTest, LoadsWhatFitsAndKeepsEveryRangeValid) {
   }
   Visit(12, true);
 
-  ASSERT_EQ(count, loaded) << c.what;
-  std::uint16_t next = 1;
-  for (std::uint16_t k = 1; k <= count; ++k) {
-    const TherapyRange r = ranges[k];
-    EXPECT_EQ(std::make_pair(int{r.first}, int{r.last}), c.ranges[k - 1u]) << c.what << ", indication " << k;
-    EXPECT_EQ(r.first, next);
-    EXPECT_LE(r.first, r.last);
-    EXPECT_LE(r.last, kTherapyLineCount);
-    EXPECT_EQ((r.last - r.first + 1) % 4, 0);
-    EXPECT_EQ(blocks.Line(r.last), "") << "a range ends with an empty line";
-    EXPECT_EQ(Name(k), "Indication " + std::to_string(k));
-    next = static_cast<std::uint16_t>(r.last + 1);
-  }
+  ASSERT_EQ(table.count, loaded) << c.what;
   ASSERT_EQ(shots.size(), 1u);
   if (loaded == 0) {
     EXPECT_TRUE(SamePicture(shots[0], SelectorPicture("", "  ", "  ", false)))
         << "nothing loaded: an empty selector, not \"None reported\"";
   } else {
-    const TherapyRange last = ranges[loaded];
-    const std::uint16_t top = last.last - last.first + 1 > 12 ? static_cast<std::uint16_t>(last.last - 11) : last.first;
+    const TherapyRange last = table.ranges[loaded - 1];
+    ASSERT_EQ(std::make_pair(last.first, last.last), c.ranges.back()) << c.what;
+    const int top = last.last - last.first + 1 > 12 ? last.last - 11 : last.first;
     std::string expected;
-    for (std::uint16_t i = top, row = 10; row <= 21; ++i, ++row) {
-      const std::string text = i <= last.last ? std::string(Text(*blocks.lines[i])) : "";
+    for (int i = top, row = 10; row <= 21; ++i, ++row) {
+      const std::string text = i <= last.last ? std::string(Text(*table.lines[i])) : "";
       expected += "║" + cp437::ToUtf8(Fit(text, 78)) + "║" + (row < 21 ? "\n" : "");
     }
-    EXPECT_TRUE(SamePicture(shots[0], expected)) << "the chart stops at the range's last line";
+    EXPECT_TRUE(SamePicture(shots[0], expected)) << c.what << ": the chart stops at the range's last line";
   }
 }
 
-std::vector<IndicationData> WithTherapies(std::vector<std::size_t> therapies) {
-  std::vector<IndicationData> out;
-  for (std::size_t k = 0; k < therapies.size(); ++k) {
-    out.push_back({"Indication " + std::to_string(k + 1), therapies[k], std::nullopt});
-  }
-  return out;
-}
-
-std::vector<std::pair<int, int>> Consecutive(std::vector<int> lines) {
-  std::vector<std::pair<int, int>> out;
-  int first = 1;
-  for (int n : lines) {
-    out.emplace_back(first, first + n - 1);
-    first += n;
-  }
-  return out;
-}
-
-LimitCase ZeroTherapiesSecond() {
-  TherapyBlock b{WithTherapies({2, 1, 1}), std::nullopt};
-  b.indications[1].therapies = 0;
-  return {"an indication stating no therapies ends the reading", b, Consecutive({8})};
-}
-
-LimitCase ZeroTherapiesFirst() {
-  TherapyBlock b{WithTherapies({1, 1}), std::nullopt};
-  b.indications[0].therapies = 0;
-  return {"a first indication without therapies leaves nothing", b, {}};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Overflow, InterventionsLimitTest,
-    ::testing::Values(
-        LimitCase{"60 indications: the first 50", {NumberedIndications(60, 1), std::nullopt}, Consecutive(std::vector<int>(50, 4))},
-        LimitCase{"600 lines: the third indication is cut at line 500",
-                  {WithTherapies({50, 50, 50}), std::nullopt},
-                  Consecutive({200, 200, 100})},
-        LimitCase{"125 therapies fill the buffer; the next indication is left out",
-                  {WithTherapies({125, 1}), std::nullopt},
-                  Consecutive({500})},
-        LimitCase{"560 lines over seven indications", {WithTherapies({20, 20, 20, 20, 20, 20, 20}), std::nullopt},
-                  Consecutive({80, 80, 80, 80, 80, 80, 20})},
-        ZeroTherapiesSecond(), ZeroTherapiesFirst(),
-        LimitCase{"99 stated, 2 stored: the next reads past the end", {WithTherapies({1, 2}), 99},
-                  Consecutive({4, 8})}));
+INSTANTIATE_TEST_SUITE_P(Overflow, InterventionsLimitTest, ::testing::ValuesIn(testing::TherapyOverflows()));
 
 }  // namespace
 }  // namespace misadose

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "records/interventions.h"
+#include "records/layout.h"
+#include "records/tables.h"
+#include "records/time_scale.h"
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
-#include "records/layout.h"
-#include "records/time_scale.h"
 
 namespace misadose {
 namespace {
 
-using testing::LineBlocks;
 using testing::Repeat;
 using testing::SamePicture;
+using testing::StaleBlocks;
 using testing::TopicHarness;
 
 constexpr std::string_view kScaleText = "0h──2h────6h──12h─24h─48h─4d──8d──16d─30d─60d";
@@ -42,8 +44,8 @@ class TherapyChartTest : public ::testing::Test {
  protected:
   TherapyChartTest() {
     main = t.ui.windows.OpenWindow(Rect{5, 0, 24, 79}, true, "Reported interventions══════════════════════ESC returns"_cp);
-    for (std::uint16_t i = 1; i <= kTherapyLineCount; ++i) {
-      TextLine& line = *blocks.lines[i];
+    for (int i = 0; i < kTherapyLineCount; ++i) {
+      TextLine& line = *lines[i];
       ClearField(line);
       std::string text = "Therapy line " + std::to_string(i);
       text.resize(layout::therapy::kTimelineAt, ' ');
@@ -56,19 +58,19 @@ class TherapyChartTest : public ::testing::Test {
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(6, 23)); });
   }
-  void Chart(std::uint16_t first, std::uint16_t last) {
+  void Chart(int first, int last) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { ShowTherapyChart(t.ui, blocks.lines, first, last); });
+    t.Run([&] { ShowTherapyChart(t.ui, lines, TherapyRange{first, last}); });
   }
   // The expected interior rows 6 to 23 with lines from..to in view and the
   // marks given (each "▲", "▼" or blanks).
-  std::string Expected(std::uint16_t from, std::uint16_t to, std::string_view up, std::string_view down) const {
+  std::string Expected(int from, int to, std::string_view up, std::string_view down) const {
     std::vector<std::string> rows(18, std::string(78, ' '));
     rows[2] = "    " + std::string(up) + std::string(down) + std::string(24, ' ') + "Onset, duration, and stop times:" +
               std::string(14, ' ');
     rows[3] = std::string(32, ' ') + std::string(kScaleText) + std::string(1, ' ');
-    for (std::uint16_t i = from, r = 4; i <= to; ++i, ++r) {
-      rows[r] = cp437::ToUtf8(std::string_view(blocks.lines[i]->data(), 78));
+    for (int i = from, r = 4; i <= to; ++i, ++r) {
+      rows[static_cast<std::size_t>(r)] = cp437::ToUtf8(std::string_view(lines[i]->data(), 78));
     }
     rows[17] = " √=fatality                      ├=start  ┤=stop  >=more than 60 days" + std::string(9, ' ');
     std::string out;
@@ -77,7 +79,8 @@ class TherapyChartTest : public ::testing::Test {
   }
 
   TopicHarness t;
-  LineBlocks<kTherapyLineCount> blocks;
+  TherapyLines lines{};
+  StaleBlocks<TextLine, kTherapyLineCount> blocks{lines};
   Window main;
   std::vector<std::string> shots;
 };
@@ -86,9 +89,9 @@ TEST_F(TherapyChartTest, TwelveLinesShowWithoutMarksAndDoNotScroll) {
   Snap();
   t.p.Keys({keys::kDown, keys::kUp});
   Snap();
-  Chart(5, 16);
+  Chart(4, 15);
   ASSERT_EQ(shots.size(), 2u);
-  const std::string expected = Expected(5, 16, "  ", "  ");
+  const std::string expected = Expected(4, 15, "  ", "  ");
   EXPECT_TRUE(SamePicture(shots[0], expected));
   EXPECT_TRUE(SamePicture(shots[1], expected));
 }
@@ -106,13 +109,13 @@ TEST_F(TherapyChartTest, ThirteenLinesScrollOneLinePerKeyWithTheMarksFollowing) 
   snapWithAttrs();
   t.p.Key(keys::kUp);
   snapWithAttrs();
-  Chart(5, 17);
+  Chart(4, 16);
 
   ASSERT_EQ(shots.size(), 4u);
-  EXPECT_TRUE(SamePicture(shots[0], Expected(5, 16, "  ", "▼ ")));
-  EXPECT_TRUE(SamePicture(shots[1], Expected(6, 17, "▲ ", "  ")));
-  EXPECT_TRUE(SamePicture(shots[2], Expected(6, 17, "▲ ", "  "))) << "Down at the end changes nothing";
-  EXPECT_TRUE(SamePicture(shots[3], Expected(5, 16, "  ", "▼ ")));
+  EXPECT_TRUE(SamePicture(shots[0], Expected(4, 15, "  ", "▼ ")));
+  EXPECT_TRUE(SamePicture(shots[1], Expected(5, 16, "▲ ", "  ")));
+  EXPECT_TRUE(SamePicture(shots[2], Expected(5, 16, "▲ ", "  "))) << "Down at the end changes nothing";
+  EXPECT_TRUE(SamePicture(shots[3], Expected(4, 15, "  ", "▼ ")));
   EXPECT_EQ(attrs[0], "..#.");
   EXPECT_EQ(attrs[1], "#...");
 }
@@ -120,7 +123,7 @@ TEST_F(TherapyChartTest, ThirteenLinesScrollOneLinePerKeyWithTheMarksFollowing) 
 TEST_F(TherapyChartTest, EscLeavesTheFrameAndABlankInterior) {
   const std::string frameTop = t.p.Text(5), frameBottom = t.p.Text(24);
   t.p.Key(keys::kDown, 3);
-  Chart(1, 40);
+  Chart(0, 39);
   EXPECT_EQ(t.p.Text(5), frameTop);
   EXPECT_EQ(t.p.Text(24), frameBottom);
   EXPECT_NE(frameTop.find("Reported interventions"), std::string::npos);
