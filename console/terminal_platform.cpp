@@ -309,6 +309,20 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   ::nonl();
   ::intrflush(stdscr, FALSE);
   ::keypad(stdscr, TRUE);
+  // The cursor keys and Home and End come as ESC [ x from many terminals
+  // and remote links, whatever mode they were asked for, and as ESC O x
+  // from others; curses knows only the form the terminal's description
+  // names, so it learns the other.
+  constexpr struct {
+    char final;
+    int code;
+  } kBothForms[] = {{'A', KEY_UP}, {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+  for (const auto& key : kBothForms) {
+    for (char intro : {'[', 'O'}) {
+      const char sequence[] = {'\x1b', intro, key.final, '\0'};
+      if (::key_defined(sequence) == 0) ::define_key(sequence, key.code);
+    }
+  }
   ::nodelay(stdscr, TRUE);
   ::set_escdelay(25);
   ::leaveok(stdscr, TRUE);

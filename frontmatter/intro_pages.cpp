@@ -65,12 +65,11 @@ void ShowPage(Ui& ui, const IntroPage& page) {
   for (std::size_t i = 0; i < page.size(); ++i) ui.screen.PutString(page[i], static_cast<u16>(i + 1), 1, kAttrNormal);
 }
 
-// Any key turns the page. The window's frame covers row 0, so the status
-// line is not redrawn here.
+// Any key but NUL (code 0) turns the page. The window's frame covers
+// row 0, so the status line is not redrawn here.
 void WaitForKey(Ui& ui) {
-  while (!ui.keyboard.KeyPressed()) {
+  while (!ui.keyboard.KeyPressed() || ui.keyboard.ReadKey() == 0) {
   }
-  ui.keyboard.ReadKey();
 }
 
 }  // namespace

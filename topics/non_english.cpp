@@ -178,10 +178,10 @@ class NonEnglishScreen {
     for (std::size_t i = 0; i < intro_.size(); ++i) {
       ui_.screen.PutString(intro_[i], static_cast<u16>(i), 2, kAttrNormal);
     }
+    // Any key but NUL (code 0) goes on.
     do {
       ui_.status.ShowStatusLine();
-    } while (!ui_.keyboard.KeyPressed());
-    ui_.keyboard.ReadKey();
+    } while (!ui_.keyboard.KeyPressed() || ui_.keyboard.ReadKey() == 0);
     ui_.windows.RemoveWindow(introWindow);
   }
 

@@ -589,6 +589,12 @@ CellStyle PtyTerminal::StyleAt(int row, int col) const {
 bool PtyTerminal::CursorVisible() const { return emulator_->cursorVisible; }
 bool PtyTerminal::AltScreen() const { return emulator_->altScreen; }
 
+std::size_t PtyTerminal::UnreadInput() const {
+  int n = 0;
+  if (::ioctl(slave_, FIONREAD, &n) != 0) Fail("FIONREAD");
+  return static_cast<std::size_t>(n);
+}
+
 struct termios PtyTerminal::Modes() const {
   struct termios t {};
   if (::tcgetattr(slave_, &t) != 0) Fail("tcgetattr");
