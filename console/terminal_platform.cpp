@@ -456,6 +456,8 @@ void TerminalPlatform::HandleResize() {
   ::clearok(curscr, TRUE);
   c.shownValid = false;
   if (c.tooSmall) {
+    // Keys not yet taken would act on a picture no longer shown.
+    c.keys.clear();
     // The notice, wrapped to whatever width there is.
     int row = 0, col = 0;
     std::string_view rest = kTooSmall;
@@ -486,10 +488,13 @@ void TerminalPlatform::ReadInput() {
   while ((r = wget_wch(stdscr, &wc)) != ERR) {
     if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
       resized = true;
+      c.tooSmall = LINES < kRows || COLS < kCols;
       continue;
     }
     const std::optional<KeyStroke> key = DecodeKey(kCursesKeys, CursesInput{r == KEY_CODE_YES, wc});
-    if (key) c.keys.push_back(*key);
+    // Behind the size notice nothing of the picture shows, so no key acts
+    // on it: keys are read and dropped.
+    if (key && !c.tooSmall) c.keys.push_back(*key);
   }
   if (resized) HandleResize();
 }
