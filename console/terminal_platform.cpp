@@ -41,6 +41,32 @@ volatile sig_atomic_t gTerminalActive = 0;
 volatile sig_atomic_t gBreakEnabled = 0;
 char gResetSequence[256];
 std::size_t gResetLength = 0;
+// The terminal opened once more, without blocking, for the reset written
+// from a signal handler; -1 when it could not be opened.
+volatile sig_atomic_t gResetFd = -1;
+
+// How long that reset may wait for a terminal that takes no output.
+constexpr int kResetWaitMs = 250;
+
+// Signals whose default action ends the process, beside the break
+// (SIGINT) and the faults: each restores the terminal first.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGQUIT, SIGTERM, SIGTRAP, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+    SIGXCPU, SIGXFSZ, SIGSYS,  SIGIO,   SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+std::int64_t MonotonicMs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -54,13 +80,68 @@ void WriteAll(int fd, const char* p, std::size_t n) {
   }
 }
 
-// Async-signal-safe: the reset strings, then the modes saved at start-up
-// (TCSAFLUSH drops keys typed ahead, so they do not land in the shell).
+// Async-signal-safe: writes to the terminal what it takes within `ms`.
+// The writes never block, as a terminal that takes no output (a window
+// that does not read) would otherwise hold the process for good.
+void WriteWithin(const char* p, std::size_t n, int ms) {
+  int fd = gResetFd;
+  int flags = -1;
+  if (fd < 0) {
+    // Standard output's own file, made non-blocking for these writes.
+    fd = STDOUT_FILENO;
+    flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+  const std::int64_t deadline = MonotonicMs() + ms;
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0 || errno != EAGAIN) break;
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) break;
+    struct pollfd pfd {fd, POLLOUT, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+  }
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
+}
+
+// Async-signal-safe: the reset strings, then the modes saved at start-up;
+// keys typed ahead are dropped, so that they do not land in the shell.
 void RestoreTerminalNow() {
   if (!gTerminalActive) return;
   gTerminalActive = 0;
-  WriteAll(STDOUT_FILENO, gResetSequence, gResetLength);
-  if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
+  const int savedErrno = errno;
+  // Output stopped with Ctrl-S would keep the reset from the terminal
+  // until Ctrl-Q, and the shell's prompt after it: let it flow again.
+  // TCOON restarts only output that TCOOFF stopped, hence the pair.
+  ::tcflow(STDOUT_FILENO, TCOOFF);
+  ::tcflow(STDOUT_FILENO, TCOON);
+  WriteWithin(gResetSequence, gResetLength, kResetWaitMs);
+  if (gHaveSavedModes) {
+    // Not TCSAFLUSH: it waits until the output has drained, which it
+    // never does on a terminal that takes none.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  errno = savedErrno;
+}
+
+// Ends the process with `sig` itself, so that the exit status tells.
+void EndWith(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);  // held: the handler blocks every signal
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 void OnBreak(int) {
@@ -69,18 +150,19 @@ void OnBreak(int) {
   ::_exit(6);
 }
 
-void OnTerminate(int sig) {
+void OnEnd(int sig) {
   RestoreTerminalNow();
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+  EndWith(sig);
 }
 
+// Every other signal waits while a handler runs, so that the terminal is
+// restored whole before a second signal ends the process.
 void Install(int sig, void (*handler)(int), int flags, bool onlyIfDefault) {
   struct sigaction old {};
   if (onlyIfDefault && (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  sigfillset(&sa.sa_mask);
   sa.sa_flags = flags;
   ::sigaction(sig, &sa, nullptr);
 }
@@ -162,12 +244,6 @@ constexpr CursesKeyCodes kCursesKeys = [] {
 }();
 
 constexpr std::string_view kTooSmall = "MISADOSE needs a terminal of at least 80 columns and 25 rows.";
-
-std::int64_t MonotonicMs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 int MsToNextSecond() {
   struct timespec ts {};
@@ -286,8 +362,15 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
 
   if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
   Install(SIGINT, OnBreak, SA_RESTART, false);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) Install(sig, OnTerminate, 0, false);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnTerminate, static_cast<int>(SA_RESETHAND), true);
+  // A signal that was ignored when the program started stays ignored;
+  // SIGTERM, SIGHUP and SIGQUIT are always taken. A fault is left to a
+  // handler that was there before (a sanitizer's, which reports it).
+  for (int sig : kEndingSignals) {
+    const bool always = sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT;
+    Install(sig, OnEnd, 0, !always);
+  }
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEnd, 0, true);
+  for (int sig : kFaultSignals) Install(sig, OnEnd, static_cast<int>(SA_RESETHAND), true);
 
   std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
   Curses& c = *p->curses_;
@@ -302,6 +385,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   AppendReset("rmkx");
   AppendReset("cnorm");
   AppendReset("rmcup");
+  gResetFd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   gTerminalActive = 1;
 
   ::cbreak();
@@ -361,6 +445,10 @@ void TerminalPlatform::Stop() {
   ::delscreen(curses_->screen);
   curses_->screen = nullptr;
   gTerminalActive = 0;
+  if (gResetFd >= 0) {
+    ::close(gResetFd);
+    gResetFd = -1;
+  }
 }
 
 void TerminalPlatform::EmergencyRestore() { RestoreTerminalNow(); }
