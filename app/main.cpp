@@ -22,7 +22,11 @@ constexpr const char* kUsage =
     "therapy.cdf, manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf).\n"
     "\n"
     "Keys: cursor up and down move, Enter chooses, ESC goes back; ESC in the\n"
-    "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n";
+    "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n"
+    "\n"
+    "Environment: TERM names the terminal. NO_COLOR, when set and not empty,\n"
+    "draws without colours, as on a monochrome terminal (the selection bar\n"
+    "reversed, bright text bold).\n";
 
 void OutOfMemory() {
   misadose::TerminalPlatform::EmergencyRestore();

@@ -414,7 +414,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   ::curs_set(0);
   const char* codeset = ::nl_langinfo(CODESET);
   c.utf8 = codeset != nullptr && std::string_view(codeset) == "UTF-8";
-  if (::has_colors()) {
+  // NO_COLOR (set and not empty) asks for the rendering of a terminal
+  // without colours.
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool colorsWanted = noColor == nullptr || *noColor == '\0';
+  if (colorsWanted && ::has_colors()) {
     ::start_color();
     c.colors = true;
     c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;

@@ -22,6 +22,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   EXPECT_EQ(help.status, Exited(0)) << Describe(help.status);
   EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
   EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("NO_COLOR"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 
   CapturedRun version = RunWithoutTerminal({"--version"}, kRun);
