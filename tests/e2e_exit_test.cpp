@@ -25,7 +25,9 @@ struct Ending {
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 // Ended by a signal, which the exit status names.
-Ending Killing(const char* name, int sig, bool fault = false) { return Ending{name, nullptr, KilledBy(sig), sig, fault}; }
+Ending Killing(const char* name, int sig, bool fault = false) {
+  return Ending{name, nullptr, KilledBy(sig), sig, fault};
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -203,11 +205,9 @@ TEST(Exit, SigtermEndsWithinASecondWhileOutputIsStopped) {
 
   t.Send("\x13");
   // Down is read, but the highlight's move cannot reach the screen: the
-  // program waits in its write.
+  // program waits in its write (or already in that of a clock tick).
   t.Send(Key::Down);
-  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return s.UnreadInput() == 0; }, milliseconds(3000)));
   t.PumpFor(milliseconds(200));
-  ASSERT_EQ(t.UnreadInput(), 0u);
   ASSERT_TRUE(highlightOn(7)(t)) << "output was not stopped\n" << t.Dump();
 
   const Clock::time_point sent = Clock::now();

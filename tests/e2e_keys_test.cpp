@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(E2e, CursorKeys,
                                            "vt100", "rxvt-unicode"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                            std::string name;
-                           for (const char* c = param.param; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           for (const char* c = param.param; *c != '\0'; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
                            return name;
                          });
 

@@ -127,8 +127,10 @@ TEST_P(KeysBehindTheNotice, AreReadAndDropped) {
   EXPECT_TRUE(ShowsNotice(t)) << t.Dump();
 
   t.Resize(25, 80);
-  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return BelowStatusLine(s) == before && (s.Row(0) == top || ShowsStatusLine(s)); },
-                        milliseconds(5000)))
+  auto asItWas = [&](const PtyTerminal& s) {
+    return BelowStatusLine(s) == before && (s.Row(0) == top || ShowsStatusLine(s));
+  };
+  ASSERT_TRUE(t.WaitFor(asItWas, milliseconds(5000)))
       << "expected the screen as it was:\n" << before << "\n" << t.Dump();
   t.Send(where.key);
   EXPECT_TRUE(t.WaitFor(where.answered, milliseconds(5000))) << t.Dump();

@@ -232,10 +232,10 @@ TEST_P(NoColorVariable, GivesTheMonochromeRenderingWhenSetAndNotEmpty) {
     EXPECT_EQ(attrs.find('?'), std::string::npos) << "row " << r << ": " << attrs;
   }
   t.Send(Key::Down);
-  EXPECT_TRUE(t.WaitFor(
-      [&](const PtyTerminal& s) { return MonoAttrs(s, 8, 0, 24) == highlight && MonoAttrs(s, 7, 0, 24) == std::string(24, '.'); },
-      milliseconds(3000)))
-      << t.Dump();
+  auto movedDown = [&](const PtyTerminal& s) {
+    return MonoAttrs(s, 8, 0, 24) == highlight && MonoAttrs(s, 7, 0, 24) == std::string(24, '.');
+  };
+  EXPECT_TRUE(t.WaitFor(movedDown, milliseconds(3000))) << t.Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, NoColorVariable,
