@@ -47,6 +47,10 @@ constexpr const char* kHelp =
     "\n"
     "Keys: cursor up and down move, Enter chooses, ESC goes back; ESC in the\n"
     "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n"
+    "\n"
+    "Environment: MISADOSE_DATA names the data folder (see above); TERM names\n"
+    "the terminal. NO_COLOR, when set and not empty, draws without colours, as\n"
+    "on a monochrome terminal (the selection bar reversed, bright text bold).\n"
     "More in misadose(1).\n";
 
 void OutOfMemory() {

@@ -20,9 +20,13 @@
 #include <cwchar>
 #include <deque>
 #include <locale.h>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/cell_writer.h"
+#include "console/key_decoding.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -37,6 +41,32 @@ volatile sig_atomic_t gTerminalActive = 0;
 volatile sig_atomic_t gBreakEnabled = 0;
 char gResetSequence[256];
 std::size_t gResetLength = 0;
+// The terminal opened once more, without blocking, for the reset written
+// from a signal handler; -1 when it could not be opened.
+volatile sig_atomic_t gResetFd = -1;
+
+// How long that reset may wait for a terminal that takes no output.
+constexpr int kResetWaitMs = 250;
+
+// Signals whose default action ends the process, beside the break
+// (SIGINT) and the faults: each restores the terminal first.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGQUIT, SIGTERM, SIGTRAP, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+    SIGXCPU, SIGXFSZ, SIGSYS,  SIGIO,   SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+std::int64_t MonotonicMs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
 
 void WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -50,13 +80,68 @@ void WriteAll(int fd, const char* p, std::size_t n) {
   }
 }
 
-// Async-signal-safe: the reset strings, then the modes saved at start-up
-// (TCSAFLUSH drops keys typed ahead, so they do not land in the shell).
+// Async-signal-safe: writes to the terminal what it takes within `ms`.
+// The writes never block, as a terminal that takes no output (a window
+// that does not read) would otherwise hold the process for good.
+void WriteWithin(const char* p, std::size_t n, int ms) {
+  int fd = gResetFd;
+  int flags = -1;
+  if (fd < 0) {
+    // Standard output's own file, made non-blocking for these writes.
+    fd = STDOUT_FILENO;
+    flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+  const std::int64_t deadline = MonotonicMs() + ms;
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0 || errno != EAGAIN) break;
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) break;
+    struct pollfd pfd {fd, POLLOUT, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+  }
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
+}
+
+// Async-signal-safe: the reset strings, then the modes saved at start-up;
+// keys typed ahead are dropped, so that they do not land in the shell.
 void RestoreTerminalNow() {
   if (!gTerminalActive) return;
   gTerminalActive = 0;
-  WriteAll(STDOUT_FILENO, gResetSequence, gResetLength);
-  if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedModes);
+  const int savedErrno = errno;
+  // Output stopped with Ctrl-S would keep the reset from the terminal
+  // until Ctrl-Q, and the shell's prompt after it: let it flow again.
+  // TCOON restarts only output that TCOOFF stopped, hence the pair.
+  ::tcflow(STDOUT_FILENO, TCOOFF);
+  ::tcflow(STDOUT_FILENO, TCOON);
+  WriteWithin(gResetSequence, gResetLength, kResetWaitMs);
+  if (gHaveSavedModes) {
+    // Not TCSAFLUSH: it waits until the output has drained, which it
+    // never does on a terminal that takes none.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  errno = savedErrno;
+}
+
+// Ends the process with `sig` itself, so that the exit status tells.
+void EndWith(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);  // held: the handler blocks every signal
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 void OnBreak(int) {
@@ -65,18 +150,19 @@ void OnBreak(int) {
   ::_exit(6);
 }
 
-void OnTerminate(int sig) {
+void OnEnd(int sig) {
   RestoreTerminalNow();
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+  EndWith(sig);
 }
 
+// Every other signal waits while a handler runs, so that the terminal is
+// restored whole before a second signal ends the process.
 void Install(int sig, void (*handler)(int), int flags, bool onlyIfDefault) {
   struct sigaction old {};
   if (onlyIfDefault && (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  sigfillset(&sa.sa_mask);
   sa.sa_flags = flags;
   ::sigaction(sig, &sa, nullptr);
 }
@@ -130,17 +216,34 @@ chtype LineDrawing(std::uint8_t b) {
   }
 }
 
-// PC colour numbers run blue-green-red; ANSI ones red-green-blue.
-constexpr std::array<short, 8> kAnsiOf = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// curses' number of a PC colour (curses numbers the colours as ANSI does).
+short CursesColour(int pc) { return static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(pc & 7)]); }
+
+// curses' codes of the keys the program tells apart, for DecodeKey.
+constexpr CursesKeyCodes kCursesKeys = [] {
+  CursesKeyCodes k;
+  k.up = KEY_UP;
+  k.down = KEY_DOWN;
+  k.left = KEY_LEFT;
+  k.right = KEY_RIGHT;
+  k.home = KEY_HOME;
+  k.end = KEY_END;
+  k.pageUp = KEY_PPAGE;
+  k.pageDown = KEY_NPAGE;
+  k.keypadHome = KEY_A1;
+  k.keypadPageUp = KEY_A3;
+  k.keypadEnd = KEY_C1;
+  k.keypadPageDown = KEY_C3;
+  k.insert = KEY_IC;
+  k.del = KEY_DC;
+  k.backTab = KEY_BTAB;
+  k.enter = KEY_ENTER;
+  k.backspace = KEY_BACKSPACE;
+  k.f1 = KEY_F(1);
+  return k;
+}();
 
 constexpr std::string_view kTooSmall = "MISADOSE needs a terminal of at least 80 columns and 25 rows.";
-
-std::int64_t MonotonicMs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 int MsToNextSecond() {
   struct timespec ts {};
@@ -148,57 +251,7 @@ int MsToNextSecond() {
   return 1000 - static_cast<int>(ts.tv_nsec / 1'000'000);
 }
 
-// --- The changed cells, written without curses' update ---
-//
-// curses goes back to normal text after every run of other colours with
-// sgr0, op and both colours of pair 0 again (24 bytes on xterm), and sets
-// a pair's colours with two sequences; on a highlight move that makes 34
-// bytes of colour changes where 16 do. On a terminal whose description uses
-// the ECMA-48 sequences (xterm and its kin, screen, tmux), the presenter
-// writes the changed cells itself. Every update ends in the normal colours,
-// so curses' belief about the colours stays true; the cursor's place is
-// kept from one update to the next until curses may have moved it. curses
-// still holds the picture (every cell is drawn into its window and
-// noutrefreshed), for the full repaints it makes itself: at start, after a
-// resize and when the program is resumed.
-
-// Colours and attributes as sent: palette indexes 0-15 and 0-7.
-struct Pen {
-  std::uint8_t fg = COLOR_WHITE;
-  std::uint8_t bg = COLOR_BLACK;
-  bool bold = false;
-  bool blink = false;
-  friend bool operator==(const Pen&, const Pen&) = default;
-};
-
-// The same colours and attributes the curses side gives a cell.
-Pen PenOf(std::uint8_t attr, bool colors16) {
-  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  Pen p;
-  p.fg = static_cast<std::uint8_t>(kAnsiOf[static_cast<std::size_t>(fg & 7)] + ((fg & 8) && colors16 ? 8 : 0));
-  p.bg = static_cast<std::uint8_t>(kAnsiOf[static_cast<std::size_t>(bg)]);
-  p.bold = (fg & 8) != 0 && !colors16;
-  p.blink = (attr & 0x80) != 0;
-  return p;
-}
-
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  int len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out += digits[--len];
-}
-
-// ESC [ n and the final character.
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  AppendNumber(s, n);
-  s += final;
-  return s;
-}
+// --- What the cell writer may send on this terminal ---
 
 bool CapabilityIs(const char* name, std::string_view expected) {
   const char* cap = ::tigetstr(const_cast<char*>(name));
@@ -212,278 +265,48 @@ bool ExpandsTo(const char* name, int parameter, std::string_view expected) {
   return s != nullptr && std::string_view(s) == expected;
 }
 
-class CellWriter {
- public:
-  // Where the cursor stands; row and column -1 when that is not known.
-  struct Cursor {
-    int row = -1;
-    int col = -1;
-  };
-
-  // A writer for the terminal curses was set up for, or null when its
-  // description does not use the sequences this writer sends.
-  static std::unique_ptr<CellWriter> ForThisTerminal(bool colors16) {
-    const char* smcup = ::tigetstr(const_cast<char*>("smcup"));
-    // Without an alternate screen curses' goodbye leaves the cursor where
-    // it believes it to be, and it does not follow these writes.
-    if (smcup == nullptr || smcup == reinterpret_cast<char*>(-1)) return nullptr;
-    if (!CapabilityIs("cup", "\x1b[%i%p1%d;%p2%dH") || !ExpandsTo("setaf", 1, "\x1b[31m") ||
-        !ExpandsTo("setab", 1, "\x1b[41m") || (colors16 && !ExpandsTo("setaf", 9, "\x1b[91m"))) {
-      return nullptr;
-    }
-    std::unique_ptr<CellWriter> w(new CellWriter());
-    w->colors16_ = colors16;
-    w->hpa_ = CapabilityIs("hpa", "\x1b[%i%p1%dG");
-    w->vpa_ = CapabilityIs("vpa", "\x1b[%i%p1%dd");
-    w->cuf_ = CapabilityIs("cuf", "\x1b[%p1%dC");
-    w->cub_ = CapabilityIs("cub", "\x1b[%p1%dD");
-    w->cud_ = CapabilityIs("cud", "\x1b[%p1%dB");
-    w->cuu_ = CapabilityIs("cuu", "\x1b[%p1%dA");
-    w->backspace_ = CapabilityIs("cub1", "\b");
-    w->erase_ = CapabilityIs("ech", "\x1b[%p1%dX") && ::tigetflag(const_cast<char*>("bce")) > 0;
-    w->scroll_ = CapabilityIs("csr", "\x1b[%i%p1%d;%p2%dr") && CapabilityIs("ind", "\n") &&
-                 CapabilityIs("ri", "\x1bM");
-    // Writing the bottom-right cell must not scroll the screen.
-    const bool margin = ::tigetflag(const_cast<char*>("am")) > 0;
-    w->guardCorner_ = margin && CapabilityIs("rmam", "\x1b[?7l") && CapabilityIs("smam", "\x1b[?7h");
-    if (margin && !w->guardCorner_ && ::tigetflag(const_cast<char*>("xenl")) <= 0) return nullptr;
-    for (int b = 0; b < 256; ++b) {
-      const char32_t u = cp437::kToUnicode[static_cast<std::size_t>(b)];
-      std::string& g = w->glyphs_[static_cast<std::size_t>(b)];
-      if (::wcwidth(static_cast<wchar_t>(u)) == 1) {
-        g = cp437::ToUtf8(static_cast<std::uint8_t>(b));
-      } else if (LineDrawing(static_cast<std::uint8_t>(b)) == 0) {
-        g = kLookalike[static_cast<std::size_t>(b)];
-      } else {
-        return nullptr;  // curses would show it from the line-drawing set
-      }
-    }
-    return w;
+// What the cell writer may send to the terminal curses was set up for, or
+// nothing when its description does not use the sequences the writer
+// takes as given.
+std::optional<TerminalCapabilities> WriterCapabilities(bool colors16) {
+  const char* smcup = ::tigetstr(const_cast<char*>("smcup"));
+  // Without an alternate screen curses' goodbye leaves the cursor where
+  // it believes it to be, and it does not follow the writer.
+  if (smcup == nullptr || smcup == reinterpret_cast<char*>(-1)) return std::nullopt;
+  if (!CapabilityIs("cup", "\x1b[%i%p1%d;%p2%dH") || !ExpandsTo("setaf", 1, "\x1b[31m") ||
+      !ExpandsTo("setab", 1, "\x1b[41m") || (colors16 && !ExpandsTo("setaf", 9, "\x1b[91m"))) {
+    return std::nullopt;
   }
-
-  // What turns the terminal's picture `shown` into `cells`, from the
-  // cursor where it stands (and then where it is left); empty when nothing
-  // changed. A block of rows that moved by one is scrolled into place when
-  // that is shorter.
-  std::string Update(const ScreenCells& shown, const ScreenCells& cells, Cursor& cursor) const {
-    Picture before{shown, {}};
-    before.known.fill(true);
-    Cursor plainEnd = cursor;
-    std::string best = Changes(before, cells, plainEnd);
-    if (best.empty() || !scroll_) {
-      cursor = plainEnd;
-      return best;
-    }
-    Cursor bestEnd = plainEnd;
-    for (int direction : {+1, -1}) {
-      Picture moved = before;
-      std::string scrolled;
-      if (!ScrollInto(moved, cells, direction, scrolled)) continue;
-      Cursor end{0, 0};  // resetting the region homes the cursor
-      scrolled += Changes(moved, cells, end);
-      if (scrolled.size() < best.size()) {
-        best = std::move(scrolled);
-        bestEnd = end;
-      }
-    }
-    cursor = bestEnd;
-    return best;
-  }
-
- private:
-  static constexpr int kLost = -1;
-
-  // The terminal's picture as far as it is known: a row scrolled in is not.
-  struct Picture {
-    ScreenCells cells;
-    std::array<bool, kCells> known;
-  };
-
-  static bool SameRow(const ScreenCells& a, int ra, const ScreenCells& b, int rb) {
-    return std::equal(a.begin() + ra * kCols, a.begin() + (ra + 1) * kCols, b.begin() + rb * kCols);
-  }
-
-  // Finds the longest block of rows that moved up (direction +1) or down
-  // (-1) by one row, and scrolls it there in `picture`, with the sequences
-  // for it in `out`.
-  static bool ScrollInto(Picture& picture, const ScreenCells& cells, int direction, std::string& out) {
-    int bestFirst = 0, bestLength = 0;
-    for (int r = 0, run = 0; r < kRows; ++r) {
-      const int from = r + direction;
-      const bool moved = from >= 0 && from < kRows && SameRow(cells, r, picture.cells, from) &&
-                         !SameRow(cells, r, picture.cells, r);
-      run = moved ? run + 1 : 0;
-      if (run > bestLength) {
-        bestLength = run;
-        bestFirst = r - run + 1;
-      }
-    }
-    if (bestLength < 2) return false;
-    // The region holds the moved rows and the row that comes free.
-    const int top = direction > 0 ? bestFirst : bestFirst - 1;
-    const int bottom = top + bestLength;
-    const ScreenCells old = picture.cells;
-    for (int r = top; r <= bottom; ++r) {
-      const int from = r + direction;
-      for (int c = 0; c < kCols; ++c) {
-        const std::size_t i = static_cast<std::size_t>(r * kCols + c);
-        const bool freed = from < top || from > bottom;
-        picture.known[i] = !freed;
-        if (!freed) picture.cells[i] = old[static_cast<std::size_t>(from * kCols + c)];
-      }
-    }
-    out += "\x1b[";
-    AppendNumber(out, top + 1);
-    out += ';';
-    AppendNumber(out, bottom + 1);
-    out += 'r';
-    out += Csi(direction > 0 ? bottom + 1 : top + 1, 'H');
-    out += direction > 0 ? "\n" : "\x1bM";
-    out += "\x1b[r";
-    return true;
-  }
-
-  void SetPen(Pen& pen, const Pen& to, std::string& out) const {
-    if (pen == to) return;
-    const bool reset = (pen.bold && !to.bold) || (pen.blink && !to.blink);
-    out += "\x1b[";
-    bool first = true;
-    auto parameter = [&](int v) {
-      if (!first) out += ';';
-      first = false;
-      AppendNumber(out, v);
-    };
-    if (reset) parameter(0);
-    if (reset || to.fg != pen.fg) parameter(to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
-    if (reset || to.bg != pen.bg) parameter(40 + to.bg);
-    if (to.bold && (reset || !pen.bold)) parameter(1);
-    if (to.blink && (reset || !pen.blink)) parameter(5);
-    out += 'm';
-    pen = to;
-  }
-
-  // The shortest sequence from (row, col) to (toRow, toCol); col kLost
-  // when the cursor's place is not known.
-  std::string Move(int row, int col, int toRow, int toCol) const {
-    std::string best;
-    if (toRow == 0 && toCol == 0) {
-      best = "\x1b[H";
-    } else if (toCol == 0) {
-      best = Csi(toRow + 1, 'H');
+  TerminalCapabilities caps;
+  caps.colors16 = colors16;
+  caps.hpa = CapabilityIs("hpa", "\x1b[%i%p1%dG");
+  caps.vpa = CapabilityIs("vpa", "\x1b[%i%p1%dd");
+  caps.cuf = CapabilityIs("cuf", "\x1b[%p1%dC");
+  caps.cub = CapabilityIs("cub", "\x1b[%p1%dD");
+  caps.cud = CapabilityIs("cud", "\x1b[%p1%dB");
+  caps.cuu = CapabilityIs("cuu", "\x1b[%p1%dA");
+  caps.backspace = CapabilityIs("cub1", "\b");
+  caps.erase = CapabilityIs("ech", "\x1b[%p1%dX") && ::tigetflag(const_cast<char*>("bce")) > 0;
+  caps.scroll = CapabilityIs("csr", "\x1b[%i%p1%d;%p2%dr") && CapabilityIs("ind", "\n") &&
+                CapabilityIs("ri", "\x1bM");
+  // Writing the bottom-right cell must not scroll the screen.
+  const bool margin = ::tigetflag(const_cast<char*>("am")) > 0;
+  caps.guardCorner = margin && CapabilityIs("rmam", "\x1b[?7l") && CapabilityIs("smam", "\x1b[?7h");
+  if (margin && !caps.guardCorner && ::tigetflag(const_cast<char*>("xenl")) <= 0) return std::nullopt;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = cp437::kToUnicode[static_cast<std::size_t>(b)];
+    std::string& g = caps.glyphs[static_cast<std::size_t>(b)];
+    if (::wcwidth(static_cast<wchar_t>(u)) == 1) {
+      g = cp437::ToUtf8(static_cast<std::uint8_t>(b));
+    } else if (LineDrawing(static_cast<std::uint8_t>(b)) == 0) {
+      g = kLookalike[static_cast<std::size_t>(b)];
     } else {
-      best = "\x1b[";
-      AppendNumber(best, toRow + 1);
-      best += ';';
-      AppendNumber(best, toCol + 1);
-      best += 'H';
-    }
-    if (col == kLost) return best;
-    auto consider = [&](std::string s) {
-      if (s.size() < best.size()) best = std::move(s);
-    };
-    if (toRow == row) {
-      if (toCol == col) return {};
-      if (toCol == 0) consider("\r");
-      if (hpa_) consider(Csi(toCol + 1, 'G'));
-      if (toCol > col && cuf_) consider(toCol - col == 1 ? "\x1b[C" : Csi(toCol - col, 'C'));
-      if (toCol < col && cub_) consider(Csi(col - toCol, 'D'));
-      if (toCol < col && backspace_ && col - toCol <= 3) {
-        consider(std::string(static_cast<std::size_t>(col - toCol), '\b'));
-      }
-    } else if (toCol == col) {
-      if (vpa_) consider(Csi(toRow + 1, 'd'));
-      if (toRow > row && cud_) consider(toRow - row == 1 ? "\x1b[B" : Csi(toRow - row, 'B'));
-      if (toRow < row && cuu_) consider(toRow - row == -1 ? "\x1b[A" : Csi(row - toRow, 'A'));
-    }
-    return best;
-  }
-
-  // Writes cells [first, last] of one row from the cursor, which stands on
-  // `first`; leaves `col` where the cursor is then (kLost after the last
-  // column, where it waits to wrap).
-  void Write(const ScreenCells& cells, int first, int last, Pen& pen, int& col, std::string& out) const {
-    for (int i = first; i <= last;) {
-      const Cell cell = cells[static_cast<std::size_t>(i)];
-      SetPen(pen, PenOf(cell.attr, colors16_), out);
-      // A run of blanks in one colour is erased in one go; the cursor stays.
-      int n = 1;
-      if (erase_ && glyphs_[cell.ch] == " ") {
-        while (i + n <= last && cells[static_cast<std::size_t>(i + n)] == cell) ++n;
-      }
-      if (n > 1) {
-        const bool toEnd = i + n > last;
-        std::string erase = Csi(n, 'X');
-        if (!toEnd) erase += Csi(n, 'C');
-        if ((toEnd || cuf_) && erase.size() < static_cast<std::size_t>(n)) {
-          out += erase;
-          col = toEnd ? i % kCols : (i + n) % kCols;
-          i += n;
-          continue;
-        }
-      }
-      const bool corner = i == kCells - 1;
-      if (corner && guardCorner_) out += "\x1b[?7l";
-      out += glyphs_[cell.ch];
-      if (corner && guardCorner_) out += "\x1b[?7h";
-      ++i;
-      col = i % kCols == 0 ? kLost : i % kCols;
+      return std::nullopt;  // curses would show it from the line-drawing set
     }
   }
+  return caps;
+}
 
-  // The changed cells, row by row: a run of them costs a cursor move, or
-  // the unchanged cells before it on the same row are written over again
-  // when that is shorter.
-  std::string Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor) const {
-    int row = cursor.row, col = cursor.col;
-    auto unchanged = [&](int i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      return before.known[u] && before.cells[u] == cells[u];
-    };
-    std::string out;
-    Pen pen = PenOf(0x07, colors16_);  // curses leaves the normal colours, and so does every update
-    const Pen normal = pen;
-    int lastEnd = -1;  // the cell after the last one written
-    for (int i = 0; i < kCells;) {
-      if (unchanged(i)) {
-        ++i;
-        continue;
-      }
-      int end = i + 1;
-      while (end % kCols != 0 && !unchanged(end)) ++end;
-      const int runRow = i / kCols;
-      std::string best = Move(row, col, runRow, i % kCols);
-      Pen bestPen = pen;
-      int bestCol = i % kCols;
-      Write(cells, i, end - 1, bestPen, bestCol, best);
-      if (lastEnd >= 0 && lastEnd / kCols == runRow && col == lastEnd % kCols) {
-        std::string over;
-        Pen overPen = pen;
-        int overCol = col;
-        Write(cells, lastEnd, end - 1, overPen, overCol, over);
-        if (over.size() < best.size()) {
-          best = std::move(over);
-          bestPen = overPen;
-          bestCol = overCol;
-        }
-      }
-      out += best;
-      pen = bestPen;
-      col = bestCol;
-      row = runRow;
-      lastEnd = end;
-      i = end;
-    }
-    if (!out.empty()) SetPen(pen, normal, out);
-    cursor = Cursor{col == kLost ? kLost : row, col};
-    return out;
-  }
-
-
-  bool colors16_ = false;
-  bool hpa_ = false, vpa_ = false, cuf_ = false, cub_ = false, cud_ = false, cuu_ = false;
-  bool backspace_ = false, erase_ = false, scroll_ = false, guardCorner_ = false;
-  std::array<std::string, 256> glyphs_;
-};
 
 }  // namespace
 
@@ -497,8 +320,8 @@ struct TerminalPlatform::Curses {
   ScreenCells shown{};
   std::array<bool, 130> pairReady{};
   std::deque<KeyStroke> keys;
-  std::unique_ptr<CellWriter> writer;  // null: curses sends the updates
-  CellWriter::Cursor cursor;           // as the writer left it
+  std::optional<CellWriter> writer;  // none: curses sends the updates
+  CellWriter::Cursor cursor;         // as the writer left it
   // With the writer, a stop (Ctrl-Z) is taken only while the program waits
   // for input, so that it knows when curses may have moved the cursor.
   sigset_t waitMask{};
@@ -539,8 +362,15 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
 
   if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
   Install(SIGINT, OnBreak, SA_RESTART, false);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) Install(sig, OnTerminate, 0, false);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnTerminate, static_cast<int>(SA_RESETHAND), true);
+  // A signal that was ignored when the program started stays ignored;
+  // SIGTERM, SIGHUP and SIGQUIT are always taken. A fault is left to a
+  // handler that was there before (a sanitizer's, which reports it).
+  for (int sig : kEndingSignals) {
+    const bool always = sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT;
+    Install(sig, OnEnd, 0, !always);
+  }
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEnd, 0, true);
+  for (int sig : kFaultSignals) Install(sig, OnEnd, static_cast<int>(SA_RESETHAND), true);
 
   std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
   Curses& c = *p->curses_;
@@ -555,6 +385,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   AppendReset("rmkx");
   AppendReset("cnorm");
   AppendReset("rmcup");
+  gResetFd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   gTerminalActive = 1;
 
   ::cbreak();
@@ -562,6 +393,20 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   ::nonl();
   ::intrflush(stdscr, FALSE);
   ::keypad(stdscr, TRUE);
+  // The cursor keys and Home and End come as ESC [ x from many terminals
+  // and remote links, whatever mode they were asked for, and as ESC O x
+  // from others; curses knows only the form the terminal's description
+  // names, so it learns the other.
+  constexpr struct {
+    char final;
+    int code;
+  } kBothForms[] = {{'A', KEY_UP}, {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+  for (const auto& key : kBothForms) {
+    for (char intro : {'[', 'O'}) {
+      const char sequence[] = {'\x1b', intro, key.final, '\0'};
+      if (::key_defined(sequence) == 0) ::define_key(sequence, key.code);
+    }
+  }
   ::nodelay(stdscr, TRUE);
   ::set_escdelay(25);
   ::leaveok(stdscr, TRUE);
@@ -569,12 +414,18 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
   ::curs_set(0);
   const char* codeset = ::nl_langinfo(CODESET);
   c.utf8 = codeset != nullptr && std::string_view(codeset) == "UTF-8";
-  if (::has_colors()) {
+  // NO_COLOR (set and not empty) asks for the rendering of a terminal
+  // without colours.
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool colorsWanted = noColor == nullptr || *noColor == '\0';
+  if (colorsWanted && ::has_colors()) {
     ::start_color();
     c.colors = true;
     c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;
   }
-  if (c.utf8 && c.colors) c.writer = CellWriter::ForThisTerminal(c.colors16);
+  if (c.utf8 && c.colors) {
+    if (auto caps = WriterCapabilities(c.colors16)) c.writer.emplace(std::move(*caps));
+  }
   if (c.writer) {
     sigset_t stop;
     sigemptyset(&stop);
@@ -598,6 +449,10 @@ void TerminalPlatform::Stop() {
   ::delscreen(curses_->screen);
   curses_->screen = nullptr;
   gTerminalActive = 0;
+  if (gResetFd >= 0) {
+    ::close(gResetFd);
+    gResetFd = -1;
+  }
 }
 
 void TerminalPlatform::EmergencyRestore() { RestoreTerminalNow(); }
@@ -619,7 +474,7 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
     // sequences, so a clock tick costs a cursor move and a digit instead
     // of a colour change there and back.
   } else if (colors) {
-    short fgColor = kAnsiOf[static_cast<std::size_t>(fg & 7)];
+    short fgColor = CursesColour(fg);
     if (colors16) {
       pair = static_cast<short>(1 + fg * 8 + bg);
       if (fg & 8) fgColor = static_cast<short>(fgColor + 8);
@@ -628,7 +483,7 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
       if (fg & 8) a |= A_BOLD;
     }
     if (!pairReady[static_cast<std::size_t>(pair)]) {
-      ::init_pair(pair, fgColor, kAnsiOf[static_cast<std::size_t>(bg)]);
+      ::init_pair(pair, fgColor, CursesColour(bg));
       pairReady[static_cast<std::size_t>(pair)] = true;
     }
   } else {
@@ -655,8 +510,9 @@ void TerminalPlatform::Present() {
   if (c.screen == nullptr || c.tooSmall) return;
   const ScreenCells& cells = Cells();
   if (c.writer && c.shownValid) {
-    const std::string update = c.writer->Update(c.shown, cells, c.cursor);
-    if (update.empty()) return;
+    const CellWriter::Output update = c.writer->Update(c.shown, cells, c.cursor);
+    c.cursor = update.cursor;
+    if (update.bytes.empty()) return;
     for (int i = 0; i < kCells; ++i) {
       const std::size_t u = static_cast<std::size_t>(i);
       if (cells[u] == c.shown[u]) continue;
@@ -667,7 +523,7 @@ void TerminalPlatform::Present() {
     // start from a cleared screen), but has nothing of it left to send.
     ::wnoutrefresh(stdscr);
     ::untouchwin(newscr);
-    WriteAll(STDOUT_FILENO, update.data(), update.size());
+    WriteAll(STDOUT_FILENO, update.bytes.data(), update.bytes.size());
     return;
   }
   bool changed = false;
@@ -692,6 +548,8 @@ void TerminalPlatform::HandleResize() {
   ::clearok(curscr, TRUE);
   c.shownValid = false;
   if (c.tooSmall) {
+    // Keys not yet taken would act on a picture no longer shown.
+    c.keys.clear();
     // The notice, wrapped to whatever width there is.
     int row = 0, col = 0;
     std::string_view rest = kTooSmall;
@@ -720,45 +578,15 @@ void TerminalPlatform::ReadInput() {
   wint_t wc = 0;
   int r = 0;
   while ((r = wget_wch(stdscr, &wc)) != ERR) {
-    if (r == KEY_CODE_YES) {
-      std::uint8_t s = 0;
-      switch (wc) {
-        case KEY_RESIZE: resized = true; continue;
-        case KEY_UP: s = scan::kUp; break;
-        case KEY_DOWN: s = scan::kDown; break;
-        case KEY_LEFT: s = scan::kLeft; break;
-        case KEY_RIGHT: s = scan::kRight; break;
-        case KEY_HOME: case KEY_A1: s = scan::kHome; break;
-        case KEY_END: case KEY_C1: s = scan::kEnd; break;
-        case KEY_PPAGE: case KEY_A3: s = scan::kPgUp; break;
-        case KEY_NPAGE: case KEY_C3: s = scan::kPgDn; break;
-        case KEY_IC: s = scan::kInsert; break;
-        case KEY_DC: s = scan::kDelete; break;
-        case KEY_BTAB: s = scan::kBackTab; break;
-        case KEY_ENTER: c.keys.push_back(KeyStroke{13, 0x1C}); continue;
-        case KEY_BACKSPACE: c.keys.push_back(KeyStroke{8, 0x0E}); continue;
-        default:
-          if (wc >= static_cast<wint_t>(KEY_F(1)) && wc <= static_cast<wint_t>(KEY_F(10))) {
-            s = static_cast<std::uint8_t>(scan::kF1 + (wc - static_cast<wint_t>(KEY_F(1))));
-          }
-          break;
-      }
-      if (s != 0) c.keys.push_back(KeyStroke{0, s});
+    if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
+      resized = true;
+      c.tooSmall = LINES < kRows || COLS < kCols;
       continue;
     }
-    switch (wc) {
-      case L'\r': case L'\n': c.keys.push_back(KeyStroke{13, 0x1C}); break;
-      case 27: c.keys.push_back(KeyStroke{27, 0x01}); break;
-      case 0: c.keys.push_back(KeyStroke{0, scan::kNul}); break;
-      case 0x7F: c.keys.push_back(KeyStroke{8, 0x0E}); break;
-      default:
-        if (wc < 0x20) {
-          c.keys.push_back(KeyStroke{static_cast<std::uint8_t>(wc), 0});
-        } else if (auto b = cp437::FromUnicode(static_cast<char32_t>(wc))) {
-          c.keys.push_back(KeyStroke{*b, 0});
-        }
-        break;
-    }
+    const std::optional<KeyStroke> key = DecodeKey(kCursesKeys, CursesInput{r == KEY_CODE_YES, wc});
+    // Behind the size notice nothing of the picture shows, so no key acts
+    // on it: keys are read and dropped.
+    if (key && !c.tooSmall) c.keys.push_back(*key);
   }
   if (resized) HandleResize();
 }

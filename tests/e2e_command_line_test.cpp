@@ -26,6 +26,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   EXPECT_EQ(help.status, Exited(0)) << Describe(help.status);
   EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
   EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("NO_COLOR"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
   // The data folders in the order they are tried, the installed one as
   // found from where the program lies.

@@ -16,11 +16,27 @@ namespace {
 
 struct Ending {
   const char* name;
-  void (*act)(PtyTerminal&);
+  void (*act)(PtyTerminal&);  // null: the signal `sig` is sent
   ExitStatus expected;
+  int sig = 0;
+  // A fault signal, which a sanitizer's handler takes instead.
+  bool fault = false;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+// Ended by a signal, which the exit status names.
+Ending Killing(const char* name, int sig, bool fault = false) {
+  return Ending{name, nullptr, KilledBy(sig), sig, fault};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class EveryEnd : public ::testing::TestWithParam<Ending> {};
 
@@ -31,6 +47,8 @@ constexpr tcflag_t kOutput = OPOST | ONLCR;
 
 TEST_P(EveryEnd, RestoresTheTerminal) {
   const Ending& ending = GetParam();
+  // The program under test is built as this test is.
+  if (ending.fault && kSanitized) GTEST_SKIP() << "the sanitizer reports this signal";
   ScratchDir dir;
   PtyOptions o;
   o.workDir = dir.str();
@@ -42,7 +60,11 @@ TEST_P(EveryEnd, RestoresTheTerminal) {
   ASSERT_FALSE(t.CursorVisible());
   ASSERT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
 
-  ending.act(t);
+  if (ending.act != nullptr) {
+    ending.act(t);
+  } else {
+    t.Signal(ending.sig);
+  }
   auto end = t.WaitExit(milliseconds(5000));
   ASSERT_TRUE(end) << "still running after " << ending.name << "\n" << t.Dump();
   EXPECT_EQ(*end, ending.expected) << Describe(*end);
@@ -62,16 +84,39 @@ TEST_P(EveryEnd, RestoresTheTerminal) {
 
 void PressEsc(PtyTerminal& term) { term.Send(Key::Esc); }
 void PressCtrlC(PtyTerminal& term) { term.Send(kCtrlC); }
-void SendTerm(PtyTerminal& term) { term.Signal(SIGTERM); }
-void SendHup(PtyTerminal& term) { term.Signal(SIGHUP); }
 void SendInt(PtyTerminal& term) { term.Signal(SIGINT); }
+// Behind the size notice keys are dropped, but the break still ends it.
+void CtrlCBehindTheNotice(PtyTerminal& term) {
+  term.Resize(20, 70);
+  term.WaitForTextAnywhere("needs a terminal", milliseconds(3000));
+  term.Send(kCtrlC);
+}
 
+// ESC, the break, and every signal whose default action ends the process.
 const Ending kEndings[] = {
     {"Esc", PressEsc, Exited(0)},
     {"CtrlC", PressCtrlC, Exited(6)},
-    {"Sigterm", SendTerm, KilledBy(SIGTERM)},
-    {"Sighup", SendHup, KilledBy(SIGHUP)},
     {"Sigint", SendInt, Exited(6)},
+    {"CtrlCBehindTheNotice", CtrlCBehindTheNotice, Exited(6)},
+    Killing("Sigterm", SIGTERM),
+    Killing("Sighup", SIGHUP),
+    Killing("Sigquit", SIGQUIT),
+    Killing("Sigpipe", SIGPIPE),
+    Killing("Sigalrm", SIGALRM),
+    Killing("Sigusr1", SIGUSR1),
+    Killing("Sigusr2", SIGUSR2),
+    Killing("Sigxcpu", SIGXCPU),
+    Killing("Sigxfsz", SIGXFSZ),
+    Killing("Sigsys", SIGSYS),
+    Killing("Sigtrap", SIGTRAP),
+    Killing("Sigvtalrm", SIGVTALRM),
+    Killing("Sigprof", SIGPROF),
+    Killing("Sigrtmin", SIGRTMIN),
+    Killing("Sigabrt", SIGABRT),
+    Killing("Sigill", SIGILL),
+    Killing("Sigsegv", SIGSEGV, true),
+    Killing("Sigbus", SIGBUS, true),
+    Killing("Sigfpe", SIGFPE, true),
 };
 
 std::string EndingName(const ::testing::TestParamInfo<Ending>& param) { return param.param.name; }
@@ -145,6 +190,44 @@ TEST(Exit, WithoutAnAlternateScreenEscLeavesTheScreenCleared) {
       EXPECT_NE(t.Modes().c_lflag & ECHO, 0u) << term;
     }
   }
+}
+
+// Output stopped with Ctrl-S holds back what the program writes, but not
+// its end: SIGTERM ends it within a second, and the terminal is given
+// back whole.
+TEST(Exit, SigtermEndsWithinASecondWhileOutputIsStopped) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  auto highlightOn = [](int row) {
+    return [row](const PtyTerminal& s) { return Attrs(s, row, 3, 12) == std::string(12, 'R'); };
+  };
+  ASSERT_TRUE(t.WaitFor(highlightOn(7), milliseconds(3000))) << t.Dump();
+  ASSERT_NE(t.Modes().c_iflag & IXON, 0u) << "Ctrl-S would not stop the output";
+
+  t.Send("\x13");
+  // Down is read, but the highlight's move cannot reach the screen: the
+  // program waits in its write (or already in that of a clock tick).
+  t.Send(Key::Down);
+  t.PumpFor(milliseconds(200));
+  ASSERT_TRUE(highlightOn(7)(t)) << "output was not stopped\n" << t.Dump();
+
+  const Clock::time_point sent = Clock::now();
+  t.Signal(SIGTERM);
+  auto end = t.WaitExit(milliseconds(1000));
+  ASSERT_TRUE(end) << "still running a second after SIGTERM";
+  EXPECT_EQ(*end, KilledBy(SIGTERM)) << Describe(*end);
+  EXPECT_LT(Clock::now() - sent, milliseconds(1000));
+  const struct termios after = t.Modes();
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_EQ(after.c_iflag & (ICRNL | IXON), t.InitialModes().c_iflag & (ICRNL | IXON));
+  // Output flows again, so the reset reached the terminal.
+  t.WaitFor([](const PtyTerminal& s) { return !s.AltScreen(); }, milliseconds(500));
+  EXPECT_FALSE(t.AltScreen()) << t.Dump();
+  EXPECT_TRUE(t.CursorVisible());
 }
 
 // A closed terminal window hangs up the program's terminal: it ends, and

@@ -81,6 +81,68 @@ INSTANTIATE_TEST_SUITE_P(E2e, TooSmall, ::testing::Values(Size{20, 60}, Size{25,
                            return std::to_string(param.param.cols) + "x" + std::to_string(param.param.rows);
                          });
 
+// Everything below the status line, which changes every second.
+std::string BelowStatusLine(const PtyTerminal& t) { return t.ScreenText().substr(t.ScreenText().find('\n')); }
+
+// Where the keys are typed behind the notice, and how the screen shows
+// that keys act again once the terminal is large enough.
+struct Blind {
+  const char* name;
+  bool (*reach)(PtyTerminal&);  // from start to the screen
+  const char* key;                       // a key that acts there
+  bool (*answered)(const PtyTerminal&);  // the screen after it
+};
+void PrintTo(const Blind& b, std::ostream* os) { *os << b.name; }
+
+bool ReachFirstPage(PtyTerminal& t) { return t.WaitFor(ShowsKeyPrompt, milliseconds(15'000)); }
+bool ReachMainMenu(PtyTerminal& t) { return PassFrontMatter(t); }
+bool ShowsSecondPage(const PtyTerminal& t) {
+  return ShowsKeyPrompt(t) && t.ScreenText().find("mustards") != std::string::npos;
+}
+bool MainMenuOnSecondLine(const PtyTerminal& t) {
+  return ShowsMainScreen(t) && Attrs(t, 8, 3, 12) == std::string(12, 'R') && Attrs(t, 7, 3, 12) == std::string(12, '.');
+}
+
+class KeysBehindTheNotice : public ::testing::TestWithParam<Blind> {};
+
+// While the notice stands, keys are read and dropped: none of them turns
+// a page, moves a highlight, opens a menu or ends the program. Grown again,
+// the terminal shows the screen as it was, and keys act again.
+TEST_P(KeysBehindTheNotice, AreReadAndDropped) {
+  const Blind& where = GetParam();
+  ScratchDir dir;
+  PtyTerminal t(In(dir));
+  ASSERT_TRUE(where.reach(t)) << t.Dump();
+  t.WaitQuiet(milliseconds(60), milliseconds(3000));
+  const std::string before = BelowStatusLine(t);
+  const std::string top = t.Row(0);  // a window's frame, or the clock
+
+  t.Resize(20, 70);
+  ASSERT_TRUE(t.WaitFor(ShowsNotice, milliseconds(5000))) << t.Dump();
+  for (std::string_view key : {"\x1b", "\x1bOB", "\x1b[B", "\r", " ", "\x1b"}) {
+    t.Send(key);
+    t.PumpFor(milliseconds(40));  // a lone ESC is told from a sequence after 25 ms
+  }
+  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return s.UnreadInput() == 0; }, milliseconds(3000)));
+  EXPECT_FALSE(t.WaitExit(milliseconds(200))) << "ended behind the notice";
+  EXPECT_EQ(t.UnreadInput(), 0u) << "the keys were not read";
+  EXPECT_TRUE(ShowsNotice(t)) << t.Dump();
+
+  t.Resize(25, 80);
+  auto asItWas = [&](const PtyTerminal& s) {
+    return BelowStatusLine(s) == before && (s.Row(0) == top || ShowsStatusLine(s));
+  };
+  ASSERT_TRUE(t.WaitFor(asItWas, milliseconds(5000)))
+      << "expected the screen as it was:\n" << before << "\n" << t.Dump();
+  t.Send(where.key);
+  EXPECT_TRUE(t.WaitFor(where.answered, milliseconds(5000))) << t.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, KeysBehindTheNotice,
+                         ::testing::Values(Blind{"FirstPage", ReachFirstPage, " ", ShowsSecondPage},
+                                           Blind{"MainMenu", ReachMainMenu, "\x1bOB", MainMenuOnSecondLine}),
+                         [](const ::testing::TestParamInfo<Blind>& param) { return std::string(param.param.name); });
+
 TEST(Resize, StartingTooSmallShowsTheNoticeThenThePicture) {
   ScratchDir dir;
   PtyTerminal t(In(dir, 20, 60));

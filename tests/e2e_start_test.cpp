@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -177,6 +178,73 @@ TEST(StartUp, LargerTerminalShowsThePictureAtTheTopLeft) {
     }
   }
 }
+
+// Cells as a terminal without colours shows them, one letter a cell: '.'
+// plain, 'R' reversed, '#' bold, '?' anything else (a colour among them).
+std::string MonoAttrs(const PtyTerminal& t, int row, int col, int width) {
+  std::string out;
+  for (int c = col; c < col + width; ++c) {
+    const CellStyle s = t.StyleAt(row, c);
+    const bool plain = s.fg.kind == Colour::Kind::Default && s.bg.kind == Colour::Kind::Default && !s.blink;
+    char letter = '?';
+    if (plain && !s.bold && !s.reverse) letter = '.';
+    if (plain && !s.bold && s.reverse) letter = 'R';
+    if (plain && s.bold && !s.reverse) letter = '#';
+    out += letter;
+  }
+  return out;
+}
+
+struct NoColor {
+  const char* name;
+  std::optional<std::string> value;  // nullopt: not set
+  bool monochrome;
+};
+void PrintTo(const NoColor& n, std::ostream* os) { *os << n.name; }
+
+class NoColorVariable : public ::testing::TestWithParam<NoColor> {};
+
+// NO_COLOR, set and not empty, draws the main screen as on a terminal
+// without colours: the highlight reversed, the help texts bold, no colour
+// anywhere, and the highlight moves as ever. Unset or empty, it changes
+// nothing.
+TEST_P(NoColorVariable, GivesTheMonochromeRenderingWhenSetAndNotEmpty) {
+  const NoColor& n = GetParam();
+  ScratchDir dir;
+  PtyOptions o = In(dir);
+  o.env["NO_COLOR"] = n.value;
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t, kStart)) << t.Dump();
+  if (!n.monochrome) {
+    EXPECT_TRUE(t.WaitFor([](const PtyTerminal& s) { return Attrs(s, 7, 3, 12) == std::string(12, 'R'); },
+                          milliseconds(3000)))
+        << t.Dump();
+    EXPECT_EQ(Attrs(t, 22, 0, 16), "...##########...");
+    EXPECT_TRUE(ShowsNormalColours(t));
+    return;
+  }
+  const std::string highlight = "..." + std::string(12, 'R') + std::string(9, '.');
+  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return MonoAttrs(s, 7, 0, 24) == highlight; },
+                        milliseconds(3000)))
+      << MonoAttrs(t, 7, 0, 24) << "\n" << t.Dump();
+  EXPECT_EQ(MonoAttrs(t, 8, 0, 24), std::string(24, '.'));
+  EXPECT_EQ(MonoAttrs(t, 22, 0, 16), "...##########...");
+  EXPECT_EQ(MonoAttrs(t, 22, 17, 46), ".." + std::string(42, '#') + "..");
+  for (int r = 0; r < 25; ++r) {
+    const std::string attrs = MonoAttrs(t, r, 0, 80);
+    EXPECT_EQ(attrs.find('?'), std::string::npos) << "row " << r << ": " << attrs;
+  }
+  t.Send(Key::Down);
+  auto movedDown = [&](const PtyTerminal& s) {
+    return MonoAttrs(s, 8, 0, 24) == highlight && MonoAttrs(s, 7, 0, 24) == std::string(24, '.');
+  };
+  EXPECT_TRUE(t.WaitFor(movedDown, milliseconds(3000))) << t.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, NoColorVariable,
+                         ::testing::Values(NoColor{"Unset", std::nullopt, false}, NoColor{"Empty", "", false},
+                                           NoColor{"One", "1", true}, NoColor{"Word", "yes", true}),
+                         [](const ::testing::TestParamInfo<NoColor>& param) { return std::string(param.param.name); });
 
 // The main screen as a terminal without UTF-8 shows it: single-line frames
 // from the line-drawing set.

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,12 @@ void ResetSignals() {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Tests end programs with signals that dump core by default.
+void NoCoreDumps() {
+  struct rlimit none {};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 [[noreturn]] void DieInChild(std::string_view message, int code) {
@@ -353,6 +360,7 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
     ::dup2(slave_, STDOUT_FILENO);
     ::dup2(errPipe[1] >= 0 ? errPipe[1] : slave_, STDERR_FILENO);
     ResetSignals();
+    NoCoreDumps();
     if (::chdir(workDir) != 0) DieInChild("pty harness: cannot enter the working folder\n", 126);
     ExecOrDie(argv[0], argv.data(), envp.data());
   }
@@ -588,6 +596,12 @@ CellStyle PtyTerminal::StyleAt(int row, int col) const {
 
 bool PtyTerminal::CursorVisible() const { return emulator_->cursorVisible; }
 bool PtyTerminal::AltScreen() const { return emulator_->altScreen; }
+
+std::size_t PtyTerminal::UnreadInput() const {
+  int n = 0;
+  if (::ioctl(slave_, FIONREAD, &n) != 0) Fail("FIONREAD");
+  return static_cast<std::size_t>(n);
+}
 
 struct termios PtyTerminal::Modes() const {
   struct termios t {};

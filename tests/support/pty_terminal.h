@@ -136,6 +136,9 @@ class PtyTerminal {
   void PumpFor(milliseconds duration);
   // The end of the child, if it has been seen.
   std::optional<ExitStatus> exitStatus() const { return exitStatus_; }
+  // Bytes sent to the program that it has not read yet (the terminal's
+  // input queue).
+  std::size_t UnreadInput() const;
 
   // --- The emulated screen ---
   // One row as UTF-8, an empty cell as a blank.
