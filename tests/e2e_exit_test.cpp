@@ -198,6 +198,7 @@ TEST(Exit, WithoutAnAlternateScreenEscLeavesTheScreenCleared) {
 TEST(Exit, SigtermEndsWithinASecondWhileOutputIsStopped) {
   ScratchDir dir;
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.workDir = dir.str();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();

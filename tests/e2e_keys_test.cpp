@@ -47,6 +47,7 @@ class CursorKeys : public ::testing::TestWithParam<const char*> {};
 TEST_P(CursorKeys, BothFormsMoveTheMainMenu) {
   ScratchDir dir;
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.workDir = dir.str();
   o.env["TERM"] = GetParam();
   PtyTerminal t(o);
@@ -98,6 +99,7 @@ TEST(CursorKeys, BothFormsScrollAList) {
                                     lines.begin() + static_cast<long>(first) + 15);
   };
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.workDir = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
@@ -144,6 +146,7 @@ bool ShowsSecondPage(const PtyTerminal& t) {
 TEST(NulKey, TurnsNeitherIntroPage) {
   ScratchDir dir;
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.workDir = dir.str();
   PtyTerminal t(o);
   ASSERT_TRUE(t.WaitFor(ShowsFirstPage, milliseconds(15'000))) << t.Dump();
@@ -157,6 +160,7 @@ TEST(NulKey, TurnsNeitherIntroPage) {
 
 TEST(NulKey, DoesNotPassTheNonEnglishIntroduction) {
   PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
   o.workDir = SampleDataDir();
   PtyTerminal t(o);
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
