@@ -1,7 +1,8 @@
 # cmake -DSOURCE_DIR=... -DRULES="text= records=text console=text ..." -P CheckLayering.cmake
 #
 # Fails, naming the file, the line and the rule, when a source or header of
-# a module includes a header of a module it does not depend on. Unit tests
+# a module includes a header of a module it does not depend on, or when
+# any file but the terminal side of the console includes curses. Unit tests
 # (*_test.cpp) and their helpers (test_*.h) may also include the shared
 # test support (tests/support).
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +24,12 @@ foreach(module IN LISTS modules)
     if(file MATCHES "(_test\\.cpp|/test_[^/]*\\.h)$")
       list(APPEND allowed tests)
     endif()
+    file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
+    file(STRINGS ${file} system REGEX "^[ \t]*#[ \t]*include[ \t]+<(n?curses|term|ncursesw/[a-z]+)\\.h>")
+    if(system AND NOT where STREQUAL "console/terminal_platform.cpp")
+      message(SEND_ERROR "${where}: ${system}: only console/terminal_platform.cpp sees curses")
+      math(EXPR faults "${faults} + 1")
+    endif()
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line IN LISTS includes)
       string(REGEX MATCH "\"([^/\"]+)/" _ "${line}")
@@ -31,7 +38,6 @@ foreach(module IN LISTS modules)
         continue()
       endif()
       if(NOT target IN_LIST allowed)
-        file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
         string(REPLACE ";" ", " may "${allowed}")
         message(SEND_ERROR "${where}: ${line}: ${module}/ may include only from: ${may}")
         math(EXPR faults "${faults} + 1")
