@@ -1,12 +1,15 @@
 // What loading costs each topic, in the program's own process: for the
 // largest block of the data set, the system calls of a visit that loads
 // (opens and reads, as DirectoryFiles counts them) beside the 512-byte reads
-// that the bytes the topic reads need, and the wall time of a visit that
-// loads against one that shows what was kept.
+// that the bytes the topic reads need, the wall time of a visit that loads
+// against one that shows what was kept, and that of the topic's reader
+// (records/) called on its own.
 //
-// The platform is a small one of its own: the real data files and the real
-// clock (the topics redraw the status line while they read), scripted keys
-// that leave each topic at once, and no terminal.
+// Around the topics stands what the program sets up: the data files
+// through DirectoryFiles, the line heap, the shelf with its line blocks, and
+// a console whose waits redraw the status line. The platform is a small one
+// of its own: the real clock, scripted keys that leave each topic at once,
+// and no terminal.
 //
 //   loading_bench [--data DIR] [--visits N]
 #include <time.h>
@@ -27,7 +30,19 @@
 
 #include "app/program.h"
 #include "console/ui.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/cases.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/interventions.h"
 #include "records/layout.h"
+#include "records/management.h"
+#include "records/non_english.h"
+#include "records/references.h"
+#include "records/shelf.h"
+#include "records/tables.h"
+#include "records/toxicities.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -39,10 +54,7 @@ struct NoKeyLeft : std::exception {
 
 class BenchPlatform final : public Platform {
  public:
-  explicit BenchPlatform(const std::string& dir) : files_(dir) {}
-
   void Queue(std::initializer_list<KeyStroke> keys) { keys_.insert(keys_.end(), keys); }
-  const DirectoryFiles::Counters& Counters() const { return files_.counters(); }
   int sleeps = 0;  // a notice would sleep
 
   void Bell() override {}
@@ -58,11 +70,9 @@ class BenchPlatform final : public Platform {
   }
   ClockTime Now() override { return LocalClockNow(); }
   void Sleep(std::uint32_t) override { ++sleeps; }
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
   void SetBreakEnabled(bool) override {}
 
  private:
-  DirectoryFiles files_;
   std::deque<KeyStroke> keys_;
 };
 
@@ -102,8 +112,8 @@ class Files {
     }
     return true;
   }
-  std::uint32_t IndexOffset(const layout::IndexFile& index, std::uint16_t incident) {
-    return Number(index.name, index.EntryAt(incident), index.offsetWidth);
+  std::uint32_t IndexOffset(const layout::IndexFile& index, int incident) {
+    return Number(index.name, index.EntryAt(static_cast<std::uint32_t>(incident)), index.offsetWidth);
   }
 
  private:
@@ -120,9 +130,9 @@ struct Span {
   std::uint32_t Blocks() const { return (Bytes() + 511) / 512; }
 };
 
-Span CasesSpan(Files& f, std::uint16_t incident) {
+Span CasesSpan(Files& f, int incident) {
   namespace c = layout::cases;
-  const std::uint32_t record = c::RecordAt(incident);
+  const std::uint32_t record = c::RecordAt(static_cast<std::uint32_t>(incident));
   std::uint32_t lines = 0;
   while (lines < c::kCommentLines) {
     ++lines;  // the first empty line is read too
@@ -131,7 +141,7 @@ Span CasesSpan(Files& f, std::uint16_t incident) {
   return Span{record, record + c::kCommentsAt + c::kCommentWidth * lines};
 }
 
-Span ToxSpan(Files& f, std::uint16_t incident) {
+Span ToxSpan(Files& f, int incident) {
   namespace t = layout::tox;
   const std::uint32_t block = f.IndexOffset(t::kIndex, incident);
   const std::uint32_t entries = f.Number(t::kIndex.dataName, block + t::kCount.offset, t::kCount.width);
@@ -142,7 +152,7 @@ Span ToxSpan(Files& f, std::uint16_t incident) {
   return s;
 }
 
-Span TherapySpan(Files& f, std::uint16_t incident) {
+Span TherapySpan(Files& f, int incident) {
   namespace t = layout::therapy;
   const std::string_view file = t::kIndex.dataName;
   const std::uint32_t block = f.IndexOffset(t::kIndex, incident);
@@ -161,7 +171,7 @@ Span TherapySpan(Files& f, std::uint16_t incident) {
   return s;
 }
 
-Span ManageSpan(Files& f, std::uint16_t incident) {
+Span ManageSpan(Files& f, int incident) {
   namespace m = layout::manage;
   const std::string_view file = m::kIndex.dataName;
   const std::uint32_t block = f.IndexOffset(m::kIndex, incident);
@@ -170,7 +180,8 @@ Span ManageSpan(Files& f, std::uint16_t incident) {
   std::uint32_t at = block + m::LinesAt(sections);
   for (std::uint32_t i = 1; i <= sections; ++i) {
     const std::uint32_t stored = f.Number(file, block + m::CountAt(i), m::kCountWidth);
-    const std::uint32_t kept = std::min<std::uint32_t>(stored, i == 1 ? kManagementMenuLinesMax : kManagementSectionLines);
+    const auto limit = static_cast<std::uint32_t>(i == 1 ? kManagementMenuLinesMax : kManagementSectionLines);
+    const std::uint32_t kept = std::min(stored, limit);
     if (kept > 0) s.end = at + m::kLineStride * (kept - 1) + m::kLineWidth;
     at += m::kLineStride * stored;
   }
@@ -188,7 +199,7 @@ Span NonrefsSpan(Files& f) {
   std::uint32_t record = 0;
   for (std::uint32_t i = 1; i <= n::kReferences; ++i) {
     const std::uint32_t stored = f.Number(n::kFile, record + n::kAbstractCount.offset, n::kAbstractCount.width);
-    const std::uint32_t kept = std::min<std::uint32_t>(stored, kAbstractLinesMax);
+    const std::uint32_t kept = std::min(stored, static_cast<std::uint32_t>(kAbstractLinesMax));
     s.end = kept > 0 ? record + n::kAbstractAt + n::kLineStride * (kept - 1) + n::kLineWidth
                      : record + n::kCitationsAt + n::kLineStride * (n::kCitationLines - 1) + n::kLineWidth;
     record += n::RecordLength(stored);
@@ -197,9 +208,9 @@ Span NonrefsSpan(Files& f) {
 }
 
 // The incident whose block is largest.
-std::uint16_t Largest(const std::function<Span(std::uint16_t)>& span) {
-  std::uint16_t best = 1;
-  for (std::uint16_t k = 2; k <= layout::kIncidents; ++k) {
+int Largest(const std::function<Span(int)>& span) {
+  int best = 1;
+  for (int k = 2; k <= kIncidentCount; ++k) {
     if (span(k).Bytes() > span(best).Bytes()) best = k;
   }
   return best;
@@ -207,76 +218,80 @@ std::uint16_t Largest(const std::function<Span(std::uint16_t)>& span) {
 
 // --- The topics, visited ---
 
-struct Kept {
-  ShellBuffers buffers;
-  TopicMemory topics;
-};
-
 class Bench {
  public:
-  explicit Bench(const std::string& dir) : platform_(dir) {
-    AllocateLineBlocks(ui_.heap, kept_.buffers);
+  explicit Bench(const std::string& dir) : files_(dir) {
     DrawBackground(ui_);
     DrawTitleBar(ui_);
-  }
-  ~Bench() {
-    FreeAbstracts();
-    FreeLineBlocks(ui_.heap, kept_.buffers);
   }
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  void Visit(int topic, std::uint16_t incident, bool load) {
-    ShellBuffers& b = kept_.buffers;
+  void Visit(Topic topic, int incident, bool load) {
     switch (topic) {
-      case 1:
+      case Topic::kCases:
         platform_.Queue({kEsc});
-        CasesTopic(ui_, incident);
+        CasesTopic(ui_, files_, incident);
         break;
-      case 2:
+      case Topic::kToxicities:
         platform_.Queue({kEsc});
-        ToxicitiesTopic(ui_, incident, load, b.toxLines, kept_.topics.toxLineCount);
+        ToxicitiesTopic(ui_, files_, incident, load, shelf_.toxicities);
         break;
-      case 3:
+      case Topic::kInterventions:
         platform_.Queue({kEsc});
-        InterventionsTopic(ui_, incident, load, kept_.topics.indications, b.therapyLines,
-                           kept_.topics.indicationCount, kept_.topics.indicationRanges);
+        InterventionsTopic(ui_, files_, incident, load, shelf_.interventions);
         break;
-      case 4:
+      case Topic::kManagement:
         platform_.Queue({kEsc});
-        ManagementTopic(ui_, incident, load, kept_.topics.managementCounts, kept_.topics.managementMenu,
-                        b.managementTexts);
+        ManagementTopic(ui_, files_, incident, load, shelf_.management);
         break;
-      case 5:
+      case Topic::kReferences:
         platform_.Queue({kEsc});
-        ReferencesTopic(ui_, b.referenceLines, load);
+        ReferencesTopic(ui_, files_, load, shelf_.references);
         break;
-      case 6:
-        if (load) FreeAbstracts();  // a loading visit allocates them afresh
+      case Topic::kNonEnglish:
+        if (load) FreeAbstracts(heap_, shelf_.nonEnglish);  // a loading visit allocates them afresh
         platform_.Queue({kSpace, kEsc});
-        NonEnglishTopic(ui_, b.nonEnglishCitations, b.abstractLines, kept_.topics.abstractCounts, b.nonEnglishIntro,
-                        load);
-        abstractsHeld_ = abstractsHeld_ || load;
-        break;
-      default:
+        NonEnglishTopic(ui_, files_, heap_, load, shelf_.nonEnglish);
         break;
     }
   }
 
-  DirectoryFiles::Counters Counters() const { return platform_.Counters(); }
+  // What the loading visit does before it shows anything: the topic's
+  // reader into the same shelf. Returns how many files it could not open.
+  std::size_t Load(Topic topic, int incident) {
+    switch (topic) {
+      case Topic::kCases:
+        return ReadCases(files_, incident) ? 0 : 1;
+      case Topic::kToxicities:
+        return ReadToxicities(files_, incident, shelf_.toxicities).size();
+      case Topic::kInterventions:
+        return ReadInterventions(files_, incident, shelf_.interventions).size();
+      case Topic::kManagement:
+        return ReadManagement(files_, incident, shelf_.management).size();
+      case Topic::kReferences:
+        return ReadReferences(files_, shelf_.references).size();
+      case Topic::kNonEnglish:
+        return ReadNonEnglish(files_, heap_, shelf_.nonEnglish).size();
+    }
+    return 0;
+  }
+  // Before Load: the blocks a reader allocates afresh are freed.
+  void Unload(Topic topic) {
+    if (topic == Topic::kNonEnglish) FreeAbstracts(heap_, shelf_.nonEnglish);
+  }
+
+  DataFiles::Counters Counters() const { return files_.counters(); }
   int Sleeps() const { return platform_.sleeps; }
 
  private:
-  void FreeAbstracts() {
-    if (!abstractsHeld_) return;
-    misadose::FreeAbstracts(ui_.heap, kept_.buffers.abstractLines, kept_.topics.abstractCounts);
-    abstractsHeld_ = false;
-  }
-
+  DirectoryFiles files_;
   BenchPlatform platform_;
   Ui ui_{platform_};
-  Kept kept_;
-  bool abstractsHeld_ = false;
+  StatusLine status_{ui_};
+  BlockHeap heap_;
+  TopicShelf shelf_;
+  LineBlocks blocks_{heap_, shelf_};
 };
 
 double Median(std::vector<double> v) {
@@ -288,24 +303,30 @@ struct Timing {
   double median = 0, fastest = 0;  // microseconds
 };
 
-Timing TimeVisits(Bench& bench, int topic, std::uint16_t incident, bool load, int visits) {
+// Times `run` `times` times, each after `prepare` (not timed).
+Timing Time(int times, const std::function<void()>& prepare, const std::function<void()>& run) {
   std::vector<double> us;
-  for (int i = 0; i < visits; ++i) {
+  for (int i = 0; i < times; ++i) {
+    prepare();
     const auto start = std::chrono::steady_clock::now();
-    bench.Visit(topic, incident, load);
+    run();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   return Timing{Median(us), *std::min_element(us.begin(), us.end())};
 }
 
+Timing TimeVisits(Bench& bench, Topic topic, int incident, bool load, int visits) {
+  return Time(visits, [] {}, [&] { bench.Visit(topic, incident, load); });
+}
+
 struct TopicCase {
-  int topic;
+  Topic topic;
   const char* name;
   std::string_view file;
   bool indexed;     // found through an index file, whose entry takes one read
   bool keepsLines;  // later visits show what the first one read
-  std::function<std::uint16_t(Files&)> incident;
-  std::function<Span(Files&, std::uint16_t)> span;
+  std::function<int(Files&)> incident;
+  std::function<Span(Files&, int)> span;
 };
 
 int Run(const std::string& dir, int visits) {
@@ -314,37 +335,40 @@ int Run(const std::string& dir, int visits) {
   std::printf("  (median of %d visits; a visit opens the topic and leaves it with ESC at once)\n", visits);
   Files files(dir);
   const std::vector<TopicCase> cases = {
-      {1, "case characteristics", layout::cases::kFile, false, false,
-       [](Files& f) { return Largest([&](std::uint16_t k) { return CasesSpan(f, k); }); }, CasesSpan},
-      {2, "toxicities", layout::tox::kIndex.dataName, true, true,
-       [](Files& f) { return Largest([&](std::uint16_t k) { return ToxSpan(f, k); }); }, ToxSpan},
-      {3, "interventions", layout::therapy::kIndex.dataName, true, true,
-       [](Files& f) { return Largest([&](std::uint16_t k) { return TherapySpan(f, k); }); }, TherapySpan},
-      {4, "management", layout::manage::kIndex.dataName, true, true,
-       [](Files& f) { return Largest([&](std::uint16_t k) { return ManageSpan(f, k); }); }, ManageSpan},
-      {5, "case references", layout::sortref::kFile, false, true, [](Files&) { return std::uint16_t{1}; },
-       [](Files&, std::uint16_t) { return SortrefSpan(); }},
-      {6, "non-English references", layout::nonrefs::kFile, false, true, [](Files&) { return std::uint16_t{1}; },
-       [](Files& f, std::uint16_t) { return NonrefsSpan(f); }},
+      {Topic::kCases, "case characteristics", layout::cases::kFile, false, false,
+       [](Files& f) { return Largest([&](int k) { return CasesSpan(f, k); }); }, CasesSpan},
+      {Topic::kToxicities, "toxicities", layout::tox::kIndex.dataName, true, true,
+       [](Files& f) { return Largest([&](int k) { return ToxSpan(f, k); }); }, ToxSpan},
+      {Topic::kInterventions, "interventions", layout::therapy::kIndex.dataName, true, true,
+       [](Files& f) { return Largest([&](int k) { return TherapySpan(f, k); }); }, TherapySpan},
+      {Topic::kManagement, "management", layout::manage::kIndex.dataName, true, true,
+       [](Files& f) { return Largest([&](int k) { return ManageSpan(f, k); }); }, ManageSpan},
+      {Topic::kReferences, "case references", layout::sortref::kFile, false, true, [](Files&) { return 1; },
+       [](Files&, int) { return SortrefSpan(); }},
+      {Topic::kNonEnglish, "non-English references", layout::nonrefs::kFile, false, true, [](Files&) { return 1; },
+       [](Files& f, int) { return NonrefsSpan(f); }},
   };
 
-  std::printf("  %-24s %-8s %-12s %6s %5s %5s %5s %9s %8s %9s %9s\n", "topic", "incident", "data bytes", "bytes",
-              "reads", "bound", "opens", "load+show", "show", "loading", "fastest");
+  std::printf("  %-24s %-8s %-12s %6s %5s %5s %5s %9s %8s %9s %9s %9s\n", "topic", "incident", "data bytes", "bytes",
+              "reads", "bound", "opens", "load+show", "show", "loading", "fastest", "reader");
   Bench bench(dir);
+  std::size_t missing = 0;
   for (const TopicCase& c : cases) {
-    const std::uint16_t incident = c.incident(files);
+    const int incident = c.incident(files);
     const Span span = c.span(files, incident);
     const std::uint32_t bound = span.Blocks() + (c.indexed ? 1 : 0);
     const std::uint64_t expectedOpens = c.indexed ? 2 : 1;
 
-    const DirectoryFiles::Counters before = bench.Counters();
+    const DataFiles::Counters before = bench.Counters();
     bench.Visit(c.topic, incident, true);
-    const DirectoryFiles::Counters after = bench.Counters();
+    const DataFiles::Counters after = bench.Counters();
     const std::uint64_t reads = after.reads - before.reads;
     const std::uint64_t opens = after.opens - before.opens;
 
     const Timing loading = TimeVisits(bench, c.topic, incident, true, visits);
     const Timing showing = c.keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : Timing{};
+    const Timing reader = Time(
+        visits, [&] { bench.Unload(c.topic); }, [&] { missing += bench.Load(c.topic, incident); });
     const double load = loading.median - showing.median;
     const double fastest = loading.fastest - showing.fastest;
     char range[32];
@@ -354,20 +378,22 @@ int Run(const std::string& dir, int visits) {
       std::snprintf(b, sizeof b, "%.0f us", v);
       return std::string(b);
     };
+    const bool perIncident = c.topic != Topic::kReferences && c.topic != Topic::kNonEnglish;
     const bool good = reads <= bound && opens == expectedOpens && load < 1000;
-    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s  %s\n", c.topic, c.name,
-                c.topic >= 5 ? "all" : std::to_string(incident).c_str(), range, span.Bytes(),
+    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s %9s  %s\n", static_cast<int>(c.topic) + 1,
+                c.name, perIncident ? std::to_string(incident).c_str() : "all", range, span.Bytes(),
                 static_cast<unsigned long long>(reads), bound, static_cast<unsigned long long>(opens),
                 us(loading.median).c_str(), c.keepsLines ? us(showing.median).c_str() : "-", us(load).c_str(),
-                us(fastest).c_str(), good ? "ok" : "MISSED");
+                us(fastest).c_str(), us(reader.median).c_str(), good ? "ok" : "MISSED");
   }
   std::printf("  data bytes: from the first byte of the first field the visit reads in the topic's data\n"
               "  file to the last byte of the last; bound: the 512-byte reads that cover them from the first,\n"
               "  plus one for the index entry; reads and opens: pread and openat calls counted by\n"
               "  DirectoryFiles. loading = load+show - show, medians (topic 1 reads on every visit: its whole\n"
-              "  visit); fastest: the same from the fastest visits. Goal: reads <= bound, loading well under 1 ms.\n");
-  if (bench.Sleeps() > 0) {
-    std::printf("  a timed notice showed during the visits: a data file is missing in %s\n", dir.c_str());
+              "  visit); fastest: the same from the fastest visits; reader: the topic's reader (records/)\n"
+              "  alone, median. Goal: reads <= bound, loading well under 1 ms.\n");
+  if (bench.Sleeps() > 0 || missing > 0) {
+    std::printf("  a data file is missing in %s: the figures include its notice\n", dir.c_str());
   }
   return 0;
 }

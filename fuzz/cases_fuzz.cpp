@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::cases::kFile});
-  rig.Run(true, [&](std::uint16_t incident, bool) { CasesTopic(rig.ui, incident); });
+  rig.Run(true, [&](int incident, bool) { CasesTopic(rig.ui, rig.files, incident); });
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/headless_platform.h"
 #include "fuzz/fuzz_case.h"
+#include "records/data_files.h"
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
 #include "tools/source_reader.h"
@@ -17,20 +17,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, data::kFileNames.size());
-  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  MemoryFiles files;
   for (std::size_t i = 0; i < data::kFileNames.size(); ++i) {
-    if (c.files[i]) p.PutFile(data::kFileNames[i], *c.files[i]);
+    if (c.files[i]) files.Put(data::kFileNames[i], *c.files[i]);
   }
   std::ostringstream out;
-  const int status = data::CheckFolder(p, "fuzzed", out);
+  const int status = data::CheckFolder(files, "fuzzed", out);
   fuzz::Require(status == 0 || status == 1, "check ends with 0 or 1");
   if (status != 0) return 0;
 
-  const std::string source = data::WriteSource(data::ReadFolder(p).dataSet);
+  const std::string source = data::WriteSource(data::ReadFolder(files).dataSet);
   data::SourceResult rebuilt = data::ReadSource(source, "dump");
   fuzz::Require(rebuilt.dataSet.has_value(), rebuilt.errors.empty() ? "dump builds" : rebuilt.errors.front());
-  HeadlessPlatform again{HeadlessPlatform::InMemory{}};
-  for (data::FileImage& f : data::BuildFiles(*rebuilt.dataSet)) again.PutFile(f.name, std::move(f.bytes));
+  MemoryFiles again;
+  for (data::FileImage& f : data::BuildFiles(*rebuilt.dataSet)) again.Put(f.name, std::move(f.bytes));
   data::FolderContents second = data::ReadFolder(again);
   fuzz::Require(second.problems.empty(), "files built from a dump check clean");
   fuzz::Require(data::WriteSource(second.dataSet) == source, "files built from a dump dump the same");

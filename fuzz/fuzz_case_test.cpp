@@ -89,16 +89,16 @@ TEST(FuzzCase, KeyBytesBecomeTheKeysTheScreensReadAndPauses) {
   const std::uint8_t expected[] = {KeyUp, KeyDown, KeyEnter, KeyEsc, 'a'};
   for (std::uint8_t code : expected) {
     ASSERT_TRUE(kb.KeyPressed());
-    EXPECT_EQ(kb.ReadKey(), code);
+    EXPECT_EQ(kb.ReadKey().Code(), code);
   }
   EXPECT_FALSE(kb.KeyPressed()) << "a pause: no key for a moment";
   EXPECT_EQ(p.ElapsedMs(), 0u) << "the pause of high bits 0 takes no time";
   ASSERT_TRUE(kb.KeyPressed());
-  EXPECT_EQ(kb.ReadKey(), 0xBF) << "0x1C: an extended key, the right arrow";
+  EXPECT_EQ(kb.ReadKey().Code(), 0xBF) << "0x1C: an extended key, the right arrow";
   EXPECT_FALSE(kb.KeyPressed());
   EXPECT_EQ(p.ElapsedMs(), 7u * 700u) << "0x7D: a pause of 7 x 700 ms";
   ASSERT_TRUE(kb.KeyPressed());
-  EXPECT_EQ(kb.ReadKey(), 0xC2) << "0xAB: a character key whose code reads as cursor down";
+  EXPECT_EQ(kb.ReadKey().Code(), 0xC2) << "0xAB: a character key whose code reads as cursor down";
   EXPECT_THROW(kb.KeyPressed(), ScriptExhausted);
 }
 

@@ -1,6 +1,6 @@
 // The therapy block and its index: "therapy.cdx" and "therapy.cdf" read by
 // the interventions topic into the indications, their ranges and the
-// shell's lines, kept between visits; each indication charted.
+// lent line blocks, kept between visits; each indication charted.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
   fuzz::TopicRig rig(c, {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName},
                      fuzz::TopicRig::Lent::kTherapyLines);
-  rig.Run(true, [&](std::uint16_t incident, bool first) {
-    InterventionsTopic(rig.ui, incident, first, rig.kept.indications, rig.buffers.therapyLines,
-                       rig.kept.indicationCount, rig.kept.indicationRanges);
+  rig.Run(true, [&](int incident, bool load) {
+    InterventionsTopic(rig.ui, rig.files, incident, load, rig.shelf.interventions);
   });
   return 0;
 }

@@ -1,5 +1,5 @@
 // The management block and its index: "manage.cdx" and "manage.cdf" read by
-// the management topic into its menu, counts and the shell's text lines,
+// the management topic into its menu, counts and the lent text lines,
 // kept between visits; each measure's text viewed.
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
   fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
                      fuzz::TopicRig::Lent::kManagementTexts);
-  rig.Run(true, [&](std::uint16_t incident, bool first) {
-    ManagementTopic(rig.ui, incident, first, rig.kept.managementCounts, rig.kept.managementMenu,
-                    rig.buffers.managementTexts);
+  rig.Run(true, [&](int incident, bool load) {
+    ManagementTopic(rig.ui, rig.files, incident, load, rig.shelf.management);
   });
   return 0;
 }

@@ -1,6 +1,6 @@
 // The non-English records: "nonrefs.cdf" read once per run by the
 // non-English topic, which allocates a line block per abstract line; the
-// rig frees them as the main loop does.
+// rig frees them as the program does.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,9 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::nonrefs::kFile});
-  rig.Run(false, [&](std::uint16_t, bool first) {
-    NonEnglishTopic(rig.ui, rig.buffers.nonEnglishCitations, rig.buffers.abstractLines, rig.kept.abstractCounts,
-                    rig.buffers.nonEnglishIntro, first);
-  });
+  rig.Run(false, [&](int, bool load) { NonEnglishTopic(rig.ui, rig.files, rig.heap, load, rig.shelf.nonEnglish); });
   return 0;
 }

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::sortref::kFile});
-  rig.Run(false, [&](std::uint16_t, bool first) { ReferencesTopic(rig.ui, rig.buffers.referenceLines, first); });
+  rig.Run(false, [&](int, bool load) { ReferencesTopic(rig.ui, rig.files, load, rig.shelf.references); });
   return 0;
 }

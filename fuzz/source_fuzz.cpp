@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/headless_platform.h"
 #include "fuzz/fuzz_case.h"
+#include "records/data_files.h"
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
 #include "tools/source_reader.h"
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(source.dataSet.has_value() == source.errors.empty(), "a source is valid exactly when it has no error");
   if (!source.dataSet) return 0;
 
-  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
-  for (data::FileImage& f : data::BuildFiles(*source.dataSet)) p.PutFile(f.name, std::move(f.bytes));
-  const data::FolderContents contents = data::ReadFolder(p);
+  MemoryFiles files;
+  for (data::FileImage& f : data::BuildFiles(*source.dataSet)) files.Put(f.name, std::move(f.bytes));
+  const data::FolderContents contents = data::ReadFolder(files);
   fuzz::Require(
       contents.problems.empty(),
       contents.problems.empty() ? "" : "built files check clean: " + data::Describe(contents.problems.front()));

@@ -1,18 +1,22 @@
 // What a topic target runs on: the case's files in memory, its keys on the
-// script of a headless platform, the program's background and title bar,
-// and the buffers the shell and the main loop lend the topics. The topic is
-// called again and again, as the main loop would call it, until the keys run
-// out; after each visit its windows must be gone and the screen as it was.
-// At the end everything the topic allocated is freed as the main loop frees
-// it, and the line heap must be empty.
+// script of a headless platform with the status line running on row 0, the
+// program's background and title bar, and the shelf the program lends the
+// topics with the line heap. The topic is called again and again, as the
+// main loop would call it, until the keys run out; after each visit its
+// windows must be gone and the screen as it was. At the end everything the
+// topic allocated is freed as the program frees it, and the line heap must
+// be empty.
 //
-// The shell's line blocks start out holding a marker byte instead of NULs,
+// The shelf's line blocks start out holding a marker byte instead of NULs,
 // as blocks fresh from a heap might hold anything: while no file holds that
 // byte, the screen must never show it, or a topic showed a line it never
 // filled.
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -20,22 +24,27 @@
 #include "app/program.h"
 #include "console/headless_platform.h"
 #include "console/ui.h"
+#include "frontmatter/status_line.h"
 #include "fuzz/fuzz_case.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
+#include "records/non_english.h"
+#include "records/shelf.h"
 #include "topics/topics.h"
 
 namespace misadose::fuzz {
 
 class TopicRig {
  public:
-  // The line blocks a topic is lent, allocated as the shell does at start-up
-  // (the others stay unallocated: allocating all 2,730 for every input
-  // would cost more than the topic's run).
+  // The line blocks the topic is lent from the heap, as the program lends
+  // them at start-up (the others stay unallocated: allocating all 2,730 for
+  // every input would cost more than the topic's run).
   enum class Lent { kNothing, kToxLines, kTherapyLines, kManagementTexts };
 
   TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names, Lent lent = Lent::kNothing) : case_(c) {
     auto file = c.files.begin();
     for (std::string_view name : names) {
-      if (file != c.files.end() && *file) p.PutFile(name, **file);
+      if (file != c.files.end() && *file) files.Put(name, **file);
       if (file != c.files.end()) ++file;
     }
     QueueKeys(p, c.keys);
@@ -43,13 +52,13 @@ class TopicRig {
       case Lent::kNothing:
         break;
       case Lent::kToxLines:
-        Lend(buffers.toxLines);
+        Lend(shelf.toxicities.lines);
         break;
       case Lent::kTherapyLines:
-        Lend(buffers.therapyLines);
+        Lend(shelf.interventions.lines);
         break;
       case Lent::kManagementTexts:
-        for (auto& section : buffers.managementTexts) Lend(section);
+        for (auto& section : shelf.management.texts) Lend(section);
         break;
     }
     const bool markerInFiles = std::ranges::any_of(
@@ -67,25 +76,27 @@ class TopicRig {
   TopicRig& operator=(const TopicRig&) = delete;
 
   ~TopicRig() {
-    // As the main loop frees the abstracts, then the shell its blocks.
-    FreeAbstracts(ui.heap, buffers.abstractLines, kept.abstractCounts);
-    FreeLineBlocks(ui.heap, buffers);  // those allocated
-    Require(ui.heap.live() == 0, "every line block allocated is freed");
+    // As the program frees them: the abstracts, then the blocks it lent
+    // (those allocated; Free passes over the others).
+    FreeAbstracts(heap, shelf.nonEnglish);
+    Return(shelf.toxicities.lines);
+    Return(shelf.interventions.lines);
+    for (auto& section : shelf.management.texts) Return(section);
+    Require(heap.live() == 0, "every line block allocated is freed");
   }
 
-  // Calls visit(incident, firstCall) until the keys run out. `caches` says
-  // whether the topic keeps what it read between visits; a topic that does
-  // not is called with firstCall TRUE every time. `rereads` says whether a
-  // later visit may read again (the per-incident topics); the reference
-  // topics read once per run.
+  // Calls visit(incident, load) until the keys run out. `rereads` says
+  // whether a later visit may read again (the per-incident topics, after a
+  // new choice in the main menu); the reference topics read once per run.
+  // The case topic reads on every visit whatever it is told.
   template <typename Visit>
   void Run(bool rereads, Visit visit) {
     for (int v = 1;; ++v) {
-      const bool first = v == 1 || (rereads && case_.ReadsOnVisit(v));
+      const bool load = v == 1 || (rereads && case_.ReadsOnVisit(v));
       const std::vector<WindowOutline> windowsBefore = ui.windows.Outlines();
       const ScreenCells before = p.Cells();
       try {
-        visit(case_.IncidentOnVisit(v), first);
+        visit(static_cast<int>(case_.IncidentOnVisit(v)), load);
       } catch (const ScriptExhausted&) {
         return;
       }
@@ -97,18 +108,24 @@ class TopicRig {
 
   static constexpr char kUnfilled = '\x04';
 
-  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  MemoryFiles files;
+  HeadlessPlatform p;
   Ui ui{p};
-  ShellBuffers buffers;
-  TopicMemory kept;  // what the main loop keeps for the topics between visits
+  StatusLine status{ui};  // the clock on row 0, as the program runs it
+  BlockHeap heap;
+  TopicShelf shelf;  // what the topic reads into and keeps between visits
 
  private:
   template <typename Lines>
   void Lend(Lines& lines) {
     for (auto& line : lines) {
-      line = ui.heap.Allocate<std::remove_pointer_t<std::remove_reference_t<decltype(line)>>>();
+      line = heap.Allocate<std::remove_pointer_t<std::remove_reference_t<decltype(line)>>>();
       line->fill(kUnfilled);
     }
+  }
+  template <typename Lines>
+  void Return(Lines& lines) {
+    for (auto& line : lines) heap.Free(line);
   }
 
   void RequireNothingUnfilled() const {

@@ -37,7 +37,7 @@ std::optional<std::uint32_t> Decimal(const std::string& bytes, std::uint32_t at,
 // The number fields that say how much there is to read, found through the
 // files as they are: the index entries, the counts at the start of each
 // incident's block, the abstract counts of the non-English records.
-std::vector<CountField> CountFields(const DataFiles& files) {
+std::vector<CountField> CountFields(const FileSet& files) {
   std::vector<CountField> out;
   auto blocks = [&](const layout::IndexFile& index, auto&& addCounts) {
     auto idx = files.find(index.name);
@@ -117,7 +117,7 @@ std::string Printable(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> Damage(DataFiles& files, Random& rng, bool loseAFile) {
+std::vector<std::string> Damage(FileSet& files, Random& rng, bool loseAFile) {
   std::vector<std::string> done;
   if (loseAFile && !files.empty()) {
     auto file =

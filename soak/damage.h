@@ -12,11 +12,11 @@
 
 namespace misadose::soak {
 
-// The data files by name; a missing file is not in the map.
-using DataFiles = std::map<std::string, std::string, std::less<>>;
+// The bytes of the data files by name; a missing file is not in the map.
+using FileSet = std::map<std::string, std::string, std::less<>>;
 
 // Applies one to four changes to `files`, and with loseAFile removes one
 // file besides; returns their descriptions.
-std::vector<std::string> Damage(DataFiles& files, Random& rng, bool loseAFile = false);
+std::vector<std::string> Damage(FileSet& files, Random& rng, bool loseAFile = false);
 
 }  // namespace misadose::soak

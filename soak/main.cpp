@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  const std::optional<DataFiles> data = ReadDataFolder(dataDir, error);
+  const std::optional<FileSet> data = ReadDataFolder(dataDir, error);
   if (!data) {
     std::cerr << "misadose-soak: " << error << "\n";
     return 2;

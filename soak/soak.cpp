@@ -9,16 +9,20 @@
 
 #include "app/program.h"
 #include "console/headless_platform.h"
+#include "frontmatter/status_line.h"
 #include "navigation/main_menu.h"
+#include "records/catalogue.h"
 #include "records/layout.h"
+#include "records/shelf.h"
+#include "records/tables.h"
 
 namespace misadose::soak {
 
 namespace {
 
-constexpr std::size_t kLineBlocks = kToxLineCount + kTherapyLineCount + kManagementSections * kManagementSectionLines;
-constexpr std::size_t kAbstractBlocksMax = kNonEnglishReferences * kAbstractLinesMax;
-constexpr std::size_t kMainMenuLines = kLastClassRow - kFirstClassRow + 1;
+constexpr auto kLineBlocks = static_cast<std::size_t>(LineBlocks::kCount);
+constexpr auto kAbstractBlocksMax = static_cast<std::size_t>(kNonEnglishReferences * kAbstractLinesMax);
+constexpr std::size_t kMainMenuLines = kClassCount;
 // ESC presses that must lead the program out once the keys are spent.
 constexpr std::uint64_t kWindDownKeys = 2000;
 // Polls without a key taken, and clock time without a poll, that count as
@@ -44,27 +48,42 @@ bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
 // highlighted, made afresh: background, title bar, main menu.
 std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
   std::array<ScreenCells, kMainMenuLines> pictures{};
-  for (int line = 0; line < kMainMenuLines; ++line) {
-    HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  for (std::size_t line = 0; line < kMainMenuLines; ++line) {
+    HeadlessPlatform p;
     Ui ui(p);
     DrawBackground(ui);
     DrawTitleBar(ui);
     p.Then([&] { pictures[line] = p.Cells(); });
     p.Key(keys::kEsc);
-    std::uint8_t key = 0;
-    int classRow = 0, kindRow = 0;
-    MainMenu(ui, key, classRow, kindRow, line);
+    MainMenu(ui, static_cast<int>(line));
   }
   return pictures;
 }
 
 // The windows under the main menu while it waits: the background, the
 // title bar, and its help box, exit box and list.
+constexpr Rect kMainMenuList{6, 0, 18, 23};
 std::vector<WindowOutline> MainMenuStack() {
   return {
-      {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},           {Rect{21, 17, 23, 62}, true, ""},
-      {Rect{21, 0, 23, 15}, true, ""}, {Rect{6, 0, 18, 23}, true, "Main Menu"},
+      {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},        {Rect{21, 17, 23, 62}, true, ""},
+      {Rect{21, 0, 23, 15}, true, ""}, {kMainMenuList, true, "Main Menu"},
   };
+}
+
+// The lines of the main menu's list that show highlighted: line i stands
+// on the list's interior row i.
+std::vector<int> HighlightedMenuLines(const HeadlessPlatform& p) {
+  static_assert(kMainMenuList.Height() - 2 == kClassCount);
+  std::vector<int> lines;
+  for (int line = 0; line < static_cast<int>(kMainMenuLines); ++line) {
+    for (int col = kMainMenuList.left + 1; col < kMainMenuList.right; ++col) {
+      if (p.At(kMainMenuList.top + 1 + line, col).attr == kAttrSelected) {
+        lines.push_back(line);
+        break;
+      }
+    }
+  }
+  return lines;
 }
 
 // How often each kind of key is drawn on a screen, out of their sum.
@@ -128,19 +147,11 @@ class Soak;
 class CheckedTopics final : public TopicScreens {
  public:
   CheckedTopics(Soak& soak, TopicScreens& inner) : soak_(soak), inner_(inner) {}
-  void Cases(std::uint16_t incident) override;
-  void Toxicities(std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount) override;
-  void Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
-                     std::uint16_t& indicationCount, TherapyRanges& ranges) override;
-  void Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
-                  ManagementTexts& texts) override;
-  void References(ReferenceLines& lines, bool firstCall) override;
-  void NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
-                  NonEnglishIntro& intro, bool firstCall) override;
+  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override;
 
  private:
-  template <typename Call>
-  void Checked(int topic, bool mayAllocate, Call call);
+  // Before a topic's first call: its line blocks hold the marker.
+  void MarkLineBlocks(Topic topic, TopicShelf& shelf);
 
   Soak& soak_;
   TopicScreens& inner_;
@@ -149,13 +160,13 @@ class CheckedTopics final : public TopicScreens {
 
 class Soak {
  public:
-  Soak(const DataFiles& files, const SoakOptions& options)
+  Soak(const FileSet& files, const SoakOptions& options)
       : options_(options), rng_(options.seed), freshMenus_(FreshMainMenus()) {
-    DataFiles data = files;
+    FileSet data = files;
     if (options.damaged) report_.damage = Damage(data, rng_, options.loseAFile);
     for (const auto& [name, bytes] : data) {
       markerInData_ = markerInData_ || bytes.find(kUnfilled) != std::string::npos;
-      p_.PutFile(name, bytes);
+      files_.Put(name, bytes);
     }
     p_.SetClock(ClockTime{static_cast<int>(1990 + rng_.Below(45)), static_cast<int>(1 + rng_.Below(12)),
                           static_cast<int>(1 + rng_.Below(28)), static_cast<int>(rng_.Below(24)),
@@ -177,7 +188,7 @@ class Soak {
     ScreenCells cells;
     std::size_t live;
   };
-  Before BeforeTopic() const { return {ui_->windows.Outlines(), p_.Cells(), ui_->heap.live()}; }
+  Before BeforeTopic() const { return {ui_->windows.Outlines(), p_.Cells(), heap_->live()}; }
   void AfterTopic(int topic, bool mayAllocate, const Before& before) {
     ++report_.topicChecks;
     const std::string which = "topic " + std::to_string(topic);
@@ -186,7 +197,7 @@ class Soak {
     } else if (!SameBelowStatusLine(p_.Cells(), before.cells)) {
       Fail(which + " did not leave the screen as it found it");
     }
-    const std::size_t live = ui_->heap.live();
+    const std::size_t live = heap_->live();
     if (live < before.live || (!mayAllocate && live != before.live) || live > before.live + kAbstractBlocksMax) {
       Fail(which + " changed the line blocks in use from " + std::to_string(before.live) + " to " +
            std::to_string(live));
@@ -196,15 +207,20 @@ class Soak {
 
  private:
   void RunProgramOnce() {
+    // As the program's entry point sets it up: the console with the clock
+    // running on row 0, the data files, the line heap, the topic screens.
     Ui ui(p_);
+    StatusLine status(ui);
+    BlockHeap heap;
     ui_ = &ui;
-    topics_ = options_.topics ? options_.topics(ui) : std::make_unique<ProgramTopics>(ui);
+    heap_ = &heap;
+    topics_ = options_.topics ? options_.topics(ui, files_, heap) : std::make_unique<ProgramTopics>(ui, files_, heap);
     CheckedTopics checked(*this, *topics_);
     expectedLive_ = kLineBlocks;
     int code = 0;
     bool ended = false;
     try {
-      code = RunProgram(ui, checked);
+      code = RunProgram(ui, heap, checked);
       ended = true;
     } catch (const Stuck& s) {
       Fail(s.what);
@@ -212,14 +228,15 @@ class Soak {
       Fail("the program did not end after " + std::to_string(kWindDownKeys) + " presses of ESC");
     }
     if (!ended) {
-      // Left where it could not be led out: what it holds stays allocated.
+      // Left where it could not be led out: the run is over.
       topics_.reset();
       ui_ = nullptr;
+      heap_ = nullptr;
       return;
     }
     ++report_.programRuns;
     if (code != 0) Fail("the program ended with exit code " + std::to_string(code));
-    if (ui.heap.live() != 0) Fail(std::to_string(ui.heap.live()) + " line blocks were not freed at the end");
+    if (heap.live() != 0) Fail(std::to_string(heap.live()) + " line blocks were not freed at the end");
     if (ui.windows.windowDepth() != 0) Fail("windows were left open at the end");
     for (const Cell& c : p_.Cells()) {
       if (c != Cell{' ', kAttrNormal}) {
@@ -229,6 +246,7 @@ class Soak {
     }
     topics_.reset();
     ui_ = nullptr;
+    heap_ = nullptr;
   }
 
   void OnWait(std::uint32_t ms) {
@@ -261,17 +279,18 @@ class Soak {
            " windows, not the background, the title bar and its own three");
       return;
     }
-    const int line = p_.CursorRow() - kFirstClassRow;
-    if (line < 0 || line >= static_cast<int>(kMainMenuLines)) {
-      Fail("the main menu keeps its selection on screen row " + std::to_string(p_.CursorRow()));
+    const std::vector<int> highlighted = HighlightedMenuLines(p_);
+    if (highlighted.size() != 1) {
+      Fail("the main menu highlights " + std::to_string(highlighted.size()) + " of its lines, not one");
       return;
     }
+    const int line = highlighted.front();
     if (!SameBelowStatusLine(p_.Cells(), freshMenus_[static_cast<std::size_t>(line)])) {
       Fail("the main menu at line " + std::to_string(line) + " does not look as a fresh one does");
       return;
     }
-    if (ui_->heap.live() != expectedLive_) {
-      Fail("the main menu waits with " + std::to_string(ui_->heap.live()) + " line blocks in use, not " +
+    if (heap_->live() != expectedLive_) {
+      Fail("the main menu waits with " + std::to_string(heap_->live()) + " line blocks in use, not " +
            std::to_string(expectedLive_));
     }
   }
@@ -340,8 +359,10 @@ class Soak {
   Random rng_;
   const std::array<ScreenCells, kMainMenuLines> freshMenus_;
   const std::vector<WindowOutline> mainMenuStack_ = MainMenuStack();
-  HeadlessPlatform p_{HeadlessPlatform::InMemory{}};
+  MemoryFiles files_;
+  HeadlessPlatform p_;
   Ui* ui_ = nullptr;
+  BlockHeap* heap_ = nullptr;
   std::unique_ptr<TopicScreens> topics_;
   SoakReport report_;
   std::uint64_t keysLeft_ = 0;
@@ -356,44 +377,39 @@ class Soak {
   std::uint32_t patience_ = 3;
 };
 
-template <typename Call>
-void CheckedTopics::Checked(int topic, bool mayAllocate, Call call) {
+void CheckedTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {
+  MarkLineBlocks(topic, shelf);
   const Soak::Before before = soak_.BeforeTopic();
-  call();
-  soak_.AfterTopic(topic, mayAllocate, before);
+  inner_.Show(topic, incident, load, shelf);
+  // Named by their number in the topic menu. Only the non-English topic
+  // allocates, when it loads.
+  soak_.AfterTopic(static_cast<int>(topic) + 1, topic == Topic::kNonEnglish && load, before);
 }
 
-void CheckedTopics::Cases(std::uint16_t incident) {
-  Checked(1, false, [&] { inner_.Cases(incident); });
-}
-void CheckedTopics::Toxicities(std::uint16_t incident, bool firstCall, ToxLines& lines, std::uint16_t& lineCount) {
-  if (!std::exchange(toxMarked_, true)) {
-    for (TextLine* line : lines) line->fill(kUnfilled);
+void CheckedTopics::MarkLineBlocks(Topic topic, TopicShelf& shelf) {
+  switch (topic) {
+    case Topic::kToxicities:
+      if (!std::exchange(toxMarked_, true)) {
+        for (TextLine* line : shelf.toxicities.lines) line->fill(kUnfilled);
+      }
+      break;
+    case Topic::kInterventions:
+      if (!std::exchange(therapyMarked_, true)) {
+        for (TextLine* line : shelf.interventions.lines) line->fill(kUnfilled);
+      }
+      break;
+    case Topic::kManagement:
+      if (!std::exchange(managementMarked_, true)) {
+        for (auto& section : shelf.management.texts) {
+          for (Line76* line : section) line->fill(kUnfilled);
+        }
+      }
+      break;
+    case Topic::kCases:
+    case Topic::kReferences:
+    case Topic::kNonEnglish:
+      break;
   }
-  Checked(2, false, [&] { inner_.Toxicities(incident, firstCall, lines, lineCount); });
-}
-void CheckedTopics::Interventions(std::uint16_t incident, bool firstCall, Indications& indications, TherapyLines& lines,
-                                  std::uint16_t& indicationCount, TherapyRanges& ranges) {
-  if (!std::exchange(therapyMarked_, true)) {
-    for (TextLine* line : lines) line->fill(kUnfilled);
-  }
-  Checked(3, false, [&] { inner_.Interventions(incident, firstCall, indications, lines, indicationCount, ranges); });
-}
-void CheckedTopics::Management(std::uint16_t incident, bool firstCall, ManagementCounts& counts, ManagementMenu& menu,
-                               ManagementTexts& texts) {
-  if (!std::exchange(managementMarked_, true)) {
-    for (auto& section : texts) {
-      for (Line76* line : section) line->fill(kUnfilled);
-    }
-  }
-  Checked(4, false, [&] { inner_.Management(incident, firstCall, counts, menu, texts); });
-}
-void CheckedTopics::References(ReferenceLines& lines, bool firstCall) {
-  Checked(5, false, [&] { inner_.References(lines, firstCall); });
-}
-void CheckedTopics::NonEnglish(NonEnglishCitations& citations, AbstractLines& abstracts, AbstractCounts& counts,
-                               NonEnglishIntro& intro, bool firstCall) {
-  Checked(6, firstCall, [&] { inner_.NonEnglish(citations, abstracts, counts, intro, firstCall); });
 }
 
 }  // namespace
@@ -404,10 +420,10 @@ bool SoakReport::Reached(ScreenId s) const {
   return keysOn[static_cast<std::size_t>(s)] > 0;
 }
 
-SoakReport RunSoak(const DataFiles& dataSet, const SoakOptions& options) { return Soak(dataSet, options).Run(); }
+SoakReport RunSoak(const FileSet& dataSet, const SoakOptions& options) { return Soak(dataSet, options).Run(); }
 
-std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& error) {
-  DataFiles files;
+std::optional<FileSet> ReadDataFolder(const std::string& folder, std::string& error) {
+  FileSet files;
   for (std::string_view name : layout::kFileNames) {
     const std::filesystem::path path = std::filesystem::path(folder) / std::string(name);
     std::ifstream in(path, std::ios::binary);

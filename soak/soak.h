@@ -8,9 +8,9 @@
 //   at most a table's worth);
 // - whenever the main menu waits for a key: the window stack holds the
 //   background, the title bar and the main menu's three windows and nothing
-//   else, the screen below the status line is a fresh main menu's at the
-//   line the menu highlights, and the line heap holds what the program
-//   allocated and nothing more;
+//   else, the menu highlights exactly one of its lines, the screen below
+//   the status line is a fresh main menu's at that line, and the line heap
+//   holds what the program allocated and nothing more;
 // - after each run of the program: exit code 0, no window, the screen
 //   cleared, the line heap empty;
 // - at every key poll: the screen shows no line block a topic never
@@ -33,10 +33,12 @@
 #include <string>
 #include <vector>
 
-#include "app/topic_screens.h"
 #include "console/ui.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
 #include "soak/damage.h"
 #include "soak/screens.h"
+#include "topics/topics.h"
 
 namespace misadose::soak {
 
@@ -45,8 +47,9 @@ struct SoakOptions {
   std::uint64_t keys = 100'000;
   bool damaged = false;    // a damaged copy of the data set instead of the set itself
   bool loseAFile = false;  // and one of its files missing besides
-  // The topic screens the program calls: its own unless a test gives others.
-  std::function<std::unique_ptr<TopicScreens>(Ui&)> topics;
+  // The topic screens the program calls, over the run's console, data
+  // files and line heap: its own unless a test gives others.
+  std::function<std::unique_ptr<TopicScreens>(Ui&, const DataFiles&, BlockHeap&)> topics;
 };
 
 struct SoakReport {
@@ -65,10 +68,10 @@ struct SoakReport {
   bool Reached(ScreenId s) const;
 };
 
-SoakReport RunSoak(const DataFiles& dataSet, const SoakOptions& options);
+SoakReport RunSoak(const FileSet& dataSet, const SoakOptions& options);
 
 // The nine data files of a folder; on failure, none, and `error` names the
 // file that could not be read.
-std::optional<DataFiles> ReadDataFolder(const std::string& folder, std::string& error);
+std::optional<FileSet> ReadDataFolder(const std::string& folder, std::string& error);
 
 }  // namespace misadose::soak

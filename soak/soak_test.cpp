@@ -7,16 +7,21 @@
 
 #include "app/program.h"
 #include "console/headless_platform.h"
+#include "frontmatter/status_line.h"
+#include "records/block_heap.h"
+#include "records/data_files.h"
+#include "records/tables.h"
 #include "soak/damage.h"
 #include "soak/screens.h"
+#include "topics/topics.h"
 
 namespace misadose::soak {
 namespace {
 
-const DataFiles& Sample() {
-  static const DataFiles files = [] {
+const FileSet& Sample() {
+  static const FileSet files = [] {
     std::string error;
-    std::optional<DataFiles> f = ReadDataFolder(MISADOSE_SAMPLE_DATA, error);
+    std::optional<FileSet> f = ReadDataFolder(MISADOSE_SAMPLE_DATA, error);
     if (!f) throw std::runtime_error(error);
     return *f;
   }();
@@ -25,12 +30,15 @@ const DataFiles& Sample() {
 
 // The screens as a user walks through them, each named where it waits.
 TEST(SoakScreens, EveryScreenOfAWalkIsNamed) {
-  HeadlessPlatform p{HeadlessPlatform::InMemory{}};
+  MemoryFiles files;
   for (const auto& [name, bytes] : Sample()) {
-    if (name != "tox.cdf") p.PutFile(name, bytes);
+    if (name != "tox.cdf") files.Put(name, bytes);
   }
+  HeadlessPlatform p;
   Ui ui(p);
-  ProgramTopics topics(ui);
+  StatusLine status(ui);
+  BlockHeap heap;
+  ProgramTopics topics(ui, files, heap);
   std::vector<ScreenId> seen;
   std::set<ScreenId> notices;
   p.onWait = [&](std::uint32_t ms) {
@@ -71,7 +79,7 @@ TEST(SoakScreens, EveryScreenOfAWalkIsNamed) {
   press(keys::kEnter);     // the first abstract
   press(keys::kEsc);
   p.Keys({keys::kEsc, keys::kEsc, keys::kEsc});
-  EXPECT_EQ(RunProgram(ui, topics), 0);
+  EXPECT_EQ(RunProgram(ui, heap, topics), 0);
   using enum ScreenId;
   const std::vector<ScreenId> expected = {
       kDisclaimer,     kGuide,           kMainMenu,       kMainMenu,   kIncidentMenu,   kTopicMenu,
@@ -88,7 +96,7 @@ TEST(SoakScreens, EveryScreenOfAWalkIsNamed) {
 TEST(SoakDamage, ASeedGivesTheSameDamageAndTheSeedsTogetherGiveEveryKind) {
   std::set<std::string> kinds;
   for (std::uint64_t seed = 1; seed <= 60; ++seed) {
-    DataFiles a = Sample(), b = Sample();
+    FileSet a = Sample(), b = Sample();
     Random ra(seed), rb(seed);
     const std::vector<std::string> da = Damage(a, ra), db = Damage(b, rb);
     EXPECT_EQ(da, db) << "seed " << seed;
@@ -109,7 +117,7 @@ TEST(SoakDamage, AGarbageCountLandsOnTheFieldItNames) {
   // Seeds until one overwrites a count; the bytes named must hold the garbage.
   int found = 0;
   for (std::uint64_t seed = 1; seed <= 200 && found < 5; ++seed) {
-    DataFiles files = Sample();
+    FileSet files = Sample();
     Random rng(seed);
     const std::vector<std::string> damage = Damage(files, rng);
     if (damage.size() != 1) continue;  // a later change could cover the field again
@@ -147,10 +155,15 @@ TEST(Soak, AShortRunOnTheSampleHoldsEveryCheckAndRepeatsFromItsSeed) {
 class FaultyTopics final : public TopicScreens {
  public:
   enum class Fault { kLeavesAWindow, kScribbles, kKeepsABlock, kClaimsMoreLines };
-  FaultyTopics(Ui& ui, Fault fault) : ui_(ui), real_(ui), fault_(fault) {}
-  ~FaultyTopics() override { ui_.heap.Free(kept_); }
-  void Cases(std::uint16_t incident) override {
-    real_.Cases(incident);
+  FaultyTopics(Ui& ui, const DataFiles& files, BlockHeap& heap, Fault fault)
+      : ui_(ui), heap_(heap), real_(ui, files, heap), fault_(fault) {}
+  ~FaultyTopics() override { heap_.Free(kept_); }
+  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
+    if (fault_ == Fault::kClaimsMoreLines && topic == Topic::kToxicities && !load) {
+      shelf.toxicities.count = kToxLineCount;
+    }
+    real_.Show(topic, incident, load, shelf);
+    if (topic != Topic::kCases) return;
     switch (fault_) {
       case Fault::kLeavesAWindow:
         ui_.windows.OpenWindow(Rect{10, 10, 12, 20}, true, "");
@@ -159,30 +172,16 @@ class FaultyTopics final : public TopicScreens {
         ui_.platform.At(20, 70) = Cell{'x', kAttrNormal};
         break;
       case Fault::kKeepsABlock:
-        if (kept_ == nullptr) kept_ = ui_.heap.Allocate<Line76>();
+        if (kept_ == nullptr) kept_ = heap_.Allocate<Line76>();
         break;
       case Fault::kClaimsMoreLines:
         break;
     }
   }
-  void Toxicities(std::uint16_t i, bool f, ToxLines& l, std::uint16_t& c) override {
-    if (fault_ == Fault::kClaimsMoreLines && !f) c = static_cast<std::uint16_t>(kToxLineCount);
-    real_.Toxicities(i, f, l, c);
-  }
-  void Interventions(std::uint16_t i, bool f, Indications& n, TherapyLines& l, std::uint16_t& c,
-                     TherapyRanges& r) override {
-    real_.Interventions(i, f, n, l, c, r);
-  }
-  void Management(std::uint16_t i, bool f, ManagementCounts& c, ManagementMenu& m, ManagementTexts& t) override {
-    real_.Management(i, f, c, m, t);
-  }
-  void References(ReferenceLines& l, bool f) override { real_.References(l, f); }
-  void NonEnglish(NonEnglishCitations& c, AbstractLines& a, AbstractCounts& n, NonEnglishIntro& i, bool f) override {
-    real_.NonEnglish(c, a, n, i, f);
-  }
 
  private:
   Ui& ui_;
+  BlockHeap& heap_;
   ProgramTopics real_;
   Fault fault_;
   Line76* kept_ = nullptr;
@@ -200,7 +199,9 @@ TEST(Soak, ATopicThatLeavesSomethingBehindFailsTheRun) {
       {FaultyTopics::Fault::kClaimsMoreLines, "the screen shows a line that was never filled"},
   };
   for (const Case& c : cases) {
-    SoakOptions o{2, 20000, false, false, [&](Ui& ui) { return std::make_unique<FaultyTopics>(ui, c.fault); }};
+    SoakOptions o{2, 20000, false, false, [&](Ui& ui, const DataFiles& files, BlockHeap& heap) {
+                    return std::make_unique<FaultyTopics>(ui, files, heap, c.fault);
+                  }};
     const SoakReport r = RunSoak(Sample(), o);
     EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
     EXPECT_LT(r.keys, 20000u) << "the run stops at the first failure";
