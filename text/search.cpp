@@ -1,0 +1,72 @@
+#include "text/search.h"
+
+#include <array>
+
+namespace misadose::search {
+
+namespace {
+
+// The plain letter of each byte 0x80 to 0xFF that is an accented Latin
+// letter in code page 437; 0 for the rest.
+constexpr std::array<char, 128> kPlain = [] {
+  std::array<char, 128> t{};
+  const auto set = [&](unsigned byte, char plain) { t[byte - 0x80] = plain; };
+  set(0x80, 'c');  // Ç
+  set(0x81, 'u');  // ü
+  set(0x82, 'e');  // é
+  set(0x83, 'a');  // â
+  set(0x84, 'a');  // ä
+  set(0x85, 'a');  // à
+  set(0x86, 'a');  // å
+  set(0x87, 'c');  // ç
+  set(0x88, 'e');  // ê
+  set(0x89, 'e');  // ë
+  set(0x8A, 'e');  // è
+  set(0x8B, 'i');  // ï
+  set(0x8C, 'i');  // î
+  set(0x8D, 'i');  // ì
+  set(0x8E, 'a');  // Ä
+  set(0x8F, 'a');  // Å
+  set(0x90, 'e');  // É
+  set(0x91, 'a');  // æ
+  set(0x92, 'a');  // Æ
+  set(0x93, 'o');  // ô
+  set(0x94, 'o');  // ö
+  set(0x95, 'o');  // ò
+  set(0x96, 'u');  // û
+  set(0x97, 'u');  // ù
+  set(0x98, 'y');  // ÿ
+  set(0x99, 'o');  // Ö
+  set(0x9A, 'u');  // Ü
+  set(0xA0, 'a');  // á
+  set(0xA1, 'i');  // í
+  set(0xA2, 'o');  // ó
+  set(0xA3, 'u');  // ú
+  set(0xA4, 'n');  // ñ
+  set(0xA5, 'n');  // Ñ
+  set(0xE1, 's');  // ß
+  return t;
+}();
+
+}  // namespace
+
+char Fold(char cp437) {
+  const auto b = static_cast<unsigned char>(cp437);
+  if (b >= 'A' && b <= 'Z') return static_cast<char>(b - 'A' + 'a');
+  if (b >= 0x80 && kPlain[b - 0x80] != 0) return kPlain[b - 0x80];
+  return cp437;
+}
+
+std::string Fold(std::string_view cp437) {
+  std::string out(cp437.size(), '\0');
+  for (std::size_t i = 0; i < cp437.size(); ++i) out[i] = Fold(cp437[i]);
+  return out;
+}
+
+std::size_t Find(std::string_view foldedText, std::string_view foldedQuery) { return foldedText.find(foldedQuery); }
+
+bool Contains(std::string_view text, std::string_view query) {
+  return Find(Fold(text), Fold(query)) != std::string_view::npos;
+}
+
+}  // namespace misadose::search
