@@ -67,22 +67,38 @@ std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident) {
   return r;
 }
 
-CaseLines BuildCaseLines(const CaseRecord& r) {
+std::array<CaseItem, kCaseItemCount> CaseItems(const CaseRecord& r) {
   using enum cases::Pair;
+  const auto pair = [&](cases::Pair item, std::string_view label) {
+    return CaseItem{label, r.Pair(item, 0), r.Pair(item, 1)};
+  };
+  return {CaseItem{"Number of cases", Text(r.numberOfCases), {}},
+          pair(kAge, "Age (mean/yr)"),
+          pair(kWeight, "Weight (mean/kg)"),
+          pair(kDose, "Dose (mean/mg)"),
+          pair(kNormalizedDose, "Normalized dose (mean/mg/kg)"),
+          pair(kDiscovery, "Time to discovery (mean/h)"),
+          pair(kPriorExposure, "Prior exposure to drug (mean/wk)"),
+          pair(kDeath, "Time to death (mean/days)"),
+          CaseItem{"Number of deaths", Text(r.numberOfDeaths), {}}};
+}
+
+CaseLines BuildCaseLines(const CaseRecord& r) {
+  const std::array<CaseItem, kCaseItemCount> items = CaseItems(r);
+  const auto& [number, age, weight, dose, normalized, discovery, prior, death, deaths] = items;
+  const auto first = [](const CaseItem& item) { return Join(Join(item.label, ": "), item.first); };
   CaseLines lines{};
-  OneItem(lines[0], Join("Number of cases: ", Text(r.numberOfCases)));
-  TwoItems(lines[2], Join("Age (mean/yr): ", r.Pair(kAge, 0)), Join("Weight (mean/kg): ", r.Pair(kWeight, 0)));
-  TwoItems(lines[3], r.Pair(kAge, 1), r.Pair(kWeight, 1));
-  TwoItems(lines[5], Join("Dose (mean/mg): ", r.Pair(kDose, 0)),
-           Join("Normalized dose (mean/mg/kg): ", r.Pair(kNormalizedDose, 0)));
-  TwoItems(lines[6], r.Pair(kDose, 1), r.Pair(kNormalizedDose, 1));
-  OneItem(lines[8], Join("Time to discovery (mean/h): ", r.Pair(kDiscovery, 0)));
-  OneItem(lines[9], r.Pair(kDiscovery, 1));
-  OneItem(lines[11], Join("Prior exposure to drug (mean/wk): ", r.Pair(kPriorExposure, 0)));
-  OneItem(lines[12], r.Pair(kPriorExposure, 1));
-  TwoItems(lines[14], Join("Time to death (mean/days): ", r.Pair(kDeath, 0)),
-           Join("Number of deaths: ", Text(r.numberOfDeaths)), kDeathsColumn);
-  OneItem(lines[15], r.Pair(kDeath, 1));
+  OneItem(lines[0], first(number));
+  TwoItems(lines[2], first(age), first(weight));
+  TwoItems(lines[3], age.second, weight.second);
+  TwoItems(lines[5], first(dose), first(normalized));
+  TwoItems(lines[6], dose.second, normalized.second);
+  OneItem(lines[8], first(discovery));
+  OneItem(lines[9], discovery.second);
+  OneItem(lines[11], first(prior));
+  OneItem(lines[12], prior.second);
+  TwoItems(lines[14], first(death), first(deaths), kDeathsColumn);
+  OneItem(lines[15], death.second);
   return lines;
 }
 

@@ -31,6 +31,18 @@ struct CaseRecord {
 // The comments are the lines before the first empty one.
 std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident);
 
+// The items of the case window in the order it shows them, each with its
+// label ("Age (mean/yr)"; the window writes it followed by ": ") and its
+// lines: the text after the label, and the line below it (empty for the
+// two numbers, which have one line). The reports list them so.
+struct CaseItem {
+  std::string_view label;
+  std::string_view first;
+  std::string_view second;
+};
+inline constexpr int kCaseItemCount = 9;
+std::array<CaseItem, kCaseItemCount> CaseItems(const CaseRecord& record);
+
 // The sixteen lines of the case window: each item with its label, two-item
 // lines in two columns, a blank line between the groups.
 inline constexpr int kCaseLineCount = 16;

@@ -8,6 +8,11 @@
 
 namespace misadose {
 
+// The lines the list shows, first to last: the file's last three lines are
+// read but never shown.
+inline constexpr int kReferenceLinesShown = 190;
+static_assert(kReferenceLinesShown <= kReferenceLineCount);
+
 struct ReferenceList {
   Table<Line76, kReferenceLineCount> lines{};  // all NUL until read
 };

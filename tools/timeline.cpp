@@ -12,20 +12,6 @@ constexpr double kScaleEnd = timescale::kLabels.back().hours;
 constexpr std::uint32_t kLastColumn = static_cast<std::uint32_t>(timescale::kScale.size() - 1);
 }  // namespace
 
-std::uint32_t ScaleColumn(double hours) {
-  const auto& labels = timescale::kLabels;
-  if (hours <= 0) return 0;
-  for (std::size_t i = 1; i < labels.size(); ++i) {
-    const auto& lo = labels[i - 1];
-    const auto& hi = labels[i];
-    if (hours <= hi.hours) {
-      double share = (hours - lo.hours) / (hi.hours - lo.hours);
-      return lo.column + static_cast<std::uint32_t>(std::lround(share * (hi.column - lo.column)));
-    }
-  }
-  return labels.back().column;
-}
-
 std::string TimelineProblem(const Timeline& t) {
   auto bad = [](double v) { return !std::isfinite(v) || v < 0; };
   if (bad(t.onset)) return "the onset must be a time of 0 hours or more";
@@ -43,14 +29,14 @@ void DrawTimeline(std::string& line, std::uint32_t at, const Timeline& t) {
   if (!TimelineProblem(t).empty()) throw std::invalid_argument("timeline cannot be drawn");
   if (line.size() < at + kLastColumn + 1) throw std::invalid_argument("line too short for a timeline");
   bool beyond = t.stop > kScaleEnd;
-  std::uint32_t start = ScaleColumn(t.onset);
-  std::uint32_t stop = beyond ? kLastColumn : ScaleColumn(t.stop);
+  std::uint32_t start = timescale::ScaleColumn(t.onset);
+  std::uint32_t stop = beyond ? kLastColumn : timescale::ScaleColumn(t.stop);
   // A short span still shows both of its ends.
   if (stop <= start) stop = start + 1;
   line[at + start] = timescale::kStart;
   for (std::uint32_t c = start + 1; c < stop; ++c) line[at + c] = timescale::kDuration;
   line[at + stop] = beyond ? timescale::kBeyond : timescale::kStop;
-  if (t.fatality) line[at + ScaleColumn(*t.fatality)] = timescale::kFatality;
+  if (t.fatality) line[at + timescale::ScaleColumn(*t.fatality)] = timescale::kFatality;
 }
 
 }  // namespace misadose::data

@@ -1,7 +1,7 @@
 // Onset, duration and stop times drawn onto the time scale, for the lines
-// of the toxicity and therapy lists. The scale is not linear: between two
-// neighbouring labels a time falls in proportion to its hours, and the
-// labels stand at their own columns.
+// of the toxicity and therapy lists. Where a time falls on the scale is
+// timescale::ScaleColumn (records/time_scale.h), which the reports use to
+// read the bars back.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ struct Timeline {
   double stop = 0;
   std::optional<double> fatality;  // marked with the fatality symbol
 };
-
-// The scale column of a time from 0 to 60 days.
-std::uint32_t ScaleColumn(double hours);
 
 // Why the timeline cannot be drawn, or empty when it can.
 std::string TimelineProblem(const Timeline& timeline);

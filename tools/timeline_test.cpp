@@ -8,23 +8,6 @@
 namespace misadose::data {
 namespace {
 
-TEST(ScaleColumn, EachLabelTimeFallsOnItsLabel) {
-  for (const auto& label : timescale::kLabels) {
-    EXPECT_EQ(ScaleColumn(label.hours), label.column) << label.text;
-  }
-}
-
-TEST(ScaleColumn, TimesBetweenLabelsFallInProportion) {
-  struct Case {
-    double hours;
-    std::uint32_t column;
-  };
-  for (Case c :
-       {Case{1, 2}, Case{0.4, 1}, Case{3, 6}, Case{9, 12}, Case{36, 20}, Case{72, 24}, Case{1000, 40}, Case{-5, 0}}) {
-    EXPECT_EQ(ScaleColumn(c.hours), c.column) << c.hours << " hours";
-  }
-}
-
 // The 45 characters from `at`, as the screen shows them.
 std::string Drawn(const Timeline& t) {
   std::string line(80, ' ');

@@ -12,16 +12,14 @@ namespace misadose {
 namespace {
 
 // The list area is window rows 1 to 15 (screen rows 7 to 21, columns 2 to
-// 77). The view stops with line 190 at the bottom: the last three lines of
-// the file are read but never shown.
+// 77). The view stops with line 190 at the bottom (kReferenceLinesShown).
 constexpr Rect kWindow{5, 0, 24, kCols - 1};
 constexpr int kViewLines = 15;
-constexpr int kLinesShown = 190;
+constexpr int kLinesShown = kReferenceLinesShown;
 constexpr Rect kListArea{7, 2, 21, 77};
 constexpr int kFooterRow = 17;
 constexpr int kUpMarkCol = 27;
 constexpr int kDownMarkCol = 51;
-static_assert(kLinesShown <= kReferenceLineCount);
 static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace

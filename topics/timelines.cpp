@@ -23,8 +23,8 @@ constexpr int kLastLineRow = kFirstLineRow + kVisibleLines - 1;
 constexpr int kLegendRow = 17;
 constexpr int kUpMarkCol = 4;
 constexpr int kDownMarkCol = 6;
-constexpr auto kHeading = "Onset, duration, and stop times:"_cp;
-constexpr auto kLegend = "√=fatality                      ├=start  ┤=stop  >=more than 60 days"_cp;
+constexpr auto kHeading = timescale::kTherapyHeading;
+constexpr auto kLegend = timescale::kTherapyLegend;
 static_assert(kScaleCol == layout::therapy::kTimelineAt);
 static_assert(kLegend.size() == 68);
 

@@ -21,10 +21,8 @@ namespace tox = layout::tox;
 
 constexpr Rect kWindow{5, 0, 24, kCols - 1};
 constexpr auto kTitle = "Reported toxicities══════════════════════ESC returns"_cp;
-constexpr std::string_view kHeading =
-    "Cases (fatalities)                     Mean onset, duration, and stop times:";
-constexpr auto kLegend = "Cursor moves up and down  ──  ├ = start     ┤ = stop     > = more than 60 days"_cp;
-static_assert(kHeading.size() == 76 && kLegend.size() == 78);
+constexpr std::string_view kHeading = timescale::kToxicityHeading;
+constexpr auto kLegend = timescale::kToxicityLegend;
 
 // Window rows: the heading, the scale, fourteen list rows, a blank row and
 // the legend. A list line's character j is at window column j + 1, which

@@ -1,0 +1,32 @@
+#include "records/time_scale.h"
+
+#include <cmath>
+
+namespace misadose::timescale {
+
+std::uint32_t ScaleColumn(double hours) {
+  if (!(hours > 0)) return 0;  // NaN too
+  for (std::size_t i = 1; i < kLabels.size(); ++i) {
+    const Label& lo = kLabels[i - 1];
+    const Label& hi = kLabels[i];
+    if (hours <= hi.hours) {
+      const double share = (hours - lo.hours) / (hi.hours - lo.hours);
+      return lo.column + static_cast<std::uint32_t>(std::lround(share * (hi.column - lo.column)));
+    }
+  }
+  return kLabels.back().column;
+}
+
+double ColumnHours(std::uint32_t column) {
+  for (std::size_t i = 1; i < kLabels.size(); ++i) {
+    const Label& lo = kLabels[i - 1];
+    const Label& hi = kLabels[i];
+    if (column <= hi.column) {
+      const double share = static_cast<double>(column - lo.column) / (hi.column - lo.column);
+      return lo.hours + share * (hi.hours - lo.hours);
+    }
+  }
+  return kLabels.back().hours;
+}
+
+}  // namespace misadose::timescale
