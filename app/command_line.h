@@ -5,21 +5,27 @@
 #include <span>
 #include <string>
 
+#include "report/report.h"
+
 namespace misadose {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError, kReport };
   Action action = Action::kRun;
   std::optional<std::string> dataFolder;  // -d / --data
+  std::string report;                     // kReport: the incident named by --report
+  ReportFormat format = ReportFormat::kText;  // --format
   std::string error;                      // kUsageError: one line, without the program's name
 };
 
-// The two lines of usage, each ending in a line feed.
+// The lines of usage, each ending in a line feed.
 extern const char* const kUsage;
 
 // `args` without the program's name. -h/--help and --version stand alone;
-// -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once. An
-// error names the first argument that does not fit.
+// -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once;
+// --report INCIDENT and --format FORMAT (each also with "=") ask for a
+// report, once each, --format only with --report. An error names the
+// first argument that does not fit.
 CommandLine ParseCommandLine(std::span<const char* const> args);
 
 }  // namespace misadose

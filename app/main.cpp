@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/program.h"
+#include "app/report_command.h"
 #include "console/terminal_platform.h"
 #include "frontmatter/status_line.h"
 #include "records/block_heap.h"
@@ -33,6 +34,14 @@ constexpr const char* kHelp =
     "  -d, --data DIR  read the data files from the folder DIR\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
+    "      --report INCIDENT\n"
+    "                  write the incident's six topics as a document to standard\n"
+    "                  output, with no terminal; INCIDENT is its number (1-19),\n"
+    "                  words of its title (\"mustard iv\"; case and accents do not\n"
+    "                  matter) or \"all\" for every incident with a table of contents\n"
+    "      --format text|markdown|html\n"
+    "                  the report's form (text by default); html is one web page\n"
+    "                  that needs nothing else, with a page per topic in print\n"
     "\n"
     "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
     "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
@@ -83,7 +92,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "misadose: %s\n%s", line.error.c_str(), misadose::kUsage);
       return 2;
     case Action::kRun:
+    case Action::kReport:
       break;
+  }
+
+  // A report names its incident first: a wrong one is a usage error,
+  // whatever the data folder.
+  misadose::ReportChoice report;
+  if (line.action == Action::kReport) {
+    report = misadose::ChooseReportIncidents(line.report);
+    if (report.incidents.empty()) {
+      misadose::PrintReportChoiceError(report, stderr);
+      std::fputs(misadose::kUsage, stderr);
+      return 2;
+    }
   }
 
   misadose::DataFolderInputs inputs;
@@ -96,6 +118,10 @@ int main(int argc, char** argv) {
   if (data.folder.empty()) {
     std::fprintf(stderr, "misadose: %s\n", data.error.c_str());
     return 1;
+  }
+  if (line.action == Action::kReport) {
+    const misadose::DirectoryFiles files(data.folder);
+    return misadose::WriteReportTo(files, report, line.format, stdout, stderr);
   }
 
   std::set_new_handler(OutOfMemory);

@@ -1,0 +1,40 @@
+#include "app/report_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "records/catalogue.h"
+
+namespace misadose {
+
+void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err) {
+  std::fprintf(err, "misadose: %s\n", choice.error.c_str());
+  for (int k : choice.candidates) {
+    const std::string title(IncidentTitle(k));
+    std::fprintf(err, "  %2d  %s\n", k, title.c_str());
+  }
+}
+
+int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::FILE* out,
+                  std::FILE* err) {
+  std::string document;
+  const MissingFiles missing = WriteReport(files, choice, format, document);
+  errno = 0;
+  const bool written = std::fwrite(document.data(), 1, document.size(), out) == document.size() &&
+                       std::fflush(out) == 0 && std::ferror(out) == 0;
+  if (!written) {
+    const int error = errno;
+    std::fprintf(err, "misadose: the report could not be written: %s\n",
+                 error != 0 ? std::strerror(error) : "write error");
+    return 1;
+  }
+  for (std::string_view name : missing) {
+    const std::string file(name);
+    std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
+                 file.c_str());
+  }
+  return 0;
+}
+
+}  // namespace misadose

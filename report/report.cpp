@@ -1,0 +1,116 @@
+#include "report/report.h"
+
+#include <algorithm>
+
+#include "records/catalogue.h"
+#include "report/contents.h"
+#include "report/writers.h"
+#include "text/codepage437.h"
+#include "text/search.h"
+
+namespace misadose {
+
+namespace {
+
+std::optional<int> IncidentNumber(std::string_view named) {
+  if (named.empty() || named.size() > 3 || !std::ranges::all_of(named, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  int n = 0;
+  for (char c : named) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
+  if (name == "text") return ReportFormat::kText;
+  if (name == "markdown") return ReportFormat::kMarkdown;
+  if (name == "html") return ReportFormat::kHtml;
+  return std::nullopt;
+}
+
+ReportChoice ChooseReportIncidents(std::string_view named) {
+  ReportChoice choice;
+  const auto fail = [&](std::string why) {
+    choice.error = std::move(why);
+    return choice;
+  };
+  if (named.find_first_not_of(' ') == std::string_view::npos) {
+    return fail("--report needs an incident: its number (1 to " + std::to_string(kIncidentCount) +
+                "), words of its title, or \"all\"");
+  }
+  if (const std::optional<int> number = IncidentNumber(named)) {
+    if (*number < 1 || *number > kIncidentCount) {
+      return fail("there is no incident " + std::string(named) + ": they are numbered 1 to " +
+                  std::to_string(kIncidentCount));
+    }
+    choice.incidents = {*number};
+    return choice;
+  }
+  // The words typed are UTF-8; the titles, like the data, code page 437.
+  const std::optional<std::string> query = cp437::FromUtf8(named);
+  const std::string folded = query ? search::Fold(*query) : std::string();
+  if (folded == "all") {
+    choice.all = true;
+    for (int k = 1; k <= kIncidentCount; ++k) choice.incidents.push_back(k);
+    return choice;
+  }
+  std::vector<int> matches;
+  for (int k = 1; query && k <= kIncidentCount; ++k) {
+    const std::string title = search::Fold(IncidentTitle(k));
+    if (title == folded) {
+      matches = {k};
+      break;
+    }
+    if (search::Find(title, folded) != std::string::npos) matches.push_back(k);
+  }
+  if (matches.empty()) {
+    for (int k = 1; k <= kIncidentCount; ++k) choice.candidates.push_back(k);
+    return fail("no incident title holds \"" + std::string(named) + "\"; the incidents are:");
+  }
+  if (matches.size() > 1) {
+    choice.candidates = matches;
+    return fail("\"" + std::string(named) + "\" is in " + std::to_string(matches.size()) +
+                " incident titles; name one by more of its title or by its number:");
+  }
+  choice.incidents = matches;
+  return choice;
+}
+
+MissingFiles WriteReport(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::string& out) {
+  report::ReportShelf shelf;
+  report::ReportText text;
+  text.all = choice.all;
+  MissingFiles missing;
+  const auto note = [&](const MissingFiles& more) {
+    for (std::string_view name : more) {
+      if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
+    }
+  };
+  for (int incident : choice.incidents) {
+    text.incidents.push_back(report::ReadIncident(files, incident, shelf));
+    const report::IncidentText& read = text.incidents.back();
+    note(read.cases.missing);
+    note(read.toxicities.missing);
+    note(read.interventions.missing);
+    note(read.management.missing);
+  }
+  text.shared = report::ReadShared(files, shelf);
+  note(text.shared.references.missing);
+  note(text.shared.nonEnglish.missing);
+  switch (format) {
+    case ReportFormat::kText:
+      report::WriteText(text, out);
+      break;
+    case ReportFormat::kMarkdown:
+      report::WriteMarkdown(text, out);
+      break;
+    case ReportFormat::kHtml:
+      report::WriteHtml(text, out);
+      break;
+  }
+  return missing;
+}
+
+}  // namespace misadose
