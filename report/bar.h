@@ -19,6 +19,7 @@ struct BarRun {
   bool start = false;   // "├" at `from`
   bool stop = false;    // "┤" at `to`
   bool beyond = false;  // ">" at `to`: the run goes on past 60 days
+  friend bool operator==(const BarRun&, const BarRun&) = default;
 };
 
 struct Bar {

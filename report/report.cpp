@@ -58,12 +58,7 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
   }
   std::vector<int> matches;
   for (int k = 1; query && k <= kIncidentCount; ++k) {
-    const std::string title = search::Fold(IncidentTitle(k));
-    if (title == folded) {
-      matches = {k};
-      break;
-    }
-    if (search::Find(title, folded) != std::string::npos) matches.push_back(k);
+    if (search::Find(search::Fold(IncidentTitle(k)), folded) != std::string::npos) matches.push_back(k);
   }
   if (matches.empty()) {
     for (int k = 1; k <= kIncidentCount; ++k) choice.candidates.push_back(k);

@@ -22,8 +22,8 @@ inline constexpr std::string_view kReportFormats = "text, markdown or html";
 
 // The incidents a report is of, from what the user named: "all"; an
 // incident's number, 1 to 19; or words of its title, found as the Find
-// window finds text (text/search.h: case and accents folded), where a
-// title that is the words themselves wins over those that hold them.
+// window finds text (text/search.h: case and accents folded); they must
+// stand in one title only (no title holds another).
 struct ReportChoice {
   bool all = false;
   std::vector<int> incidents;  // none: `error` says why

@@ -1,0 +1,320 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "records/layout.h"
+#include "records/test_case_file.h"
+#include "records/test_toxicity_files.h"
+#include "report/document.h"
+#include "tests/support/scratch_dir.h"
+#include "text/codepage437.h"
+
+namespace misadose {
+namespace {
+
+using testing::Bytes;
+
+// The nine files of the sample data set, in memory.
+MemoryFiles SampleFiles() {
+  MemoryFiles files;
+  for (std::string_view name : layout::kFileNames) {
+    std::ifstream in(std::string(MISADOSE_SAMPLE_DATA) + "/" + std::string(name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_TRUE(in) << name;
+    files.Put(name, bytes.str());
+  }
+  return files;
+}
+
+std::string Report(const DataFiles& files, std::string_view incident, ReportFormat format,
+                   MissingFiles* missing = nullptr) {
+  std::string out;
+  const ReportChoice choice = ChooseReportIncidents(incident);
+  EXPECT_EQ(choice.error, "");
+  const MissingFiles m = WriteReport(files, choice, format, out);
+  if (missing) *missing = m;
+  return out;
+}
+
+// Where each of `parts` stands in `text`, in order; npos for the first one
+// missing and every one after it.
+std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::vector<std::size_t> at;
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = from == std::string::npos ? from : text.find(part, from);
+    at.push_back(found);
+    from = found == std::string::npos ? found : found + part.size();
+  }
+  return at;
+}
+
+::testing::AssertionResult HasInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  const std::vector<std::size_t> at = InOrder(text, parts);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (at[i] == std::string::npos) {
+      return ::testing::AssertionFailure() << "\"" << parts[i] << "\" missing or out of order";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ChooseReportIncidents, ByNumberTitleWordsOrAll) {
+  struct Row {
+    const char* named;
+    std::vector<int> incidents;
+    bool all;
+    const char* error;  // its start
+    std::vector<int> candidates;
+  };
+  const std::vector<int> every = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  const Row rows[] = {
+      {"1", {1}, false, "", {}},
+      {"19", {19}, false, "", {}},
+      {"07", {7}, false, "", {}},
+      {"0", {}, false, "there is no incident 0: they are numbered 1 to 19", {}},
+      {"20", {}, false, "there is no incident 20", {}},
+      {"all", every, true, "", {}},
+      {"ALL", every, true, "", {}},
+      // Words of a title, case and accents folded, as Find matches them.
+      {"nitrogen mustard IV", {6}, false, "", {}},
+      {"MUSTARD iv", {6}, false, "", {}},
+      {"méthotrexate oral", {2}, false, "", {}},
+      {"cyclosporin", {15}, false, "", {}},
+      {"purine", {14}, false, "", {}},
+      {"analog", {}, false, "\"analog\" is in 3 incident titles", {8, 9, 14}},
+      {"podophyllin", {}, false, "\"podophyllin\" is in 3 incident titles", {17, 18, 19}},
+      // The words in another order are not what the title holds.
+      {"overdose IV", {}, false, "no incident title holds \"overdose IV\"", every},
+      {"日本", {}, false, "no incident title holds", every},
+      {"", {}, false, "--report needs an incident", {}},
+      {"   ", {}, false, "--report needs an incident", {}},
+  };
+  for (const Row& r : rows) {
+    const ReportChoice c = ChooseReportIncidents(r.named);
+    if (r.error[0] == '\0') {
+      EXPECT_EQ(c.incidents, r.incidents) << r.named;
+      EXPECT_EQ(c.all, r.all) << r.named;
+      EXPECT_EQ(c.error, "") << r.named;
+    } else {
+      EXPECT_TRUE(c.incidents.empty()) << r.named;
+      EXPECT_TRUE(c.error.starts_with(r.error)) << r.named << ": " << c.error;
+      EXPECT_EQ(c.candidates, r.candidates) << r.named;
+    }
+  }
+}
+
+TEST(ChooseReportIncidents, EachWholeTitleNamesItsIncident) {
+  for (int k = 1; k <= kIncidentCount; ++k) {
+    const ReportChoice c = ChooseReportIncidents(IncidentTitle(k));
+    EXPECT_EQ(c.incidents, std::vector<int>{k}) << IncidentTitle(k);
+  }
+}
+
+TEST(ParseReportFormat, KnowsTheThreeForms) {
+  EXPECT_EQ(ParseReportFormat("text"), ReportFormat::kText);
+  EXPECT_EQ(ParseReportFormat("markdown"), ReportFormat::kMarkdown);
+  EXPECT_EQ(ParseReportFormat("html"), ReportFormat::kHtml);
+  for (const char* other : {"", "TEXT", "md", "htm", "pdf"}) EXPECT_EQ(ParseReportFormat(other), std::nullopt) << other;
+}
+
+TEST(Paragraphs, JoinLinesAndTheWordsSplitAtTheirEnds) {
+  EXPECT_EQ(report::Paragraphs({"The information is based on case experi-", "ences, and", "more.", "",
+                                "  Second paragraph.", "", ""}),
+            (std::vector<std::string>{"The information is based on case experiences, and more.", "Second paragraph."}));
+  // A hyphen before a capital or after a blank is not a split word.
+  EXPECT_EQ(report::Paragraphs({"ends in A-", "Z; and -", "so"}), (std::vector<std::string>{"ends in A- Z; and - so"}));
+  // The disclaimer reads as prose: its split words joined again.
+  const std::vector<std::string> disclaimer = report::Paragraphs(report::DisclaimerLines());
+  ASSERT_EQ(disclaimer.size(), 3u);
+  EXPECT_NE(disclaimer[0].find("best-outcome case experiences, the pharmacology"), std::string::npos);
+  EXPECT_NE(disclaimer[1].find("being consulted.  The author"), std::string::npos);
+  EXPECT_TRUE(disclaimer[2].ends_with("experiences with similar incidents."));
+}
+
+// The topics' headings, in the order of the topic menu, in each form.
+std::vector<std::string> TopicHeadings(ReportFormat format, const std::string& prefix = "") {
+  std::vector<std::string> out;
+  for (int t = 0; t < kTopicCount; ++t) {
+    const std::string name = std::to_string(t + 1) + ". " + std::string(TopicName(static_cast<Topic>(t)));
+    switch (format) {
+      case ReportFormat::kText:
+        out.push_back("\n" + name + "\n" + std::string(name.size(), '-') + "\n");
+        break;
+      case ReportFormat::kMarkdown:
+        out.push_back("\n" + prefix + " " + name + "\n");
+        break;
+      case ReportFormat::kHtml:
+        out.push_back(">" + name + "</" + prefix + ">");
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(WriteReport, EveryTopicInTheOrderOfTheMenuInEachForm) {
+  const MemoryFiles files = SampleFiles();
+  MissingFiles missing;
+  const std::string text = Report(files, "1", ReportFormat::kText, &missing);
+  EXPECT_TRUE(missing.empty());
+  EXPECT_TRUE(text.starts_with("methotrexate intrathecal overdose\n=================================\n"));
+  EXPECT_TRUE(HasInOrder(text, TopicHeadings(ReportFormat::kText)));
+  EXPECT_TRUE(HasInOrder(Report(files, "1", ReportFormat::kMarkdown), TopicHeadings(ReportFormat::kMarkdown, "##")));
+  EXPECT_TRUE(HasInOrder(Report(files, "1", ReportFormat::kHtml), TopicHeadings(ReportFormat::kHtml, "h2")));
+  // The warning stands before the first topic.
+  for (ReportFormat f : {ReportFormat::kText, ReportFormat::kMarkdown, ReportFormat::kHtml}) {
+    const std::string doc = Report(files, "1", f);
+    EXPECT_LT(doc.find("Any incident involving an antineoplastic agent"), doc.find("Case characteristics"));
+    EXPECT_LT(doc.find("is synthetic"), doc.find("Case characteristics"));
+  }
+}
+
+// All incidents: a table of contents, each incident's four topics of its
+// own in turn, and the two lists that are the same for every incident
+// once, at the end.
+TEST(WriteReport, AllIncidentsInTurnAndTheSharedListsOnce) {
+  const MemoryFiles files = SampleFiles();
+  for (ReportFormat f : {ReportFormat::kText, ReportFormat::kMarkdown, ReportFormat::kHtml}) {
+    const std::string doc = Report(files, "all", f);
+    std::vector<std::string> contents, incidents;
+    for (int k = 1; k <= kIncidentCount; ++k) {
+      const std::string heading = "Incident " + std::to_string(k) + ": " + std::string(IncidentTitle(k));
+      contents.push_back(f == ReportFormat::kText ? std::string(IncidentTitle(k)) : std::string(IncidentTitle(k)));
+      incidents.push_back(heading);
+      incidents.push_back(std::string(TopicName(Topic::kManagement)));
+    }
+    EXPECT_TRUE(HasInOrder(doc, contents)) << static_cast<int>(f);
+    const std::size_t afterContents = InOrder(doc, contents).back();
+    EXPECT_TRUE(HasInOrder(doc.substr(afterContents), incidents)) << static_cast<int>(f);
+    // The first reference and the first non-English citation, once each.
+    for (const char* once : {"Specimen C, Example D. Demonstration reference 1.",
+                             "Specimen C, Example D. Demonstration reference 1 (not in English)."}) {
+      const std::size_t first = doc.find(once);
+      ASSERT_NE(first, std::string::npos) << once;
+      EXPECT_EQ(doc.find(once, first + 1), std::string::npos) << once;
+      EXPECT_GT(first, doc.rfind("Incident 19: ")) << once;
+    }
+  }
+}
+
+// A data file missing: its topic says so as the screen's notice does, and
+// the rest of the report is as it would be.
+TEST(WriteReport, AMissingFileGivesItsNoticeInItsTopicAndTheRest) {
+  struct Row {
+    std::string_view file;
+    Topic topic;
+  };
+  const Row rows[] = {
+      {"cases.cdf", Topic::kCases},           {"tox.cdx", Topic::kToxicities},
+      {"tox.cdf", Topic::kToxicities},        {"therapy.cdx", Topic::kInterventions},
+      {"therapy.cdf", Topic::kInterventions}, {"manage.cdx", Topic::kManagement},
+      {"manage.cdf", Topic::kManagement},     {"sortref.cdf", Topic::kReferences},
+      {"nonrefs.cdf", Topic::kNonEnglish},
+  };
+  // A line of each topic's data in the sample data set.
+  const char* const kData[kTopicCount] = {
+      "Number of cases: 10", "   2 (1)  Placeholder effect A  ├───┤",
+      "Indication: Placeholder indication B", "  Placeholder measure 1                 Placeholder condition 1",
+      "   1. Specimen C, Example D. Demonstration reference 1.",
+      " Specimen C, Example D. Demonstration reference 1 (not in English)."};
+  const std::vector<std::string> headings = TopicHeadings(ReportFormat::kText);
+  for (const Row& r : rows) {
+    MemoryFiles files = SampleFiles();
+    files.Remove(r.file);
+    MissingFiles missing;
+    const std::string text = Report(files, "1", ReportFormat::kText, &missing);
+    EXPECT_EQ(missing, MissingFiles{r.file});
+    const std::vector<std::size_t> at = InOrder(text, headings);
+    for (int t = 0; t < kTopicCount; ++t) {
+      ASSERT_NE(at[static_cast<std::size_t>(t)], std::string::npos) << r.file << ": topic " << t + 1;
+      const std::size_t from = at[static_cast<std::size_t>(t)];
+      const std::size_t to = t + 1 < kTopicCount ? at[static_cast<std::size_t>(t) + 1] : text.size();
+      const std::string section = text.substr(from, to - from);
+      const bool hit = static_cast<int>(r.topic) == t;
+      EXPECT_EQ(section.find(report::NotFoundLine(r.file)) != std::string::npos, hit) << r.file << ": topic " << t + 1;
+      EXPECT_EQ(section.find(kData[t]) != std::string::npos, !hit) << r.file << ": topic " << t + 1;
+      EXPECT_EQ(section.find("File not found"), hit ? section.find(report::NotFoundLine(r.file)) : std::string::npos)
+          << r.file << ": no other notice in topic " << t + 1;
+    }
+    // The other forms say it too.
+    EXPECT_NE(Report(files, "1", ReportFormat::kMarkdown).find("File not found:  \"" + std::string(r.file) + "\""),
+              std::string::npos)
+        << r.file;
+    EXPECT_NE(Report(files, "1", ReportFormat::kHtml).find("File not found:  &quot;" + std::string(r.file) + "&quot;"),
+              std::string::npos)
+        << r.file;
+  }
+  // Both files of a topic missing: both notices, the index's first, and
+  // each file once in what is returned however many incidents miss it.
+  MemoryFiles files = SampleFiles();
+  files.Remove("tox.cdx");
+  files.Remove("tox.cdf");
+  MissingFiles missing;
+  const std::string all = Report(files, "all", ReportFormat::kText, &missing);
+  EXPECT_EQ(missing, (MissingFiles{"tox.cdx", "tox.cdf"}));
+  EXPECT_TRUE(HasInOrder(all, {"File not found:  \"tox.cdx\"\nFile not found:  \"tox.cdf\"\n",
+                               "Incident 19: ", "File not found:  \"tox.cdx\"\nFile not found:  \"tox.cdf\"\n"}));
+}
+
+// Text that looks like markup stays text in every form; the web page stays
+// well-formed whatever bytes the data hold.
+class HostileText : public ::testing::Test {
+ protected:
+  HostileText() : files(SampleFiles()) {
+    // Every byte but NUL, CR and LF (which the reader turns into others),
+    // in the toxicity list, and markup in the case record.
+    std::string every;
+    for (int b = 1; b < 256; ++b) {
+      if (b != '\r' && b != '\n') every += static_cast<char>(b);
+    }
+    testing::ToxBlock block;
+    for (std::size_t at = 0; at < every.size(); at += 70) {
+      block.entries.push_back({testing::ToxFirstLine("<b>&amp;</b>"), every.substr(at, 70), "``` | *x* _y_ # ]]>"});
+    }
+    testing::PutToxFiles(files, 1, block);
+    testing::StoredCase record = testing::SampleCase(1);
+    record.pairs[0][0] = "<i>a|b</i> & \"c\"";
+    record.comments = {"```", "</p><script>x</script>", "", "", "", ""};
+    Bytes cases;
+    testing::PutCase(cases, 1, record);
+    files.Put("cases.cdf", cases.str());
+  }
+  MemoryFiles files;
+};
+
+TEST_F(HostileText, StaysTextInTheWebPage) {
+  const std::string html = Report(files, "1", ReportFormat::kHtml);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("<i>"), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;&amp;amp;&lt;/b&gt;"), std::string::npos);
+  EXPECT_NE(html.find("&lt;i&gt;a|b&lt;/i&gt; &amp; &quot;c&quot;"), std::string::npos);
+  EXPECT_NE(html.find("&lt;/p&gt;&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+  // The glyphs of the control bytes, as the screen shows them.
+  EXPECT_NE(html.find("☺☻♥♦"), std::string::npos);
+
+  // Well-formed as XML, which an HTML parser reads as written.
+  testing::ScratchDir dir;
+  dir.Write("report.html", html);
+  const std::string command = std::string(MISADOSE_XMLLINT) + " --noout " + dir.str() + "/report.html";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(HostileText, StaysTextInMarkdown) {
+  const std::string md = Report(files, "1", ReportFormat::kMarkdown);
+  // Table cells: the pipe and the markup escaped.
+  EXPECT_NE(md.find("| Age (mean/yr) | \\<i\\>a\\|b\\</i\\> \\& \"c\"<br>age1.2 |"), std::string::npos);
+  // Blocks holding a fence of three are fenced by four.
+  EXPECT_NE(md.find("````text\n```\n</p><script>x</script>\n````\n"), std::string::npos);
+  EXPECT_NE(md.find("````text\nCases (fatalities)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace misadose
