@@ -59,5 +59,51 @@ TEST(ParseCommandLine, ReadsTheOptionsAndNamesWhatDoesNotFit) {
   }
 }
 
+TEST(ParseCommandLine, ReadsTheReportsOptions) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    std::string report;
+    ReportFormat format;
+    std::optional<std::string> folder;
+    std::string error;
+  };
+  using F = ReportFormat;
+  const Row rows[] = {
+      {{"--report", "1"}, Action::kReport, "1", F::kText, std::nullopt, ""},
+      {{"--report=all", "--format=html"}, Action::kReport, "all", F::kHtml, std::nullopt, ""},
+      {{"--format", "markdown", "--report", "mustard iv", "-d", "x"}, Action::kReport, "mustard iv", F::kMarkdown, "x",
+       ""},
+      {{"--data=x", "--report", "--help"}, Action::kReport, "--help", F::kText, "x", ""},  // a value is a value
+      {{"--report", "1", "--format", "text"}, Action::kReport, "1", F::kText, std::nullopt, ""},
+      // Wrong, missing or repeated.
+      {{"--report"}, Action::kUsageError, "", F::kText, std::nullopt, "option '--report' needs an incident"},
+      {{"--report="}, Action::kUsageError, "", F::kText, std::nullopt, "option '--report' needs an incident"},
+      {{"--report", "1", "--format"}, Action::kUsageError, "", F::kText, std::nullopt,
+       "option '--format' needs a format (text, markdown or html)"},
+      {{"--report", "1", "--format", "pdf"}, Action::kUsageError, "", F::kText, std::nullopt,
+       "unknown format 'pdf' (text, markdown or html)"},
+      {{"--report", "1", "--format=HTML"}, Action::kUsageError, "", F::kText, std::nullopt,
+       "unknown format 'HTML' (text, markdown or html)"},
+      {{"--format", "html"}, Action::kUsageError, "", F::kText, std::nullopt, "option '--format' needs --report"},
+      {{"--report", "1", "--report=2"}, Action::kUsageError, "", F::kText, std::nullopt,
+       "option '--report' is given twice"},
+      {{"--report", "1", "-h"}, Action::kUsageError, "", F::kText, std::nullopt, "unexpected argument '-h'"},
+      {{"--reports", "1"}, Action::kUsageError, "", F::kText, std::nullopt, "unexpected argument '--reports'"},
+      {{"--report", "1", "2"}, Action::kUsageError, "", F::kText, std::nullopt, "unexpected argument '2'"},
+  };
+  for (const Row& r : rows) {
+    std::string label;
+    for (const char* a : r.args) label += std::string(" [") + a + "]";
+    CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << label;
+    EXPECT_EQ(c.error, r.error) << label;
+    if (r.action != Action::kReport) continue;
+    EXPECT_EQ(c.report, r.report) << label;
+    EXPECT_EQ(c.format, r.format) << label;
+    EXPECT_EQ(c.dataFolder, r.folder) << label;
+  }
+}
+
 }  // namespace
 }  // namespace misadose

@@ -19,6 +19,7 @@ namespace {
 constexpr milliseconds kRun{10'000};
 constexpr std::string_view kUsage =
     "Usage: misadose [-d DIR | --data DIR]\n"
+    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
     "       misadose -h | --help | --version\n";
 
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {

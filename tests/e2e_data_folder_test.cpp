@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/journey.h"
 #include "tests/support/pty_terminal.h"
@@ -76,65 +77,114 @@ void Fill(const fs::path& folder, Holds holds) {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// The folders of a case laid out under a scratch folder, with a copy of
+// the program in a prefix of its own, and the terminal's options that run
+// it there.
+struct Laid {
+  fs::path program, installed, option, environment, current;
+  PtyOptions o;
+};
+
+Laid LayOut(const Case& c, const ScratchDir& scratch, const std::vector<std::string>& args = {}) {
+  Laid l;
+  const fs::path root = fs::canonical(scratch.path());
+  l.program = root / "prefix" / MISADOSE_INSTALL_BINDIR / "misadose";
+  l.installed = root / "prefix" / MISADOSE_INSTALL_DATADIR / "misadose";
+  l.option = root / "option";
+  l.environment = root / "environment";
+  l.current = root / "current";
+  fs::create_directories(l.program.parent_path());
+  fs::copy_file(MisadoseBinary(), l.program);
+  fs::permissions(l.program, fs::perms::owner_all);
+  Fill(l.installed, c.installed);
+  Fill(l.current, c.current);
+
+  l.o.program = l.program.string();
+  l.o.workDir = l.current.string();
+  l.o.env["MISADOSE_DATA"] = std::nullopt;
+  l.o.stderrToPipe = true;
+  l.o.args = args;
+  if (c.option) {
+    Fill(l.option, *c.option);
+    l.o.args.insert(l.o.args.end(), {"--data", l.option.string()});
+  }
+  if (c.environment) {
+    Fill(l.environment, *c.environment);
+    l.o.env["MISADOSE_DATA"] = l.environment.string();
+  }
+  return l;
+}
+
+// Why the program refuses to start in a case that has no folder.
+std::string Refusal(const Case& c, const Laid& l) {
+  switch (c.error) {
+    case E::kOptionMissing: return "data folder \"" + l.option.string() + "\" (--data) does not exist";
+    case E::kOptionEmpty:
+      return "data folder \"" + l.option.string() + "\" (--data) holds none of the data files (" + kNine + ")";
+    case E::kEnvironmentEmpty:
+      return "data folder \"" + l.environment.string() + "\" (MISADOSE_DATA) holds none of the data files (" + kNine +
+             ")";
+    case E::kNowhere:
+      return std::string("no data files (") + kNine + ") in the current folder \"" + l.current.string() +
+             "\" or in the installed data folder \"" + l.installed.string() +
+             "\"; name the folder that holds them with --data DIR or MISADOSE_DATA=DIR";
+    case E::kNone: break;
+  }
+  ADD_FAILURE() << "a case without an outcome";
+  return {};
+}
+
 class DataFolderOrder : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DataFolderOrder, ReadsTheFirstFolderThatWillDo) {
   const Case& c = GetParam();
   ScratchDir scratch;
-  const fs::path root = fs::canonical(scratch.path());
-  const fs::path program = root / "prefix" / MISADOSE_INSTALL_BINDIR / "misadose";
-  const fs::path installed = root / "prefix" / MISADOSE_INSTALL_DATADIR / "misadose";
-  const fs::path option = root / "option", environment = root / "environment", current = root / "current";
-  fs::create_directories(program.parent_path());
-  fs::copy_file(MisadoseBinary(), program);
-  fs::permissions(program, fs::perms::owner_all);
-  Fill(installed, c.installed);
-  Fill(current, c.current);
-
-  PtyOptions o;
-  o.program = program.string();
-  o.workDir = current.string();
-  o.env["MISADOSE_DATA"] = std::nullopt;
-  o.stderrToPipe = true;
-  if (c.option) {
-    Fill(option, *c.option);
-    o.args = {"--data", option.string()};
-  }
-  if (c.environment) {
-    Fill(environment, *c.environment);
-    o.env["MISADOSE_DATA"] = environment.string();
-  }
-  PtyTerminal t(o);
+  const Laid l = LayOut(c, scratch);
+  PtyTerminal t(l.o);
 
   if (c.shows) {
     EXPECT_TRUE(ShowsReferences(t, *c.shows));
     EXPECT_EQ(t.Stderr(), "");
     return;
   }
-  std::string message;
-  switch (c.error) {
-    case E::kOptionMissing: message = "data folder \"" + option.string() + "\" (--data) does not exist"; break;
-    case E::kOptionEmpty:
-      message = "data folder \"" + option.string() + "\" (--data) holds none of the data files (" + kNine + ")";
-      break;
-    case E::kEnvironmentEmpty:
-      message =
-          "data folder \"" + environment.string() + "\" (MISADOSE_DATA) holds none of the data files (" + kNine + ")";
-      break;
-    case E::kNowhere:
-      message = std::string("no data files (") + kNine + ") in the current folder \"" + current.string() +
-                "\" or in the installed data folder \"" + installed.string() +
-                "\"; name the folder that holds them with --data DIR or MISADOSE_DATA=DIR";
-      break;
-    case E::kNone: FAIL() << "a case without an outcome";
-  }
   auto end = t.WaitExit(milliseconds(10'000));
   ASSERT_TRUE(end);
   EXPECT_EQ(*end, Exited(1)) << Describe(*end);
-  EXPECT_EQ(t.Stderr(), "misadose: " + message + "\n");
+  EXPECT_EQ(t.Stderr(), "misadose: " + Refusal(c, l) + "\n");
   // Refused before the terminal was touched.
   EXPECT_EQ(t.RawOutput(), "");
   EXPECT_EQ(t.Modes().c_lflag, t.InitialModes().c_lflag);
+}
+
+// A report reads the folder the screens would read, or is refused as they
+// would be.
+TEST_P(DataFolderOrder, TheReportReadsTheSameFolder) {
+  const Case& c = GetParam();
+  ScratchDir scratch;
+  const Laid l = LayOut(c, scratch, {"--report", "19"});
+  PtyTerminal t(l.o);
+  auto end = t.WaitExit(milliseconds(10'000));
+  ASSERT_TRUE(end);
+  if (!c.shows) {
+    EXPECT_EQ(*end, Exited(1)) << Describe(*end);
+    EXPECT_EQ(t.Stderr(), "misadose: " + Refusal(c, l) + "\n");
+    EXPECT_EQ(t.RawOutput(), "");
+    return;
+  }
+  EXPECT_EQ(*end, Exited(0)) << Describe(*end);
+  const std::string out = t.RawOutput();
+  EXPECT_NE(out.find("podophyllin injection"), std::string::npos);
+  const std::string notice = "File not found:  \"sortref.cdf\"";
+  const std::string firstReference = Cells(SampleData().references.at(0), SampleData().references.at(0).size());
+  if (*c.shows == References::kFileNotFound) {
+    EXPECT_NE(out.find(notice), std::string::npos);
+    EXPECT_EQ(out.find(firstReference), std::string::npos);
+    EXPECT_EQ(t.Stderr(), "misadose: " + notice + " (the report says so where its topic stands)\n");
+  } else {
+    EXPECT_EQ(out.find(notice), std::string::npos);
+    EXPECT_NE(out.find(firstReference), std::string::npos);
+    EXPECT_EQ(t.Stderr(), "");
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) { return param.param.name; }
