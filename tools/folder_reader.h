@@ -1,9 +1,11 @@
 // Reading a data set back from its nine files the way the program reads
 // them: through RecordFile, at the offsets of topics/layout.h. Whatever the
-// program would read wrongly, or could not hold, is a problem.
+// program would read wrongly, or could not hold, is a problem. No more of a
+// file is read than a data set can use (limits::LargestFileSize).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,37 +20,62 @@ struct Problem {
   std::string file;
   std::uint32_t offset = 0;
   std::string what;
+  // For a problem of what a field holds, or of what the program never
+  // reads, what the dump writes in its place so that the data set built
+  // from it shows what this one shows; empty where a source cannot give
+  // what the program shows (a missing file, a count or offset it misreads).
+  std::string inDump;
 };
 // "file: offset: what"
 std::string Describe(const Problem& problem);
 
 struct FolderContents {
-  DataSet dataSet;                // as far as it could be read
+  DataSet dataSet;                // as the program shows it, as far as it could be read
   std::vector<Problem> problems;  // in file order
+  // True when every problem is one the dump can write around.
+  bool Dumpable() const;
 };
 
-// Reads the files that `platform` opens by name.
+// One data file as read from its folder.
+struct LoadedFile {
+  std::string failure;     // why it could not be opened or read; empty when it was read
+  std::uint64_t size = 0;  // its whole size
+  std::string bytes;       // its first bytes, no more than the limit asked for
+};
+// Loads the file `name`, at most `limit` bytes of it.
+using FileLoader = std::function<LoadedFile(std::string_view name, std::uint64_t limit)>;
+
+// Reads the files the loader gives.
+FolderContents ReadFolder(const FileLoader& load);
+// Reads the files that `platform` opens by name; one that does not open is
+// "missing, or not a regular file", as the platform gives no reason.
 FolderContents ReadFolder(Platform& platform);
 
-// The `check` command: lists every problem of the files `platform` opens,
-// then a summary naming `folder`. Returns the exit status: 0 when the files
-// read correctly, 1 when there are problems.
-int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out);
-
-// A platform with nothing but the data files of one folder.
-class FolderPlatform final : public Platform {
+// The data files of one folder on disk, opened the way the program opens
+// them (a regular file, by plain name), with their sizes and the system's
+// reason for a file that cannot be opened or read.
+class FolderFiles {
  public:
-  explicit FolderPlatform(std::string_view folder) : files_(folder) {}
-  void Bell() override {}
-  bool KeyWaiting() override { return false; }
-  KeyStroke TakeKey() override { return {}; }
-  ClockTime Now() override { return {}; }
-  void Sleep(std::uint32_t) override {}
-  std::unique_ptr<DataFile> OpenDataFile(std::string_view name) override { return files_.Open(name); }
-  void SetBreakEnabled(bool) override {}
+  explicit FolderFiles(const std::string& folder);
+  ~FolderFiles();
+  FolderFiles(const FolderFiles&) = delete;
+  FolderFiles& operator=(const FolderFiles&) = delete;
+
+  // Empty when the folder opened; else the system's reason.
+  const std::string& failure() const { return failure_; }
+  LoadedFile Load(std::string_view name, std::uint64_t limit) const;
 
  private:
-  DirectoryFiles files_;
+  int fd_ = -1;
+  std::string failure_;
 };
+
+// What `check` writes: every problem, then a summary naming `folder`.
+// `status` becomes the exit status: 0 when the files read correctly, 1
+// when there are problems.
+std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status);
+
+// The `check` command on the files `platform` opens.
+int CheckFolder(Platform& platform, std::string_view folder, std::ostream& out);
 
 }  // namespace misadose::data
