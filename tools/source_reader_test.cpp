@@ -295,5 +295,23 @@ TEST(ReadSource, TheReadmeExamplesAreValid) {
   EXPECT_TRUE(r.dataSet.has_value()) << ::testing::PrintToString(r.errors);
 }
 
+// The limits tools/README.md gives are the ones the tool keeps.
+TEST(ReadSource, TheReadmeGivesTheLimits) {
+  std::ifstream in(MISADOSE_TOOLS_README);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  auto grouped = [](std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+  };
+  std::vector<std::uint64_t> figures = {limits::kSourceBytes, limits::kSourceValues, limits::LargestSourceValues(),
+                                        limits::LargestDataSetSize(), limits::kSourceNesting};
+  for (std::string_view name : layout::kFileNames) figures.push_back(limits::LargestFileSize(name));
+  for (std::uint64_t n : figures) EXPECT_NE(readme.find(grouped(n)), std::string::npos) << grouped(n);
+  EXPECT_NE(readme.find("a data set needs " + std::to_string(limits::kDataSetNesting)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace misadose::data
