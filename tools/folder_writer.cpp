@@ -131,6 +131,7 @@ class Writer {
     }
     parentPath_ = folder.parent_path();
     name_ = folder.filename().string();
+    if (name_.empty()) return Fail("cannot build into " + shown_ + ": a data set needs a folder of its own");
     parent_ = Fd(::open(parentPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent_.ok()) return Fail("cannot open the folder " + parentPath_.string(), errno);
     // Refused before a lock file is made beside it (and looked at again

@@ -152,6 +152,10 @@ TEST(WriteFolder, RefusesWhatItCannotReplaceAndLeavesNothing) {
   EXPECT_NE(notAFolder.result.failure.find("is not a folder"), std::string::npos) << notAFolder.result.failure;
   EXPECT_EQ(Slurp(dir.path() / "file"), "a file");
 
+  Outcome root = Build(kNew, "/");
+  EXPECT_EQ(root.result.target, WriteResult::Target::kUnchanged);
+  EXPECT_NE(root.result.failure.find("a data set needs a folder of its own"), std::string::npos) << root.result.failure;
+
   Outcome noParent = Build(kNew, dir.path() / "missing" / "data");
   EXPECT_EQ(noParent.result.target, WriteResult::Target::kUnchanged);
   EXPECT_NE(noParent.result.failure.find("No such file or directory"), std::string::npos) << noParent.result.failure;
@@ -200,6 +204,7 @@ TEST(WriteFolder, BuildsBesideTheFolderALinkNames) {
 
 // What the target holds when a build stops, or fails, at each step.
 enum class Scheme { kExchange, kRenames };
+void PrintTo(Scheme s, std::ostream* os) { *os << (s == Scheme::kExchange ? "exchange" : "two renames"); }
 
 class EveryStep : public ::testing::TestWithParam<Scheme> {
  protected:
