@@ -57,6 +57,7 @@ int ReadTherapies(RecordFile& file, std::uint32_t block, InterventionTable& out)
 }  // namespace
 
 MissingFiles ReadInterventions(const DataFiles& files, int incident, InterventionTable& table) {
+  files.Refresh();
   MissingFiles missing;
   table.count = 0;
   ClearField(table.indications[0]);

@@ -17,6 +17,7 @@ static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
 }  // namespace
 
 MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTable& table) {
+  files.Refresh();
   table.counts.fill(0);
   for (Line76& line : table.menu) ClearField(line);
 

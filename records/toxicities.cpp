@@ -43,6 +43,7 @@ int ReadEntries(RecordFile& file, std::uint32_t block, ToxLines& lines) {
 }  // namespace
 
 MissingFiles ReadToxicities(const DataFiles& files, int incident, ToxicityList& list) {
+  files.Refresh();
   MissingFiles missing;
   list.count = 0;
   const std::optional<std::uint32_t> block = ReadIndexOffset(files, tox::kIndex, incident);
