@@ -3,8 +3,8 @@
 # Fails, naming the file, the line and the rule, when a source or header of
 # a module includes a header of a module it does not depend on, or when
 # any file but the terminal side of the console includes curses. Unit tests
-# (*_test.cpp) and their helpers (test_*.h) may also include the shared
-# test support (tests/support).
+# (*_test.cpp) and their helpers (test_*.h) are glue, not part of their
+# module: they may include any module and the shared test support.
 cmake_minimum_required(VERSION 3.25)
 separate_arguments(rules UNIX_COMMAND "${RULES}")
 set(modules)
@@ -21,8 +21,9 @@ foreach(module IN LISTS modules)
   file(GLOB files ${SOURCE_DIR}/${module}/*.cpp ${SOURCE_DIR}/${module}/*.h)
   foreach(file IN LISTS files)
     set(allowed ${allowed_${module}})
+    set(test_glue FALSE)
     if(file MATCHES "(_test\\.cpp|/test_[^/]*\\.h)$")
-      list(APPEND allowed tests)
+      set(test_glue TRUE)
     endif()
     file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
     file(STRINGS ${file} system REGEX "^[ \t]*#[ \t]*include[ \t]+<(n?curses|term|ncursesw/[a-z]+)\\.h>")
@@ -34,7 +35,9 @@ foreach(module IN LISTS modules)
     foreach(line IN LISTS includes)
       string(REGEX MATCH "\"([^/\"]+)/" _ "${line}")
       set(target ${CMAKE_MATCH_1})
-      if(target STREQUAL "" OR (NOT target IN_LIST modules AND NOT target STREQUAL "tests"))
+      # An include with a folder names a module, or a folder of tests,
+      # benchmarks, fuzz targets or the soak, which no module may use.
+      if(target STREQUAL "" OR test_glue)
         continue()
       endif()
       if(NOT target IN_LIST allowed)

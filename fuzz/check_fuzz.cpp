@@ -1,7 +1,8 @@
 // `misadose-data check` on a whole data set: the nine files read back as
-// the program reads them, every problem described. A set without problems
-// is also dumped, and its source must build the same set again: `dump`
-// promises a source that `build` takes.
+// the program reads them, every problem described. A set that dumps (one
+// without problems, or whose problems a source can write around) is also
+// dumped, and its source must build a set that checks clean and dumps the
+// same again: `dump` promises a source that `build` takes.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -24,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   const int status = data::CheckFolder(files, "fuzzed", out);
   fuzz::Require(status == 0 || status == 1, "check ends with 0 or 1");
-  if (status != 0) return 0;
+  const data::FolderContents first = data::ReadFolder(files);
+  fuzz::Require(status == (first.problems.empty() ? 0 : 1), "check fails exactly when there are problems");
+  if (!first.Dumpable()) return 0;
 
-  const std::string source = data::WriteSource(data::ReadFolder(files).dataSet);
+  const std::string source = data::WriteSource(first.dataSet);
   data::SourceResult rebuilt = data::ReadSource(source, "dump");
   fuzz::Require(rebuilt.dataSet.has_value(), rebuilt.errors.empty() ? "dump builds" : rebuilt.errors.front());
   MemoryFiles again;

@@ -34,6 +34,7 @@ std::string_view CaseRecord::Pair(cases::Pair item, int line) const {
 }
 
 std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident) {
+  files.Refresh();
   RecordFile file(files, cases::kFile);
   if (!file.IsOpen()) return std::nullopt;
   CaseRecord r;

@@ -53,9 +53,41 @@ class MemoryDataFile final : public DataFile {
 
 }  // namespace
 
-DirectoryFiles::DirectoryFiles(std::string_view directory) {
+namespace {
+
+// `directory` from the root: a relative one from the current folder, by the
+// path it has now, so that it names the same place however the folder
+// found there is replaced.
+std::string Absolute(std::string_view directory) {
   std::string path(directory);
-  dirFd_ = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (path.empty() || path.front() == '/') return path;
+  std::string cwd(4096, '\0');
+  if (::getcwd(cwd.data(), cwd.size()) == nullptr) return path;
+  cwd.resize(std::strlen(cwd.c_str()));
+  return cwd + "/" + path;
+}
+
+bool SameFolder(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+DirectoryFiles::DirectoryFiles(std::string_view directory) : path_(Absolute(directory)) {
+  if (!path_.empty()) dirFd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void DirectoryFiles::Refresh() const {
+  if (path_.empty()) return;
+  const int now = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (now < 0) return;  // nothing there now: keep reading what was
+  if (dirFd_ >= 0 && SameFolder(now, dirFd_)) {
+    ::close(now);
+    return;
+  }
+  if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = now;
 }
 
 DirectoryFiles::~DirectoryFiles() {

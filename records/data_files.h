@@ -29,6 +29,12 @@ class DataFiles {
   // Opens a data file by plain name; null if it cannot be opened.
   virtual std::unique_ptr<DataFile> Open(std::string_view name) const = 0;
 
+  // Looks again for where the files are. A reader calls it before it opens
+  // the files of one load, so that all of them come from one data set
+  // while a data set replaced whole (as the data tool replaces a folder)
+  // is read from the next load on.
+  virtual void Refresh() const {}
+
   // System calls (or their equivalents in memory) made by the files opened
   // here, for the benchmarks and the caching tests.
   struct Counters {
@@ -43,7 +49,10 @@ class DataFiles {
 
 // Opens data files by plain name in a folder. Names with a path separator
 // never open; neither does anything that is not a regular file (a FIFO
-// would block the program, a folder cannot be read).
+// would block the program, a folder cannot be read). The folder is held
+// open, so that files keep coming from the same folder whatever is renamed;
+// Refresh follows the folder's path (made absolute at the start) to the
+// folder that stands there now.
 class DirectoryFiles final : public DataFiles {
  public:
   explicit DirectoryFiles(std::string_view directory = ".");
@@ -52,9 +61,11 @@ class DirectoryFiles final : public DataFiles {
   DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
+  void Refresh() const override;
 
  private:
-  int dirFd_ = -1;
+  std::string path_;
+  mutable int dirFd_ = -1;
 };
 
 // Data files held in memory and opened by plain name, as a folder's would

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -68,6 +70,48 @@ TEST(DirectoryFiles, OpensPlainNamesOfRegularFilesInItsFolderOnly) {
   EXPECT_EQ(files.Open("../cases.cdf"), nullptr) << "a path, not a plain name";
   EXPECT_EQ(files.Open(std::string_view("cases.cdf\0x", 11)), nullptr);
   EXPECT_EQ(DirectoryFiles(dir.str() + "/none").Open("cases.cdf"), nullptr) << "a folder that is not there";
+}
+
+TEST(DirectoryFiles, KeepToTheirFolderUntilRefreshFollowsItsPathToTheOneThereNow) {
+  testing::ScratchDir dir;
+  const std::filesystem::path set = dir.path() / "set";
+  std::filesystem::create_directory(set);
+  std::ofstream(set / "cases.cdf") << "old set";
+  DirectoryFiles files(set.string());
+
+  // Replaced whole, as the data tool does it: the new folder renamed in,
+  // the old one aside and then removed.
+  std::filesystem::create_directory(dir.path() / "new");
+  std::ofstream(dir.path() / "new" / "cases.cdf") << "new set";
+  std::filesystem::rename(set, dir.path() / "old");
+  std::filesystem::rename(dir.path() / "new", set);
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "old set") << "until a refresh, the folder it opened";
+  files.Refresh();
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set");
+  files.Refresh();
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set") << "the same folder stays";
+
+  // For a moment nothing stands at the path: what was read goes on.
+  std::filesystem::rename(set, dir.path() / "aside");
+  files.Refresh();
+  ASSERT_NE(files.Open("cases.cdf"), nullptr);
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set");
+}
+
+TEST(DirectoryFiles, ARelativeFolderIsFollowedFromWhereItWasNamed) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "data");
+  std::ofstream(dir.path() / "data" / "tox.cdx") << "first";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  DirectoryFiles files("data");
+  std::filesystem::current_path(before);
+  std::filesystem::rename(dir.path() / "data", dir.path() / "gone");
+  std::filesystem::create_directory(dir.path() / "data");
+  std::ofstream(dir.path() / "data" / "tox.cdx") << "second";
+  files.Refresh();
+  ASSERT_NE(files.Open("tox.cdx"), nullptr);
+  EXPECT_EQ(ReadAll(*files.Open("tox.cdx"), 0, 20), "second");
 }
 
 }  // namespace

@@ -57,18 +57,11 @@ int ReadTherapies(RecordFile& file, std::uint32_t block, InterventionTable& out)
 }  // namespace
 
 MissingFiles ReadInterventions(const DataFiles& files, int incident, InterventionTable& table) {
-  MissingFiles missing;
-  table.count = 0;
+  files.Refresh();
   ClearField(table.indications[0]);
-  const std::optional<std::uint32_t> block = ReadIndexOffset(files, therapy::kIndex, incident);
-  if (!block) missing.push_back(therapy::kIndex.name);
-  RecordFile file(files, therapy::kIndex.dataName);
-  if (!file.IsOpen()) {
-    missing.push_back(therapy::kIndex.dataName);
-  } else if (block) {
-    table.count = ReadTherapies(file, *block, table);
-  }
-  return missing;
+  IndexedBlock b = OpenIndexedBlock(files, therapy::kIndex, incident);
+  table.count = b.block ? ReadTherapies(b.file, *b.block, table) : 0;
+  return b.missing;
 }
 
 }  // namespace misadose

@@ -17,28 +17,27 @@ static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
 }  // namespace
 
 MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTable& table) {
+  files.Refresh();
   table.counts.fill(0);
   for (Line76& line : table.menu) ClearField(line);
 
-  MissingFiles missing;
-  const std::optional<std::uint32_t> block = ReadIndexOffset(files, lay::kIndex, incident);
-  if (!block) missing.push_back(lay::kIndex.name);
-  RecordFile f(files, lay::kIndex.dataName);
-  if (!f.IsOpen()) missing.push_back(lay::kIndex.dataName);
-  if (!f.IsOpen() || !block) return missing;
+  IndexedBlock b = OpenIndexedBlock(files, lay::kIndex, incident);
+  if (!b.block) return b.missing;
+  RecordFile& f = b.file;
+  const std::uint32_t block = *b.block;
 
-  f.SetFilePos(*block + lay::kSectionCount.offset);
+  f.SetFilePos(block + lay::kSectionCount.offset);
   const int sections = f.ReadNumber(static_cast<int>(lay::kSectionCount.width));
   const int keptSections = std::min(sections, kManagementSections);
 
   std::array<int, kManagementSections> stored{};  // line counts as the file gives them
   for (int s = 0; s < keptSections; ++s) {
-    f.SetFilePos(*block + lay::CountAt(static_cast<std::uint32_t>(s + 1)));
+    f.SetFilePos(block + lay::CountAt(static_cast<std::uint32_t>(s + 1)));
     stored[static_cast<std::size_t>(s)] = f.ReadNumber(static_cast<int>(lay::kCountWidth));
     table.counts[s] = std::min(stored[static_cast<std::size_t>(s)], s == 0 ? kManagementMenuLinesMax : kManagementSectionLines);
   }
 
-  std::uint32_t sectionAt = *block + lay::LinesAt(static_cast<std::uint32_t>(sections));
+  std::uint32_t sectionAt = block + lay::LinesAt(static_cast<std::uint32_t>(sections));
   for (int s = 0; s < keptSections; ++s) {
     for (int j = 0; j < table.counts[s]; ++j) {
       f.SetFilePos(sectionAt + lay::kLineStride * static_cast<std::uint32_t>(j));
@@ -49,7 +48,7 @@ MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTabl
     }
     sectionAt += lay::kLineStride * static_cast<std::uint32_t>(stored[static_cast<std::size_t>(s)]);
   }
-  return missing;
+  return b.missing;
 }
 
 }  // namespace misadose

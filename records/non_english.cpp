@@ -35,6 +35,7 @@ static_assert(std::ranges::all_of(kIntroText, [](std::string_view s) { return s.
 }  // namespace
 
 MissingFiles ReadNonEnglish(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
+  files.Refresh();
   RecordFile f(files, lay::kFile);
   if (!f.IsOpen()) return {lay::kFile};
   for (std::size_t i = 0; i < list.intro.size(); ++i) {

@@ -84,4 +84,13 @@ std::optional<std::uint32_t> ReadIndexOffset(const DataFiles& files, const layou
   return ParseUnsigned(digits);
 }
 
+IndexedBlock OpenIndexedBlock(const DataFiles& files, const layout::IndexFile& index, int incident) {
+  std::optional<std::uint32_t> offset = ReadIndexOffset(files, index, incident);
+  IndexedBlock b{RecordFile(files, index.dataName), std::nullopt, {}};
+  if (!offset) b.missing.push_back(index.name);
+  if (!b.file.IsOpen()) b.missing.push_back(index.dataName);
+  if (offset && b.file.IsOpen()) b.block = offset;
+  return b;
+}
+
 }  // namespace misadose

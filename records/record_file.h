@@ -61,4 +61,15 @@ std::optional<std::uint32_t> ReadIndexOffset(const DataFiles& files, const layou
 // screens announce each one.
 using MissingFiles = std::vector<std::string_view>;
 
+// An incident's block in an indexed data file: its offset from the index
+// and the data file opened (both tried, whatever the other gives). `block`
+// is set only when both are there; what could not be opened is in
+// `missing`, the index first.
+struct IndexedBlock {
+  RecordFile file;
+  std::optional<std::uint32_t> block;
+  MissingFiles missing;
+};
+IndexedBlock OpenIndexedBlock(const DataFiles& files, const layout::IndexFile& index, int incident);
+
 }  // namespace misadose

@@ -11,6 +11,7 @@ static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
 static_assert(lay::kLines <= kReferenceLineCount);
 
 MissingFiles ReadReferences(const DataFiles& files, ReferenceList& list) {
+  files.Refresh();
   RecordFile f(files, lay::kFile);
   if (!f.IsOpen()) return {lay::kFile};
   for (int i = 0; i < static_cast<int>(lay::kLines); ++i) {

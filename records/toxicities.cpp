@@ -43,17 +43,10 @@ int ReadEntries(RecordFile& file, std::uint32_t block, ToxLines& lines) {
 }  // namespace
 
 MissingFiles ReadToxicities(const DataFiles& files, int incident, ToxicityList& list) {
-  MissingFiles missing;
-  list.count = 0;
-  const std::optional<std::uint32_t> block = ReadIndexOffset(files, tox::kIndex, incident);
-  if (!block) missing.push_back(tox::kIndex.name);
-  RecordFile file(files, tox::kIndex.dataName);
-  if (!file.IsOpen()) {
-    missing.push_back(tox::kIndex.dataName);
-  } else if (block) {
-    list.count = ReadEntries(file, *block, list.lines);
-  }
-  return missing;
+  files.Refresh();
+  IndexedBlock b = OpenIndexedBlock(files, tox::kIndex, incident);
+  list.count = b.block ? ReadEntries(b.file, *b.block, list.lines) : 0;
+  return b.missing;
 }
 
 }  // namespace misadose

@@ -1,5 +1,5 @@
 # The data tool's command line, run as a user runs it: cmake -DTOOL=...
-# -DSAMPLE=... -DWORK=... -P command_line_test.cmake
+# -DSAMPLE=... -DWORK=... -DVERSION=... -P command_line_test.cmake
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -29,6 +29,7 @@ function(run expected_code out_has err_has)
     endif()
   endif()
   set(last_out "${out}" PARENT_SCOPE)
+  set(last_err "${err}" PARENT_SCOPE)
 endfunction()
 
 function(same_files a b)
@@ -48,11 +49,12 @@ endforeach()
 run(2 "-" "A subcommand is required")
 run(2 "-" "OUTDIR is required" build ${SAMPLE})
 run(2 "-" "-" check a b)
-run(2 "-" "unknown command 'frobnicate'" frobnicate)
+run(2 "-" "misadose-data: unknown command 'frobnicate'" frobnicate)
+run(0 "misadose-data ${VERSION}\n" "-" --version)
 
 # Build, check, dump, build again: the same bytes.
-run(0 "-" "-" build ${SAMPLE} ${WORK}/first)
-run(0 "read correctly" "-" check ${WORK}/first)
+run(0 "misadose-data: built ${WORK}/first" "-" build ${SAMPLE} ${WORK}/first)
+run(0 "misadose-data: ${WORK}/first: the nine data files read correctly" "-" check ${WORK}/first)
 run(0 "[incident.19]" "-" dump ${WORK}/first)
 file(WRITE ${WORK}/dump.toml "${last_out}")
 run(0 "-" "-" build ${WORK}/dump.toml ${WORK}/second)
@@ -62,20 +64,31 @@ same_files(${WORK}/first ${WORK}/second)
 # and an existing data set stays as it was.
 file(WRITE ${WORK}/bad.toml "[incident.1]\ncases = 123456\n")
 run(1 "-" "bad.toml:2: incident.1.cases: 123456 does not fit" build ${WORK}/bad.toml ${WORK}/fresh)
-file(GLOB leftovers LIST_DIRECTORIES true ${WORK}/fresh ${WORK}/.fresh* ${WORK}/.first*)
+file(GLOB leftovers LIST_DIRECTORIES true ${WORK}/fresh ${WORK}/.fresh* ${WORK}/.first.tmp* ${WORK}/.first.old*)
 if(leftovers)
   fail("a failed build left ${leftovers}")
 endif()
-run(1 "-" "nothing written" build ${WORK}/bad.toml ${WORK}/first)
+run(1 "-" "errors; nothing changed in ${WORK}/first" build ${WORK}/bad.toml ${WORK}/first)
 same_files(${WORK}/first ${WORK}/second)
-run(1 "-" "cannot read" build ${WORK}/no-such.toml ${WORK}/fresh)
+run(1 "-" "misadose-data: cannot read ${WORK}/no-such.toml: No such file or directory"
+    build ${WORK}/no-such.toml ${WORK}/fresh)
+run(1 "-" "misadose-data: cannot read ${WORK}: Is a directory" build ${WORK} ${WORK}/fresh)
 
 # Check and dump of a broken data set.
 file(COPY ${WORK}/first/ DESTINATION ${WORK}/broken)
 file(REMOVE ${WORK}/broken/tox.cdf)
-run(1 "tox.cdf: 0: cannot be opened" "-" check ${WORK}/broken)
+run(1 "tox.cdf: 0: cannot be opened: No such file or directory\n" "-" check ${WORK}/broken)
+run(1 "-" "tox.cdf: 0: cannot be opened: No such file or directory\n" dump ${WORK}/broken)
 run(1 "-" "nothing dumped" dump ${WORK}/broken)
 if(NOT last_out STREQUAL "")
   fail("dump of a broken data set wrote to standard output")
 endif()
-run(1 "nonrefs.cdf: 0: cannot be opened" "-" check ${WORK}/no-such-folder)
+
+# A folder that is not there is one line, not nine missing files.
+foreach(command check dump)
+  run(1 "-" "misadose-data: cannot open the folder ${WORK}/no-such-folder: No such file or directory\n"
+      ${command} ${WORK}/no-such-folder)
+  if(NOT last_err STREQUAL "misadose-data: cannot open the folder ${WORK}/no-such-folder: No such file or directory\n")
+    fail("${command} of a missing folder says more than one line:\n${last_err}")
+  endif()
+endforeach()

@@ -1,18 +1,12 @@
 #include "tools/file_writer.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
-#include <fstream>
 #include <numeric>
 #include <stdexcept>
-#include <system_error>
 
 namespace misadose::data {
 
 namespace {
 
-namespace fs = std::filesystem;
 using layout::Field;
 
 // A file being laid out: blanks, with fields and line ends put in place.
@@ -244,11 +238,7 @@ BlockStarts ComputeBlockStarts(const DataSet& d) {
   return BlockStarts{Starts(d, ToxBlockSize, end), Starts(d, TherapyBlockSize, end), Starts(d, ManageBlockSize, end)};
 }
 
-std::uint64_t MaxIndexOffset(const layout::IndexFile& index) {
-  std::uint64_t max = 1;
-  for (std::uint32_t i = 0; i < index.offsetWidth; ++i) max *= 10;
-  return max - 1;
-}
+std::uint64_t MaxIndexOffset(const layout::IndexFile& index) { return limits::MaxOffset(index.offsetWidth); }
 
 std::vector<FileImage> BuildFiles(const DataSet& d) {
   std::uint64_t toxEnd = 0;
@@ -271,52 +261,6 @@ std::vector<FileImage> BuildFiles(const DataSet& d) {
   files.push_back({kFileNames[7], SortrefFile(d)});
   files.push_back({kFileNames[8], NonrefsFile(d)});
   return files;
-}
-
-std::string WriteFolder(const std::vector<FileImage>& files, const fs::path& target) {
-  std::error_code ec;
-  fs::path folder = fs::absolute(target, ec).lexically_normal();
-  if (ec) return "cannot resolve " + target.string() + ": " + ec.message();
-  if (folder.filename().empty()) folder = folder.parent_path();  // a trailing separator
-  bool exists = fs::exists(folder, ec);
-  if (exists && !fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
-  fs::path parent = folder.parent_path();
-  if (!fs::is_directory(parent, ec)) return "the folder " + parent.string() + " does not exist";
-
-  std::string pattern = (parent / ("." + folder.filename().string() + ".tmp-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    return "cannot make a folder beside " + folder.string() + ": " + std::generic_category().message(errno);
-  }
-  const fs::path staging = pattern;
-  auto fail = [&](const std::string& why) {
-    fs::remove_all(staging, ec);
-    return why;
-  };
-  for (const FileImage& f : files) {
-    fs::path path = staging / std::string(f.name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
-    out.close();
-    if (!out) return fail("cannot write " + path.string());
-  }
-  if (!exists) {
-    // mkdtemp leaves the folder private; the data set is for everyone to read.
-    fs::permissions(staging,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec,
-                    ec);
-    fs::rename(staging, folder, ec);
-    if (ec) return fail("cannot move the files to " + folder.string() + ": " + ec.message());
-    return {};
-  }
-  // The folder may hold other things: only the nine files are replaced,
-  // each in one step.
-  for (const FileImage& f : files) {
-    fs::rename(staging / std::string(f.name), folder / std::string(f.name), ec);
-    if (ec) return fail("cannot move " + std::string(f.name) + " into " + folder.string() + ": " + ec.message());
-  }
-  fs::remove_all(staging, ec);
-  return {};
 }
 
 }  // namespace misadose::data

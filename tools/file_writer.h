@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +36,5 @@ std::uint64_t MaxIndexOffset(const layout::IndexFile& index);
 // fields and limits (ReadSource makes sure of that); a text too long for
 // its field is a programming error (std::logic_error).
 std::vector<FileImage> BuildFiles(const DataSet& dataSet);
-
-// Writes the files into `folder`, creating it if need be. They are written
-// first into a new folder beside it and moved in only when all are written,
-// so a failure leaves `folder` as it was. Returns what went wrong, or empty.
-std::string WriteFolder(const std::vector<FileImage>& files, const std::filesystem::path& folder);
 
 }  // namespace misadose::data

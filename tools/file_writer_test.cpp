@@ -18,7 +18,6 @@
 namespace misadose::data {
 namespace {
 
-namespace fs = std::filesystem;
 using misadose::testing::ScratchDir;
 
 std::string ReadSourceBodies() {
@@ -68,7 +67,7 @@ class BuiltFiles : public ::testing::Test {
   void SetUp() override {
     SourceResult source = ReadSource(ReadSourceBodies(), "test.toml");
     ASSERT_TRUE(source.dataSet.has_value()) << source.errors[0];
-    ASSERT_EQ(WriteFolder(BuildFiles(*source.dataSet), dir.path()), "");
+    for (const FileImage& f : BuildFiles(*source.dataSet)) dir.Write(f.name, f.bytes);
   }
 
   // The field at `offset` as the program reads it.
@@ -200,42 +199,6 @@ TEST_F(BuiltFiles, BytesTheProgramSkipsEndTheLines) {
   EXPECT_EQ(refs.substr(layout::sortref::kLineWidth, 2), "\r\n");
   std::string cases = Raw(layout::cases::kFile);
   EXPECT_EQ(cases.substr(layout::cases::RecordAt(2) - 2, 2), "\r\n");
-}
-
-TEST(WriteFolder, MakesTheFolderWhenMissing) {
-  ScratchDir dir;
-  fs::path target = dir.path() / "data";
-  std::vector<FileImage> files = {{kFileNames[0], "a"}, {kFileNames[1], "b"}};
-  ASSERT_EQ(WriteFolder(files, target), "");
-  std::vector<std::string> entries;
-  for (const auto& e : fs::directory_iterator(dir.path())) entries.push_back(e.path().filename().string());
-  EXPECT_EQ(entries, std::vector<std::string>{"data"});  // nothing left beside it
-  EXPECT_TRUE(fs::exists(target / "cases.cdf"));
-  EXPECT_TRUE(fs::exists(target / "tox.cdx"));
-}
-
-TEST(WriteFolder, ReplacesOnlyItsOwnFilesInAnExistingFolder) {
-  ScratchDir dir;
-  dir.Write("cases.cdf", "old");
-  dir.Write("notes.txt", "kept");
-  ASSERT_EQ(WriteFolder({{kFileNames[0], "new"}}, dir.path()), "");
-  std::ifstream cases(dir.path() / "cases.cdf");
-  std::string text;
-  cases >> text;
-  EXPECT_EQ(text, "new");
-  EXPECT_TRUE(dir.Exists("notes.txt"));
-}
-
-TEST(WriteFolder, LeavesNothingWhenTheTargetIsNoFolder) {
-  ScratchDir dir;
-  dir.Write("data", "a file");
-  std::string failure = WriteFolder({{kFileNames[0], "x"}}, dir.path() / "data");
-  EXPECT_NE(failure.find("is not a folder"), std::string::npos) << failure;
-  std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);
-  EXPECT_NE(WriteFolder({{kFileNames[0], "x"}}, dir.path() / "missing" / "data"), "");
-  EXPECT_FALSE(dir.Exists("missing"));
 }
 
 TEST(BuildFiles, RefusesTextTooLongForItsField) {

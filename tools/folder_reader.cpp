@@ -1,17 +1,28 @@
 #include "tools/folder_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <optional>
 
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "tools/output.h"
+#include "records/data_files.h"
 #include "records/record_file.h"
 
 namespace misadose::data {
 
 std::string Describe(const Problem& p) { return p.file + ": " + std::to_string(p.offset) + ": " + p.what; }
+
+bool FolderContents::Dumpable() const {
+  return std::all_of(problems.begin(), problems.end(), [](const Problem& p) { return !p.inDump.empty(); });
+}
 
 namespace {
 
@@ -23,63 +34,81 @@ std::string Who(std::uint32_t k) { return "incident " + std::to_string(k); }
 
 bool Blank(std::string_view text) { return text.find_first_not_of(" ", 0) == std::string_view::npos; }
 
-// One data file, read through the program's RecordFile. Its raw bytes are
-// kept beside it to see what RecordFile hides: where the file ends, and
-// line ends inside a field.
+// One data file, read through the program's RecordFile from a copy of its
+// first bytes (no more than a data set can use). The bytes are kept beside
+// it to see what RecordFile hides: where the file ends, and line ends
+// inside a field.
 class Source {
  public:
-  Source(const DataFiles& files, std::string_view name) : name_(name), file_(files, name) {
-    std::unique_ptr<misadose::DataFile> raw = files.Open(name);
-    if (!raw || !file_.IsOpen()) {
-      Report(0, "cannot be opened: missing, or not a regular file");
+  Source(const FileLoader& load, MemoryFiles& copies, std::string_view name) : name_(name) {
+    const std::uint64_t largest = limits::LargestFileSize(name);
+    LoadedFile loaded = load(name, largest);
+    if (!loaded.failure.empty()) {
+      Report(0, loaded.failure);
       return;
     }
-    std::array<char, 8192> block{};
-    for (;;) {
-      std::size_t n = raw->ReadAt(static_cast<std::uint32_t>(bytes_.size()), block);
-      if (n == 0 || bytes_.size() + n > std::numeric_limits<std::uint32_t>::max()) break;
-      bytes_.append(block.data(), n);
+    size_ = loaded.size;
+    bytes_ = std::move(loaded.bytes);
+    if (bytes_.size() > largest) bytes_.resize(static_cast<std::size_t>(largest));
+    if (size_ > largest) {
+      Report(0, "larger than any data set (" + std::to_string(size_) + " bytes; at most " + std::to_string(largest) + ")",
+             "the source leaves out the bytes past " + std::to_string(largest) + ", which the program never reads");
     }
+    copies.Put(name, bytes_);
+    file_.emplace(copies, name);
   }
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
 
-  bool Open() const { return file_.IsOpen(); }
-  std::uint64_t Size() const { return bytes_.size(); }
+  bool Open() const { return file_ && file_->IsOpen(); }
+  // The file's whole size, and the part of it that is read.
+  std::uint64_t Size() const { return size_; }
+  std::uint64_t ReadSize() const { return bytes_.size(); }
   std::string_view Name() const { return name_; }
+  std::string_view Bytes() const { return bytes_; }
 
-  void Report(std::uint64_t offset, std::string what) {
-    problems_.push_back({std::string(name_), static_cast<std::uint32_t>(offset), std::move(what)});
+  void Report(std::uint64_t offset, std::string what, std::string inDump = {}) {
+    problems_.push_back({std::string(name_), static_cast<std::uint32_t>(offset), std::move(what), std::move(inDump)});
   }
 
   // A field as the program reads it; nothing when it runs past the end of
-  // the file.
-  std::optional<std::string> Text(std::uint64_t at, std::uint32_t width, const std::string& what) {
-    if (at + width > Size()) {
-      Report(at, what + " runs past the end of the file (" + std::to_string(Size()) + " bytes)");
+  // the file. `continued`: the program reads it right after the field
+  // before, without setting the position (a line feed there moves it).
+  std::optional<std::string> Text(std::uint64_t at, std::uint32_t width, const std::string& what,
+                                  bool continued = false) {
+    if (at + width > ReadSize()) {
+      Report(at, what + (Size() > ReadSize() ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
+                                             : " runs past the end of the file (" + std::to_string(Size()) + " bytes)"));
       return std::nullopt;
     }
-    for (std::uint32_t i = 0; i < width; ++i) {
-      char c = bytes_[static_cast<std::size_t>(at + i)];
-      if (c == '\n') {
-        Report(at + i, what + " holds a line feed: the program skips it and reads a byte past the field");
-        break;
-      }
-      if (c == '\r') {
-        Report(at + i, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E));
-        break;
-      }
-      if (c == '\0') {
-        Report(at + i, what + " holds a NUL byte, which ends its text on the screen");
-        break;
-      }
+    const std::string_view raw = Bytes().substr(static_cast<std::size_t>(at), width);
+    if (std::size_t lf = raw.find('\n'); lf != std::string_view::npos) {
+      Report(at + lf, what + " holds a line feed: the program skips it and reads a byte past the field",
+             "the source gives the field as the program reads it");
+    }
+    if (std::size_t cr = raw.find('\r'); cr != std::string_view::npos) {
+      Report(at + cr, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
+             "the source gives the " + cp437::ToUtf8(0x1E));
     }
     std::string field(width, '\0');
-    file_.SetFilePos(static_cast<std::uint32_t>(at));
-    file_.ReadField(field);
+    if (!continued) file_->SetFilePos(static_cast<std::uint32_t>(at));
+    file_->ReadField(field);
+    // What follows a NUL on the screen depends on what was drawn there
+    // before: no source can give that.
+    if (std::size_t nul = field.find('\0'); nul != std::string::npos) {
+      std::size_t rawNul = raw.find('\0');
+      Report(at + (rawNul != std::string_view::npos ? rawNul : width),
+             what + " holds a NUL byte, which ends its text on the screen");
+    }
     return field;
   }
 
+  // True if the bytes of a field the program never reads are all blanks
+  // (or lie past the end of the file).
+  bool BlankUnread(std::uint64_t at, std::uint32_t width) const {
+    if (at >= ReadSize()) return true;
+    return Blank(Bytes().substr(static_cast<std::size_t>(at), width));
+  }
   // A right-aligned decimal field, converted as the program converts it.
   // Nothing when it cannot be read or is not such a number.
   std::optional<std::uint32_t> Number(std::uint64_t at, std::uint32_t width, const std::string& what,
@@ -116,7 +145,8 @@ class Source {
 
  private:
   std::string name_;
-  RecordFile file_;
+  std::optional<RecordFile> file_;  // over the copy of the bytes
+  std::uint64_t size_ = 0;
   std::string bytes_;
   std::vector<Problem> problems_;
 };
@@ -148,19 +178,26 @@ void ReadCases(Source& f, DataSet& d) {
         c.pairs[static_cast<std::size_t>(p)][static_cast<std::size_t>(line - 1)] = *text;
       }
     }
-    auto deaths = field(kNumberOfDeaths, "number of deaths");
+    // The program reads the number of deaths right after the last line.
+    auto deaths = f.Text(at + kNumberOfDeaths.offset, kNumberOfDeaths.width, who + ": number of deaths", true);
     if (!deaths) return;
     c.numberOfDeaths = *deaths;
-    // The program shows the comments up to the first empty line.
+    // The program reads the comments up to the first empty line; it never
+    // reads the lines after it.
     bool ended = false;
     for (std::uint32_t j = 1; j <= kCommentLines; ++j) {
       std::uint32_t lineAt = at + kCommentsAt + kCommentWidth * (j - 1);
-      auto text = f.Text(lineAt, kCommentWidth, who + ": comment line " + std::to_string(j));
+      std::string what = who + ": comment line " + std::to_string(j);
+      if (ended) {
+        if (!f.BlankUnread(lineAt, kCommentWidth)) {
+          f.Report(lineAt, what + " follows an empty one and is never shown", "left out of the source");
+        }
+        continue;
+      }
+      auto text = f.Text(lineAt, kCommentWidth, what);
       if (!text) return;
       if (Blank(*text)) {
         ended = true;
-      } else if (ended) {
-        f.Report(lineAt, who + ": comment line " + std::to_string(j) + " follows an empty one and is never shown");
       } else {
         c.comments.push_back(*text);
       }
@@ -177,7 +214,7 @@ Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& 
     auto value = index.Number(at, layout.offsetWidth, Who(k) + ": offset", layout.trimTrailing,
                               std::numeric_limits<std::uint32_t>::max());
     if (!value) {
-      if (at + layout.offsetWidth > index.Size()) break;  // reported once; the rest lie beyond it
+      if (at + layout.offsetWidth > index.ReadSize()) break;  // reported once; the rest lie beyond it
       continue;
     }
     if (data.Open() && *value >= data.Size()) {
@@ -388,30 +425,106 @@ void ReadNonrefs(Source& f, DataSet& d) {
 
 }  // namespace
 
+std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status) {
+  std::string out;
+  for (const Problem& p : contents.problems) out += Describe(p) + "\n";
+  const std::size_t n = contents.problems.size();
+  status = n == 0 ? 0 : 1;
+  if (n > 0) return out + "misadose-data: " + std::to_string(n) + (n == 1 ? " problem" : " problems") + " in " +
+                    std::string(folder) + "\n";
+  return out + "misadose-data: " + std::string(folder) + ": the nine data files read correctly\n";
+}
+
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out) {
-  FolderContents contents = ReadFolder(files);
-  for (const Problem& p : contents.problems) out << Describe(p) << "\n";
-  if (!contents.problems.empty()) {
-    out << contents.problems.size() << (contents.problems.size() == 1 ? " problem" : " problems") << " in " << folder
-        << "\n";
-    return 1;
-  }
-  out << folder << ": the nine data files read correctly\n";
-  return 0;
+  int status = 1;
+  out << CheckReport(ReadFolder(files), folder, status);
+  return status;
 }
 
 FolderContents ReadFolder(const DataFiles& files) {
+  return ReadFolder([&files](std::string_view name, std::uint64_t limit) {
+    LoadedFile loaded;
+    std::unique_ptr<misadose::DataFile> file = files.Open(name);
+    if (!file) {
+      loaded.failure = "cannot be opened: missing, or not a regular file";
+      return loaded;
+    }
+    // The bytes up to the limit are kept; past it they are only counted.
+    std::array<char, 8192> block{};
+    for (;;) {
+      constexpr std::uint64_t kReach = std::numeric_limits<std::uint32_t>::max();
+      if (loaded.size >= kReach) break;
+      std::size_t n = file->ReadAt(static_cast<std::uint32_t>(loaded.size), block);
+      if (n == 0) break;
+      if (loaded.size < limit) {
+        loaded.bytes.append(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - loaded.size)));
+      }
+      loaded.size += n;
+    }
+    return loaded;
+  });
+}
+
+FolderFiles::FolderFiles(const std::string& folder) {
+  fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) failure_ = Reason(errno);
+}
+
+FolderFiles::~FolderFiles() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+LoadedFile FolderFiles::Load(std::string_view name, std::uint64_t limit) const {
+  LoadedFile loaded;
+  std::string file(name);
+  // As the program opens it: a FIFO must not block, a terminal must not
+  // become the tool's.
+  int fd = ::openat(fd_, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    loaded.failure = "cannot be opened: " + Reason(errno);
+    return loaded;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    loaded.failure = "cannot be opened: " + Reason(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    loaded.failure = "cannot be opened: it is a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    loaded.failure = "cannot be opened: not a regular file, which the program does not open";
+  } else {
+    loaded.size = static_cast<std::uint64_t>(st.st_size);
+    loaded.bytes.resize(static_cast<std::size_t>(std::min(loaded.size, limit)));
+    std::size_t got = 0;
+    while (got < loaded.bytes.size()) {
+      ssize_t n = ::pread(fd, loaded.bytes.data() + got, loaded.bytes.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        loaded.failure = "cannot be read: " + Reason(errno);
+        break;
+      }
+      if (n == 0) break;  // it shrank since it was looked at
+      got += static_cast<std::size_t>(n);
+    }
+    loaded.bytes.resize(got);
+  }
+  ::close(fd);
+  return loaded;
+}
+
+FolderContents ReadFolder(const FileLoader& load) {
   FolderContents out;
   DataSet& d = out.dataSet;
-  Source cases(files, layout::cases::kFile);
-  Source toxIndex(files, layout::tox::kIndex.name);
-  Source tox(files, layout::tox::kIndex.dataName);
-  Source therapyIndex(files, layout::therapy::kIndex.name);
-  Source therapy(files, layout::therapy::kIndex.dataName);
-  Source manageIndex(files, layout::manage::kIndex.name);
-  Source manage(files, layout::manage::kIndex.dataName);
-  Source sortref(files, layout::sortref::kFile);
-  Source nonrefs(files, layout::nonrefs::kFile);
+  // The program's RecordFile reads from copies of the bytes loaded.
+  MemoryFiles copies;
+  Source cases(load, copies, layout::cases::kFile);
+  Source toxIndex(load, copies, layout::tox::kIndex.name);
+  Source tox(load, copies, layout::tox::kIndex.dataName);
+  Source therapyIndex(load, copies, layout::therapy::kIndex.name);
+  Source therapy(load, copies, layout::therapy::kIndex.dataName);
+  Source manageIndex(load, copies, layout::manage::kIndex.name);
+  Source manage(load, copies, layout::manage::kIndex.dataName);
+  Source sortref(load, copies, layout::sortref::kFile);
+  Source nonrefs(load, copies, layout::nonrefs::kFile);
 
   ReadCases(cases, d);
   ReadTox(tox, ReadIndex(toxIndex, layout::tox::kIndex, tox), d);

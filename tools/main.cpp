@@ -1,15 +1,21 @@
 // misadose-data: builds the nine data files from their source, checks a
 // folder of data files as the program reads them, and writes the source of
 // an existing data set.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <cerrno>
+#include <new>
 #include <sstream>
 #include <string>
 
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
+#include "tools/folder_writer.h"
+#include "tools/output.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
 
@@ -20,58 +26,161 @@ using namespace misadose::data;
 constexpr int kProblems = 1;
 constexpr int kUsageError = 2;
 
-int Build(const std::string& sourcePath, const std::string& outDir) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(sourcePath, ec)) {
-    std::cerr << "misadose-data: cannot read " << sourcePath << "\n";
+// Standard output and standard error, each text written whole. A write
+// that fails makes the exit status 1; one to standard output is reported
+// on standard error.
+class Output {
+ public:
+  // A message of the tool's own: "misadose-data: " and the text.
+  void Say(std::string_view text) { Err("misadose-data: " + std::string(text)); }
+  // A line in a form of its own ("FILE:LINE: ...", "file: offset: ...").
+  void Err(std::string_view line) { Write(2, Printable(line) + "\n", errError_); }
+  // Text for standard output, as it stands. False if it could not be
+  // written; the caller says so.
+  bool Out(std::string_view text) {
+    Write(1, text, outError_);
+    return outError_ == 0;
+  }
+  int OutError() const { return outError_; }
+
+  int Finish(int status) const { return errError_ != 0 || outError_ != 0 ? kProblems : status; }
+
+ private:
+  static void Write(int fd, std::string_view text, int& error) {
+    if (error != 0) return;
+    error = WriteAll(fd, text);
+  }
+  int outError_ = 0;
+  int errError_ = 0;
+};
+
+// Reads the start of the source, no more than a source can be and one byte
+// besides, so that one too large is known. `size` is the whole file's,
+// where the system knows it.
+bool ReadSourceFile(const std::string& path, std::string& text, std::uint64_t& size, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = Reason(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  text.resize(static_cast<std::size_t>(limits::kSourceBytes + 1));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = Reason(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return true;
+}
+
+std::string Count(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+int Build(Output& o, const std::string& sourcePath, const std::string& outDir) {
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(sourcePath, text, size, why)) {
+    o.Say("cannot read " + sourcePath + ": " + why);
     return kProblems;
   }
-  std::ifstream in(sourcePath, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    std::cerr << "misadose-data: cannot read " << sourcePath << "\n";
-    return kProblems;
-  }
-  SourceResult source = ReadSource(text.str(), sourcePath);
-  for (const std::string& e : source.errors) std::cerr << e << "\n";
+  SourceResult source = ReadSource(text, sourcePath, size);
+  for (const std::string& e : source.errors) o.Err(e);
   if (!source.dataSet) {
-    std::cerr << "misadose-data: " << source.errors.size() << (source.errors.size() == 1 ? " error" : " errors")
-              << "; nothing written\n";
+    o.Say(Count(source.errors.size(), "error", "errors") + "; nothing changed in " + outDir);
     return kProblems;
   }
-  std::string failure = WriteFolder(BuildFiles(*source.dataSet), outDir);
-  if (!failure.empty()) {
-    std::cerr << "misadose-data: " << failure << "; nothing written\n";
+  std::vector<FileImage> files = BuildFiles(*source.dataSet);
+  text.clear();
+  text.shrink_to_fit();
+  source = {};
+  WriteSteps steps;
+  steps.note = [&o](const std::string& note) { o.Say(note); };
+  WriteResult r = WriteFolder(files, outDir, steps);
+  switch (r.target) {
+    case WriteResult::Target::kUnchanged:
+      o.Say(r.failure + "; nothing changed in " + outDir);
+      return kProblems;
+    case WriteResult::Target::kMissing:
+      o.Say(r.failure);
+      return kProblems;
+    case WriteResult::Target::kReplaced:
+      break;
+  }
+  if (!r.failure.empty()) {
+    o.Say("built " + outDir + ", but " + r.failure);
     return kProblems;
+  }
+  if (!o.Out(PrintableLines("misadose-data: built " + outDir + "\n"))) {
+    o.Say("built " + outDir + ", but cannot write to standard output: " + Reason(o.OutError()));
   }
   return 0;
 }
 
-int Check(const std::string& dir) {
-  misadose::DirectoryFiles files(dir);
-  return CheckFolder(files, dir, std::cout);
+// The folder's files, or nothing after saying why the folder cannot be read.
+bool OpenFolder(Output& o, const FolderFiles& files, const std::string& dir) {
+  if (files.failure().empty()) return true;
+  o.Say("cannot open the folder " + dir + ": " + files.failure());
+  return false;
 }
 
-int Dump(const std::string& dir) {
-  misadose::DirectoryFiles files(dir);
-  FolderContents contents = ReadFolder(files);
-  if (!contents.problems.empty()) {
-    // A source of files the program would misread would not build them.
-    for (const Problem& p : contents.problems) std::cerr << Describe(p) << "\n";
-    std::cerr << "misadose-data: " << dir << " has problems (see `misadose-data check`); nothing dumped\n";
+FolderContents ReadFiles(const FolderFiles& files) {
+  return ReadFolder([&files](std::string_view name, std::uint64_t limit) { return files.Load(name, limit); });
+}
+
+int Check(Output& o, const std::string& dir) {
+  FolderFiles files(dir);
+  if (!OpenFolder(o, files, dir)) return kProblems;
+  int status = kProblems;
+  std::string report = CheckReport(ReadFiles(files), dir, status);
+  if (!o.Out(PrintableLines(report))) {
+    o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
+  }
+  return status;
+}
+
+int Dump(Output& o, const std::string& dir) {
+  FolderFiles files(dir);
+  if (!OpenFolder(o, files, dir)) return kProblems;
+  FolderContents contents = ReadFiles(files);
+  if (!contents.Dumpable()) {
+    std::size_t stopping = 0;
+    for (const Problem& p : contents.problems) {
+      if (!p.inDump.empty()) continue;
+      o.Err(Describe(p));
+      ++stopping;
+    }
+    o.Say(dir + ": " + Count(stopping, "problem", "problems") +
+          " that no source can give as the program reads it (`misadose-data check` lists every problem); "
+          "nothing dumped");
     return kProblems;
   }
-  std::cout << WriteSource(contents.dataSet);
-  std::cout.flush();
-  return std::cout ? 0 : kProblems;
+  for (const Problem& p : contents.problems) o.Err(Describe(p) + " (" + p.inDump + ")");
+  if (!o.Out(WriteSource(contents.dataSet))) {
+    o.Say("cannot write the source to standard output: " + Reason(o.OutError()));
+    return kProblems;
+  }
+  if (!contents.problems.empty()) {
+    o.Say("dumped " + dir + " with " + Count(contents.problems.size(), "warning", "warnings") +
+          ": the source gives what the program shows, and leaves out what it never reads or shows");
+  }
+  return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(Output& o, int argc, char** argv) {
   CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "misadose-data " MISADOSE_VERSION, "Print the version and exit");
   app.footer(
       "Run `misadose-data COMMAND --help` for one command. tools/README.md\n"
       "describes the source format.");
@@ -84,9 +193,11 @@ int main(int argc, char** argv) {
   build->add_option("OUTDIR", outDir, "the folder for the files, made if missing")->required();
   build->footer(
       "Writes cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf, manage.cdx,\n"
-      "manage.cdf, sortref.cdf and nonrefs.cdf into OUTDIR. Each error names the\n"
-      "source file, line and field; nothing is written unless the whole source is\n"
-      "valid. Exit 0 when built, 1 on errors, 2 on a usage error.");
+      "manage.cdf, sortref.cdf and nonrefs.cdf into a new folder beside OUTDIR and\n"
+      "swaps it in whole: OUTDIR holds the old set or the new one, never a mix.\n"
+      "Each error names the source file, line and field; nothing changes unless\n"
+      "the whole source is valid. Exit 0 when built, 1 on errors, 2 on a usage\n"
+      "error.");
   CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them");
   check->add_option("DIR", dir, "the folder of the data files")->required();
   check->footer(
@@ -96,21 +207,49 @@ int main(int argc, char** argv) {
   dump->add_option("DIR", dir, "the folder of the data files")->required();
   dump->footer(
       "For files that `build` wrote, `build` of the output gives the same bytes\n"
-      "again. A data set with problems is not dumped (exit 1; see `check`).");
+      "again. For others, each problem `check` finds is a warning on standard\n"
+      "error, and the source gives what the program shows; a data set whose\n"
+      "problems no source can give is not dumped (exit 1).");
 
   // Without this, a mistyped command reads as a missing one.
   if (argc > 1 && argv[1][0] != '-' &&
       !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]))) {
-    std::cerr << "misadose-data: unknown command '" << argv[1] << "'\n" << app.help();
+    o.Say("unknown command '" + std::string(argv[1]) + "'; the commands are build, check and dump (see --help)");
     return kUsageError;
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);  // help goes to standard output, errors to standard error
-    return code == 0 ? 0 : kUsageError;
+    std::ostringstream out, err;
+    int code = app.exit(e, out, err);
+    if (code != 0) {
+      o.Say(std::string(e.what()) + " (see --help)");
+      return kUsageError;
+    }
+    // Help and version.
+    if (!o.Out(out.str())) o.Say("cannot write to standard output: " + Reason(o.OutError()));
+    return 0;
   }
-  if (build->parsed()) return Build(source, outDir);
-  if (check->parsed()) return Check(dir);
-  return Dump(dir);
+  if (build->parsed()) return Build(o, source, outDir);
+  if (check->parsed()) return Check(o, dir);
+  return Dump(o, dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away is a write that fails, reported as one.
+  ::signal(SIGPIPE, SIG_IGN);
+  Output o;
+  try {
+    return o.Finish(Run(o, argc, argv));
+  } catch (const std::bad_alloc&) {
+    // Nothing that needs memory: the message is written as it stands.
+    WriteAll(2, "misadose-data: out of memory\n");
+  } catch (const std::exception& e) {
+    WriteAll(2, "misadose-data: cannot go on: ");
+    WriteAll(2, e.what());
+    WriteAll(2, "\n");
+  }
+  return kProblems;
 }

@@ -82,8 +82,13 @@ TEST(RoundTrip, AwkwardTextKeepsItsBytes) {
   std::string after = "[references]\nlines = [\"\", \"second\", \"\", \"\"]\n";
   for (int i = 1; i <= 38; ++i) {
     after += "[[nonenglish]]\n";
-    if (i == 3) after += "citation = [\"\", \"\", \"third line\"]\nabstract = [\"\", \"\"]\n";
-    if (i == 37) after += "citation = [\"last with text\"]\n";
+    if (i == 3) {
+      after += "citation = [\"\", \"\", \"third line\"]\nabstract = [\"\", \"\"]\n";
+    } else if (i == 37) {
+      after += "citation = [\"last with text\"]\n";
+    } else {
+      after += "citation = []\n";
+    }
   }
   std::vector<FileImage> built = Build(testing::Source(bodies, after), "awkward.toml");
   ASSERT_EQ(built.size(), kFileNames.size());

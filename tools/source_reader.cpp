@@ -11,6 +11,7 @@
 
 #include "text/codepage437.h"
 #include "tools/file_writer.h"
+#include "tools/source_scan.h"
 #include "tools/timeline.h"
 #include "records/time_scale.h"
 
@@ -58,6 +59,68 @@ std::string_view TypeName(const toml::node& node) {
   }
 }
 
+// Edits (insertions, deletions, changes, swaps of neighbours) from a to b.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '_') c = '-';
+  }
+  return out;
+}
+
+// The known key an unknown one most likely meant: one or two edits away
+// (one for keys of up to three characters), or the start of it.
+std::optional<std::string_view> Nearest(std::string_view key, std::initializer_list<std::string_view> known) {
+  std::string k = Lower(key);
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = k.size() <= 3 ? 1 : 2;
+  for (std::string_view candidate : known) {
+    std::size_t d = Distance(k, candidate);
+    if (d <= bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+  }
+  if (!best && k.size() >= 3) {
+    for (std::string_view candidate : known) {
+      if (candidate.starts_with(k)) return candidate;
+    }
+  }
+  return best;
+}
+
+std::string OneOf(std::initializer_list<std::string_view> names) {
+  std::string out;
+  std::size_t i = 0;
+  for (std::string_view n : names) {
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(n);
+    ++i;
+  }
+  return out;
+}
+
+// A key the screens need, and what shows there.
+struct Required {
+  std::string_view key;
+  std::string_view why;    // what the screen shows
+  std::string_view empty;  // the value that leaves it blank
+};
+
 class Reader {
  public:
   explicit Reader(std::string_view fileName) : fileName_(fileName) {}
@@ -66,9 +129,13 @@ class Reader {
     DataSet d;
     Keys(root, "", {"incident", "references", "nonenglish"});
     ReadIncidents(root, d);
+    if (!root.get("references")) {
+      Error(1, "references", "missing: the reference screen shows its lines ([references] with lines = [] leaves it blank)");
+    }
     if (const toml::node* refs = Child(root, "", "references", toml::node_type::table)) {
       const toml::table& t = *refs->as_table();
       Keys(t, "references", {"lines"});
+      Needs(t, "references", {{"lines", "the reference screen shows them", "[]"}});
       d.references =
           Lines(t, "references", "lines", layout::sortref::kLineWidth, limits::kReferenceLines, "reference lines");
     }
@@ -104,8 +171,21 @@ class Reader {
   void Keys(const toml::table& table, std::string_view path, std::initializer_list<std::string_view> allowed) {
     for (auto&& [key, node] : table) {
       if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-        Error(key.source().begin.line, Join(path, key.str()), "unknown key");
+        std::optional<std::string_view> meant = Nearest(key.str(), allowed);
+        Error(key.source().begin.line, Join(path, key.str()),
+              meant ? "unknown key; did you mean " + std::string(*meant) + "?"
+                    : "unknown key; the keys here are " + OneOf(allowed));
       }
+    }
+  }
+
+  // Every key of `required` must be in the table.
+  void Needs(const toml::table& table, std::string_view path, std::initializer_list<Required> required) {
+    for (const Required& r : required) {
+      if (table.get(r.key)) continue;
+      Error(&table, Join(path, r.key),
+            "missing: " + std::string(r.why) + " (" + std::string(r.key) + " = " + std::string(r.empty) +
+                " leaves it blank)");
     }
   }
 
@@ -270,6 +350,17 @@ class Reader {
     Keys(t, path,
          {"cases", "deaths", "age", "weight", "discovery", "dose", "normalized-dose", "prior-exposure", "death",
           "comments", "toxicity", "indication", "management"});
+    constexpr std::string_view kCaseScreen = "the case screen shows it";
+    Needs(t, path,
+          {{"cases", "the case screen shows the number of cases", "\"\""},
+           {"deaths", "the case screen shows the number of deaths", "\"\""},
+           {"age", kCaseScreen, "[]"},
+           {"weight", kCaseScreen, "[]"},
+           {"discovery", "the case screen shows the time to discovery", "[]"},
+           {"dose", kCaseScreen, "[]"},
+           {"normalized-dose", kCaseScreen, "[]"},
+           {"prior-exposure", kCaseScreen, "[]"},
+           {"death", "the case screen shows the time to death", "[]"}});
     CaseRecord& c = incident.cases;
     c.numberOfCases = NumberOrText(t, path, "cases", layout::cases::kNumberOfCases.width);
     c.numberOfDeaths = NumberOrText(t, path, "deaths", layout::cases::kNumberOfDeaths.width);
@@ -379,7 +470,7 @@ class Reader {
       Keys(e, field, {"name", "therapy"});
       Indication indication;
       indication.name = TextKey(e, field, "name", layout::therapy::kIndicationName.width);
-      if (!e.get("name")) Error(&(*list)[i], field + ".name", "missing");
+      if (!e.get("name")) Error(&(*list)[i], field + ".name", "missing: the selector shows the indication's name");
       const toml::array* records = Tables(e, field, "therapy", limits::kTherapies, "therapies");
       if (!e.get("therapy")) Error(&(*list)[i], field + ".therapy", "missing: an indication needs a therapy");
       if (records) {
@@ -387,6 +478,7 @@ class Reader {
           const toml::table& rt = *(*records)[r].as_table();
           std::string rf = field + ".therapy." + std::to_string(r + 1);
           Keys(rt, rf, {"lines", "timeline"});
+          Needs(rt, rf, {{"lines", "the chart shows the therapy's three lines", "[]"}});
           std::vector<std::string> lines =
               Lines(rt, rf, "lines", layout::therapy::kLineWidth, layout::therapy::kLinesPerRecord, "lines");
           Therapy therapy;
@@ -417,10 +509,13 @@ class Reader {
       const toml::table& e = *(*list)[i].as_table();
       std::string field = path + ".management." + std::to_string(i + 1);
       Keys(e, field, {"measure", "when", "text"});
+      Needs(e, field,
+            {{"when", "the menu shows when to consider the measure", "\"\""},
+             {"text", "the measure's text shows when it is chosen", "[]"}});
       Measure m;
       m.name = TextKey(e, field, "measure", layout::manage::kLineWidth);
       m.when = TextKey(e, field, "when", layout::manage::kLineWidth);
-      if (!e.get("measure")) Error(&(*list)[i], field + ".measure", "missing");
+      if (!e.get("measure")) Error(&(*list)[i], field + ".measure", "missing: the menu shows the measure");
       m.text = Lines(e, field, "text", layout::manage::kLineWidth, limits::kSectionLines, "text lines");
       incident.measures.push_back(std::move(m));
     }
@@ -441,6 +536,7 @@ class Reader {
         continue;
       }
       Keys(*e, field, {"citation", "abstract"});
+      Needs(*e, field, {{"citation", "the list shows the reference's citation", "[]"}});
       NonEnglishReference r;
       std::vector<std::string> citation =
           Lines(*e, field, "citation", layout::nonrefs::kLineWidth, layout::nonrefs::kCitationLines, "citation lines");
@@ -478,9 +574,28 @@ class Reader {
 
 }  // namespace
 
-SourceResult ReadSource(std::string_view text, std::string_view fileName) {
+SourceResult ReadSource(std::string_view text, std::string_view fileName, std::uint64_t fileSize) {
   Reader reader(fileName);
   SourceResult result;
+  if (text.size() > limits::kSourceBytes) {
+    // Reported at the line where the limit falls; nothing is parsed.
+    auto lines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(limits::kSourceBytes), '\n');
+    std::uint64_t size = std::max<std::uint64_t>(fileSize, text.size());
+    std::string held = fileSize > limits::kSourceBytes ? std::to_string(size) + " bytes"
+                                                       : "more than " + std::to_string(limits::kSourceBytes) + " bytes";
+    reader.Error(static_cast<std::uint32_t>(1 + lines), "",
+                 "larger than the source of any data set (" + held + "; at most " +
+                     std::to_string(limits::kSourceBytes) + "): the source is not read further");
+    result.errors = reader.Errors();
+    return result;
+  }
+  const ScanLimits scanLimits{limits::kSourceNesting, limits::kSourceValues, limits::kDataSetNesting,
+                              limits::LargestSourceValues()};
+  if (std::optional<ScanError> e = ScanSource(text, scanLimits)) {
+    reader.Error(e->line, "", e->what + ": the source is not read further");
+    result.errors = reader.Errors();
+    return result;
+  }
   toml::table root;
   try {
     root = toml::parse(text, fileName);

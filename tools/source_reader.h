@@ -18,7 +18,11 @@ struct SourceResult {
   std::vector<std::string> errors;
 };
 
-// `fileName` names the source in the errors.
-SourceResult ReadSource(std::string_view text, std::string_view fileName);
+// `fileName` names the source in the errors. A source larger than
+// limits::kSourceBytes, or nested deeper or holding more keys and items
+// than limits::kSourceNesting and kSourceValues allow, is refused before
+// the TOML parser sees it; `fileSize`, when the caller read only the start
+// of a larger file, is its whole size for the message.
+SourceResult ReadSource(std::string_view text, std::string_view fileName, std::uint64_t fileSize = 0);
 
 }  // namespace misadose::data

@@ -81,10 +81,55 @@ struct BadSource {
 
 void PrintTo(const BadSource& b, std::ostream* os) { *os << b.name; }
 
+// The source without the first occurrence of `line`.
+std::string WithoutLine(std::string source, std::string_view line) {
+  return source.erase(source.find(line), line.size());
+}
+
+// The line number of the first occurrence of `text`.
+int LineOf(const std::string& source, std::string_view text) {
+  return 1 + static_cast<int>(std::count(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(source.find(text)), '\n'));
+}
+
+// "test.toml:N" for line N of a body that opens a table, which the case
+// keys SourceWithIncident1 adds before that table move down.
+std::string Moved(int line) { return "test.toml:" + std::to_string(line + testing::kAddedCaseLines); }
+
 std::vector<BadSource> BadSources() {
   std::string longName(61, 'n');
   return {
-      {"UnknownKey", SourceWithIncident1("colour = \"red\"\n"), "test.toml:2: incident.1.colour: unknown key"},
+      {"UnknownKey", SourceWithIncident1("colour = \"red\"\n"),
+       "test.toml:2: incident.1.colour: unknown key; the keys here are cases, deaths, age, weight, discovery, dose, "
+       "normalized-dose, prior-exposure, death, comments, toxicity, indication and management"},
+      {"MisspeltKey", SourceWithIncident1("cazes = 3\n"), "test.toml:2: incident.1.cazes: unknown key; did you mean cases?"},
+      {"KeyInAnotherSpelling", SourceWithIncident1("Prior_Exposure = []\n"),
+       "test.toml:2: incident.1.Prior_Exposure: unknown key; did you mean prior-exposure?"},
+      {"StartOfAKey", SourceWithIncident1("[[incident.1.tox]]\n"),
+       Moved(2) + ": incident.1.tox: unknown key; did you mean toxicity?"},
+      {"MisspeltTable", SourceWithIncident1("[referenses]\nlines = []\n"),
+       Moved(2) + ": referenses: unknown key; did you mean references?"},
+      {"NoDeaths", WithoutLine(SourceWithIncident1(""), "deaths = \"\"\n"),
+       "test.toml:1: incident.1.deaths: missing: the case screen shows the number of deaths (deaths = \"\" leaves "
+       "it blank)"},
+      {"NoReferences", WithoutLine(SourceWithIncident1(""), "[references]\nlines = []\n"),
+       "test.toml:1: references: missing: the reference screen shows its lines ([references] with lines = [] leaves "
+       "it blank)"},
+      {"NoReferenceLines", WithoutLine(SourceWithIncident1(""), "lines = []\n"),
+       "test.toml:" + std::to_string(LineOf(SourceWithIncident1(""), "[references]")) +
+           ": references.lines: missing: the reference screen shows them (lines = [] leaves it blank)"},
+      {"MeasureWithoutWhen", SourceWithIncident1("[[incident.1.management]]\nmeasure = \"M\"\ntext = []\n", false),
+       Moved(2) + ": incident.1.management.1.when: missing: the menu shows when to consider the measure (when = \"\" "
+                  "leaves it blank)"},
+      {"MeasureWithoutText", SourceWithIncident1("[[incident.1.management]]\nmeasure = \"M\"\nwhen = \"\"\n", false),
+       Moved(2) + ": incident.1.management.1.text: missing: the measure's text shows when it is chosen (text = [] "
+                  "leaves it blank)"},
+      {"TherapyWithoutLines",
+       SourceWithIncident1("[[incident.1.indication]]\nname = \"I\"\n[[incident.1.indication.therapy]]\n"),
+       Moved(4) + ": incident.1.indication.1.therapy.1.lines: missing: the chart shows the therapy's three lines "
+                  "(lines = [] leaves it blank)"},
+      {"ReferenceWithoutCitation", SourceWithIncident1("[[nonenglish]]\nabstract = []\n"),
+       Moved(2) + ": nonenglish.1.citation: missing: the list shows the reference's citation (citation = [] leaves it "
+                  "blank)"},
       {"WrongType", SourceWithIncident1("cases = true\n"),
        "test.toml:2: incident.1.cases: must be a whole number or a string, not true or false"},
       {"ListWanted", SourceWithIncident1("age = \"4\"\n"), "test.toml:2: incident.1.age: must be a list, not a string"},
@@ -100,73 +145,74 @@ std::vector<BadSource> BadSources() {
        "test.toml:2: incident.1.comments: 7 comment lines; the program holds 6"},
       {"CommentWithoutCodePage437Form", SourceWithIncident1("comments = [\"€\"]\n"),
        "test.toml:2: incident.1.comments.1: character 1 ('€') has no code page 437 form"},
-      {"IncidentGivenTwice", SourceWithIncident1("[incident.01]\n"), "test.toml:2: incident.01: incident 1 is given twice"},
+      {"IncidentGivenTwice", SourceWithIncident1("[incident.01]\n"), Moved(2) + ": incident.01: incident 1 is given twice"},
       {"EmptyComment", SourceWithIncident1("comments = [\n\"one\",\n\"  \",\n\"three\"]\n"),
        "test.toml:4: incident.1.comments.2: an empty comment line ends the comments: the lines after it would never "
        "show"},
       {"ToxicityLineTooLong", SourceWithIncident1("[[incident.1.toxicity]]\nline = \"" + std::string(81, 'x') + "\"\n"),
-       "test.toml:3: incident.1.toxicity.1.line: 81 characters; the field holds 80"},
+       Moved(3) + ": incident.1.toxicity.1.line: 81 characters; the field holds 80"},
       {"ToxicityWithoutLine", SourceWithIncident1("[[incident.1.toxicity]]\ntext = [\"t\"]\n"),
-       "test.toml:2: incident.1.toxicity.1.line: missing: the first line names the toxicity"},
+       Moved(2) + ": incident.1.toxicity.1.line: missing: the first line names the toxicity"},
       {"TooManyToxicities", SourceWithIncident1(Repeat("[[incident.1.toxicity]]\nline = \"x\"\n", 58)),
-       "test.toml:116: incident.1.toxicity: 58 toxicities; the program holds 57 (each may take four lines of its 230)"},
+       Moved(116) + ": incident.1.toxicity: 58 toxicities; the program holds 57 (each may take four lines of its 230)"},
       {"TimelineOverText",
        SourceWithIncident1("[[incident.1.toxicity]]\nline = \"" + std::string(31, 'x') +
                            "\"\ntimeline = { onset = 1, stop = 2 }\n"),
-       "test.toml:4: incident.1.toxicity.1.timeline: character 31 of the line is not blank: the timeline takes "
+       Moved(4) + ": incident.1.toxicity.1.timeline: character 31 of the line is not blank: the timeline takes "
        "characters 31 to 75"},
       {"TimelineStopAndDuration",
        SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { onset = 1, stop = 2, duration = 1 }\n"),
-       "test.toml:4: incident.1.toxicity.1.timeline: needs either a stop or a duration (hours), not both"},
+       Moved(4) + ": incident.1.toxicity.1.timeline: needs either a stop or a duration (hours), not both"},
       {"TimelineBackwards",
        SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { onset = 5, stop = 2 }\n"),
-       "test.toml:4: incident.1.toxicity.1.timeline: the stop comes before the onset"},
+       Moved(4) + ": incident.1.toxicity.1.timeline: the stop comes before the onset"},
       {"TimelineWithoutOnset", SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { stop = 2 }\n"),
-       "test.toml:4: incident.1.toxicity.1.timeline: needs an onset (hours)"},
+       Moved(4) + ": incident.1.toxicity.1.timeline: needs an onset (hours)"},
       {"ToxicityFatality",
        SourceWithIncident1("[[incident.1.toxicity]]\nline = \"x\"\ntimeline = { onset = 1, stop = 2, fatality = 2 }\n"),
-       "test.toml:4: incident.1.toxicity.1.timeline.fatality: unknown key"},
+       Moved(4) + ": incident.1.toxicity.1.timeline.fatality: unknown key; the keys here are onset, stop and duration"},
       {"IndicationWithoutTherapy", SourceWithIncident1("[[incident.1.indication]]\nname = \"I\"\n"),
-       "test.toml:2: incident.1.indication.1.therapy: missing: an indication needs a therapy"},
+       Moved(2) + ": incident.1.indication.1.therapy: missing: an indication needs a therapy"},
       {"IndicationNameTooLong",
        SourceWithIncident1("[[incident.1.indication]]\nname = \"" + longName +
                            "\"\n[[incident.1.indication.therapy]]\nlines = [\"t\"]\n"),
-       "test.toml:3: incident.1.indication.1.name: 61 characters; the field holds 60"},
+       Moved(3) + ": incident.1.indication.1.name: 61 characters; the field holds 60"},
       {"TooManyIndications",
        SourceWithIncident1(Repeat("[[incident.1.indication]]\nname = \"I\"\n[[incident.1.indication.therapy]]\n", 51)),
-       "test.toml:152: incident.1.indication: 51 indications; the program holds 50"},
+       Moved(152) + ": incident.1.indication: 51 indications; the program holds 50"},
       {"TooManyTherapiesInOneIndication",
        SourceWithIncident1("[[incident.1.indication]]\nname = \"I\"\n" +
                            Repeat("[[incident.1.indication.therapy]]\n", 126)),
-       "test.toml:129: incident.1.indication.1.therapy: 126 therapies; the program holds 125"},
+       Moved(129) + ": incident.1.indication.1.therapy: 126 therapies; the program holds 125"},
       {"TooManyTherapiesInTheIncident",
        SourceWithIncident1(
-           Repeat("[[incident.1.indication]]\nname = \"I\"\n" + Repeat("[[incident.1.indication.therapy]]\n", 63), 2)),
-       "test.toml:131: incident.1.indication.2.therapy.63: more than 125 therapies in the incident; each takes four "
+           Repeat("[[incident.1.indication]]\nname = \"I\"\n" + Repeat("[[incident.1.indication.therapy]]\nlines = []\n", 63),
+                  2)),
+       Moved(256) + ": incident.1.indication.2.therapy.63: more than 125 therapies in the incident; each takes four "
        "of the program's 500 lines"},
       {"TooManyTherapyLines",
        SourceWithIncident1("[[incident.1.indication]]\nname = \"I\"\n[[incident.1.indication.therapy]]\n"
                            "lines = [\"1\", \"2\", \"3\", \"4\"]\n"),
-       "test.toml:5: incident.1.indication.1.therapy.1.lines: 4 lines; the program holds 3"},
+       Moved(5) + ": incident.1.indication.1.therapy.1.lines: 4 lines; the program holds 3"},
       {"NoManagement", SourceWithIncident1("", false),
        "test.toml:1: incident.1.management: missing: the management menu needs at least one measure"},
       {"TooManyMeasures", SourceWithIncident1(Repeat("[[incident.1.management]]\nmeasure = \"M\"\n", 10), false),
-       "test.toml:20: incident.1.management: 10 measures; the program holds 9 (the menu holds 18 lines, two a "
+       Moved(20) + ": incident.1.management: 10 measures; the program holds 9 (the menu holds 18 lines, two a "
        "measure)"},
       {"SectionTooLong",
-       SourceWithIncident1("[[incident.1.management]]\nmeasure = \"M\"\ntext = [" + Repeat("\"t\",", 201) + "]\n",
-                           false),
-       "test.toml:4: incident.1.management.1.text: 201 text lines; the program holds 200"},
+       SourceWithIncident1(
+           "[[incident.1.management]]\nmeasure = \"M\"\nwhen = \"\"\ntext = [" + Repeat("\"t\",", 201) + "]\n", false),
+       Moved(5) + ": incident.1.management.1.text: 201 text lines; the program holds 200"},
       {"IncidentOutOfRange", SourceWithIncident1("[incident.20]\n"),
-       "test.toml:2: incident.20: incidents are numbered 1 to 19"},
+       Moved(2) + ": incident.20: incidents are numbered 1 to 19"},
       {"TooManyReferenceLines", SourceWithIncident1("[references]\nlines = [" + Repeat("\"r\",", 194) + "]\n"),
-       "test.toml:3: references.lines: 194 reference lines; the program holds 193"},
+       Moved(3) + ": references.lines: 194 reference lines; the program holds 193"},
       {"TooManyNonEnglishReferences", SourceWithIncident1(Repeat("[[nonenglish]]\n", 39)),
-       "test.toml:40: nonenglish: 39 references; the program holds 38"},
-      {"TooManyAbstractLines", SourceWithIncident1("[[nonenglish]]\nabstract = [" + Repeat("\"a\",", 51) + "]\n"),
-       "test.toml:3: nonenglish.1.abstract: 51 abstract lines; the program holds 50"},
+       Moved(40) + ": nonenglish: 39 references; the program holds 38"},
+      {"TooManyAbstractLines", SourceWithIncident1("[[nonenglish]]\ncitation = []\nabstract = [" + Repeat("\"a\",", 51) + "]\n"),
+       Moved(4) + ": nonenglish.1.abstract: 51 abstract lines; the program holds 50"},
       {"TooManyCitationLines", SourceWithIncident1("[[nonenglish]]\ncitation = [" + Repeat("\"c\",", 5) + "]\n"),
-       "test.toml:3: nonenglish.1.citation: 5 citation lines; the program holds 4"},
+       Moved(3) + ": nonenglish.1.citation: 5 citation lines; the program holds 4"},
   };
 }
 
@@ -243,11 +289,28 @@ TEST(ReadSource, TheReadmeExamplesAreValid) {
   ASSERT_NE(source.find("[incident.6]"), std::string::npos);
   for (int k = 1; k <= 19; ++k) {
     if (k == 6) continue;
-    source +=
-        "[incident." + std::to_string(k) + "]\n[[incident." + std::to_string(k) + ".management]]\nmeasure = \"M\"\n";
+    source += "[incident." + std::to_string(k) + "]\n" + testing::Completed("") + testing::Measure(static_cast<std::size_t>(k));
   }
   SourceResult r = Read(source);
   EXPECT_TRUE(r.dataSet.has_value()) << ::testing::PrintToString(r.errors);
+}
+
+// The limits tools/README.md gives are the ones the tool keeps.
+TEST(ReadSource, TheReadmeGivesTheLimits) {
+  std::ifstream in(MISADOSE_TOOLS_README);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  auto grouped = [](std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+  };
+  std::vector<std::uint64_t> figures = {limits::kSourceBytes, limits::kSourceValues, limits::LargestSourceValues(),
+                                        limits::LargestDataSetSize(), limits::kSourceNesting};
+  for (std::string_view name : layout::kFileNames) figures.push_back(limits::LargestFileSize(name));
+  for (std::uint64_t n : figures) EXPECT_NE(readme.find(grouped(n)), std::string::npos) << grouped(n);
+  EXPECT_NE(readme.find("a data set needs " + std::to_string(limits::kDataSetNesting)), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The data tool's peak memory and time on the largest data set the format
+// allows and on inputs past the limits: `check` and `dump` of the largest
+// set and of one whose tox.cdf is a 10 GiB sparse file, `build` of the
+// largest set's source and of hostile sources. Each is the real
+// misadose-data in a child process; its peak resident memory is the
+// child's ru_maxrss.
+//
+//   build/bench/data_tool_bench [--tool PATH]
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/file_writer.h"
+#include "tools/largest_data_set.h"
+#include "tools/source_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace misadose::data;
+
+struct Measured {
+  int status = -1;
+  long maxRssKiB = 0;
+  double seconds = 0;
+};
+
+Measured Run(const std::string& tool, const std::vector<std::string>& args) {
+  std::vector<std::string> all{tool};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = ::fork();
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  Measured m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  m.maxRssKiB = usage.ru_maxrss;
+  return m;
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string tool = MISADOSE_DATA_TOOL;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--tool") == 0) tool = argv[++i];
+  }
+  std::string pattern = (fs::temp_directory_path() / "misadose-data-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path dir = pattern;
+
+  const DataSet largest = LargestDataSet();
+  const fs::path set = dir / "largest";
+  fs::create_directory(set);
+  std::uint64_t setBytes = 0;
+  for (const FileImage& f : BuildFiles(largest)) {
+    Write(set / std::string(f.name), f.bytes);
+    setBytes += f.bytes.size();
+  }
+  const std::string source = WriteSource(largest);
+  Write(dir / "largest.toml", source);
+
+  const fs::path oversized = dir / "oversized";
+  fs::copy(set, oversized);
+  ::truncate((oversized / "tox.cdf").c_str(), off_t{10} << 30);
+
+  // A source just under the size limit that is one long list, and one that
+  // nests a key 50,000 parts deep.
+  Write(dir / "list.toml", "x = [\n" + Repeat("1,", static_cast<std::size_t>(limits::kSourceBytes / 2 - 10)) + "]\n");
+  std::string deep = "[a";
+  for (int i = 1; i < 50000; ++i) deep += ".a";
+  Write(dir / "deep.toml", deep + "]\n");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"check, the largest valid set", {"check", set.string()}},
+      {"check, tox.cdf a 10 GiB sparse file", {"check", oversized.string()}},
+      {"dump, the largest valid set", {"dump", set.string()}},
+      {"dump, tox.cdf a 10 GiB sparse file", {"dump", oversized.string()}},
+      {"build, the largest set's source", {"build", (dir / "largest.toml").string(), (dir / "built").string()}},
+      {"build, a list of 3 million items", {"build", (dir / "list.toml").string(), (dir / "refused").string()}},
+      {"build, a key 50,000 parts deep", {"build", (dir / "deep.toml").string(), (dir / "refused").string()}},
+  };
+  std::printf("Peak memory of misadose-data (`build/bench/data_tool_bench`)\n");
+  std::printf("largest valid set: %llu bytes in its nine files, a source of %zu bytes (limit %llu)\n\n",
+              static_cast<unsigned long long>(setBytes), source.size(),
+              static_cast<unsigned long long>(limits::kSourceBytes));
+  std::printf("| %-38s | %4s | %12s | %9s |\n", "Run", "Exit", "Peak RSS", "Time");
+  std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(5, '-').append(":").c_str(),
+              std::string(13, '-').append(":").c_str(), std::string(10, '-').append(":").c_str());
+  for (const Case& c : cases) {
+    Measured m = Run(tool, c.args);
+    std::printf("| %-38s | %4d | %8.1f MiB | %6.0f ms |\n", c.what, m.status, static_cast<double>(m.maxRssKiB) / 1024.0,
+                m.seconds * 1000);
+  }
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,343 @@
+// misadose-data as a process: its messages, its exit status when its output
+// cannot be written, hostile sources and data files under a memory limit,
+// builds running at once, and the dump of a set `check` flags.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/scratch_dir.h"
+#include "tests/support/text.h"
+#include "tools/data_set.h"
+#include "tools/test_screen_walk.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MISADOSE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MISADOSE_ASAN 1
+#endif
+#endif
+
+namespace misadose::data {
+namespace {
+
+namespace fs = std::filesystem;
+using misadose::testing::ScratchDir;
+
+// An address-space limit the sanitizers cannot run under (they reserve
+// terabytes of shadow memory): there the tool runs without one.
+#ifdef MISADOSE_ASAN
+constexpr bool kCanLimitMemory = false;
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+constexpr rlim_t kMemoryLimit = 256u << 20;
+
+struct Ran {
+  int status = -1;  // the exit status, or 128 + the signal
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the tool; its standard output goes to `out` when given (/dev/full),
+// else to a file read back. Killed after a minute, which no run here needs.
+Ran Tool(std::vector<std::string> args, const std::string& out = {}, rlim_t memory = kMemoryLimit) {
+  ScratchDir logs;
+  const fs::path outPath = out.empty() ? logs.path() / "out" : fs::path(out);
+  const fs::path errPath = logs.path() / "err";
+  // Everything the child needs is made before the fork: the tests run
+  // builds from two threads at once.
+  std::string tool = MISADOSE_DATA_TOOL;
+  std::vector<char*> argv{tool.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const rlimit limit{memory, memory};
+  const bool limited = kCanLimitMemory && memory != RLIM_INFINITY;
+  pid_t child = ::fork();
+  if (child == 0) {
+    int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(120);
+    if (limited) ::setrlimit(RLIMIT_AS, &limit);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+  }
+  Ran ran;
+  int status = 0;
+  for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 6000) ::kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (out.empty()) ran.out = Slurp(outPath);
+  ran.err = Slurp(errPath);
+  return ran;
+}
+
+bool HasRawControl(std::string_view text) {
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\n') || b == 0x7F) return true;
+  }
+  return false;
+}
+
+// Every line of standard error is the tool's own message or a line in the
+// form of a source error or a data file's problem.
+void ExpectOwnForms(const Ran& ran) {
+  std::istringstream lines(ran.err);
+  for (std::string line; std::getline(lines, line);) {
+    bool own = line.starts_with("misadose-data: ");
+    bool located = line.find(".toml:") != std::string::npos || line.find(".cdf: ") != std::string::npos ||
+                   line.find(".cdx: ") != std::string::npos;
+    EXPECT_TRUE(own || located) << line;
+  }
+}
+
+std::string Sample() { return MISADOSE_SAMPLE_SOURCE; }
+
+TEST(Tool, SaysItsVersionAndNamesItselfInEveryMessage) {
+  Ran version = Tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "misadose-data " MISADOSE_VERSION "\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"build", Sample()}, {"check"}, {"check", "a", "b"}, {"dump", "--bogus", "x"}}) {
+    Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, 2) << ran.err;
+    EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+  }
+}
+
+// Output that cannot be written is an error, said on standard error.
+TEST(Tool, AFailedWriteToStandardOutputIsAnError) {
+  ScratchDir dir;
+  const std::string set = (dir.path() / "set").string();
+  ASSERT_EQ(Tool({"build", Sample(), set}).status, 0);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"build", Sample(), set}, {"check", set}, {"dump", set}, {"--help"}, {"--version"}, {"check", "--help"}}) {
+    Ran ran = Tool(args, "/dev/full");
+    EXPECT_EQ(ran.status, 1) << args[0];
+    EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
+    EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
+  }
+  // The build itself went through, and says so.
+  EXPECT_NE(Tool({"build", Sample(), set}, "/dev/full").err.find("misadose-data: built " + set + ", but "),
+            std::string::npos);
+}
+
+struct Hostile {
+  const char* name;
+  std::function<std::string()> source;
+  std::string error;  // how the first message goes on after "FILE:LINE: "
+  int line;
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+std::string Dotted(std::size_t parts) {
+  std::string key = "a";
+  for (std::size_t i = 1; i < parts; ++i) key += ".a";
+  return key;
+}
+
+std::vector<Hostile> HostileSources() {
+  const std::string tooDeep = "keys and tables nested ";
+  return {
+      {"DeepDottedHeader", [] { return "# a header\n[" + Dotted(50000) + "]\n"; }, tooDeep + "50000 deep", 2},
+      {"DeepDottedKey", [] { return "[incident.1]\n" + Dotted(50000) + " = 1\n"; }, tooDeep + "50002 deep", 2},
+      {"DeepInlineKey", [] { return "x = { " + Dotted(50000) + " = 1 }\n"; }, tooDeep + "50001 deep", 1},
+      {"DeepArrays", [] { return "x = " + std::string(100000, '[') + std::string(100000, ']') + "\n"; },
+       tooDeep + "13 deep", 1},
+      {"DeepInlineTables", [] { return "x = " + misadose::testing::Repeat("{ a = ", 100000) + "1" + std::string(100000, '}'); },
+       tooDeep + "13 deep", 1},
+      {"HugeArray",
+       [] { return "[incident.1]\nx = [\n" + misadose::testing::Repeat("1,", 3'000'000) + "]\n"; },
+       "more than " + std::to_string(limits::kSourceValues) + " keys, tables and list items",
+       3},
+      {"ManyTables", [] { return misadose::testing::Repeat("[[t]]\n", 1'000'000); },
+       "more than " + std::to_string(limits::kSourceValues) + " keys, tables and list items",
+       static_cast<int>(limits::kSourceValues) + 1},
+      {"LargerThanAnySource",
+       [] { return "a = 1\n" + std::string(static_cast<std::size_t>(limits::kSourceBytes), '#') + "\n"; },
+       "larger than the source of any data set (" + std::to_string(limits::kSourceBytes + 7) + " bytes; at most " +
+           std::to_string(limits::kSourceBytes) + ")",
+       2},
+      {"EscapedEscape", [] { return "[incident.1]\ncases = \"\\u001b[31mred\"\n"; },
+       "incident.1.cases: character 1 ('\\x1b') has no code page 437 form", 2},
+      {"EscapedC1Control", [] { return "[incident.1]\ncases = \"\\u009b31m\"\n"; },
+       "incident.1.cases: character 1 ('\\u009b') has no code page 437 form", 2},
+      {"RawEscape", [] { return "[incident.1]\ncases = \"\x1b[31mred\"\n"; }, "", 2},
+      {"RawEscapeInAKey", [] { return "[incident.1]\nca\x1b[2Jses = 1\n"; }, "", 2},
+  };
+}
+
+class HostileSource : public ::testing::TestWithParam<Hostile> {};
+
+// Refused with the file and line, within the memory limit, and nothing of
+// the source reaches the terminal raw.
+TEST_P(HostileSource, IsRefusedWithItsLine) {
+  ScratchDir dir;
+  const fs::path source = dir.path() / "hostile.toml";
+  std::ofstream(source, std::ios::binary) << GetParam().source();
+  Ran ran = Tool({"build", source.string(), (dir.path() / "out").string()});
+  EXPECT_EQ(ran.status, 1) << ran.err.substr(0, 300);
+  const std::string where = source.string() + ":" + std::to_string(GetParam().line) + ": ";
+  EXPECT_TRUE(ran.err.starts_with(where + GetParam().error) ||
+              ran.err.find("\n" + where + GetParam().error) != std::string::npos)
+      << ran.err.substr(0, 300);
+  EXPECT_FALSE(HasRawControl(ran.err)) << ran.err.substr(0, 300);
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+  ExpectOwnForms(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileSource, ::testing::ValuesIn(HostileSources()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Under a memory limit the tool cannot start a parse in, it says so.
+TEST(Tool, RunningOutOfMemoryIsAMessage) {
+  if (!kCanLimitMemory) GTEST_SKIP() << "the sanitizers cannot run under an address-space limit";
+  ScratchDir dir;
+  const fs::path source = dir.path() / "big.toml";
+  // Within the size limit, but more than the limit lets the parser hold.
+  std::ofstream(source) << "[incident.1]\ncases = \"" << std::string(static_cast<std::size_t>(limits::kSourceBytes) - 40, 'x')
+                        << "\"\n";
+  Ran ran = Tool({"build", source.string(), (dir.path() / "out").string()}, {}, 24u << 20);
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.err, "misadose-data: out of memory\n");
+}
+
+// A data file far larger than any data set, with nothing on disk past the
+// data set's bytes: check reads no more of it than a data set can use.
+TEST(Tool, ASparseFileLargerThanAnyDataSet) {
+  ScratchDir dir;
+  const fs::path set = dir.path() / "set";
+  ASSERT_EQ(Tool({"build", Sample(), set.string()}).status, 0);
+  Ran clean = Tool({"dump", set.string()});
+  ASSERT_EQ(clean.status, 0);
+  constexpr off_t kSize = off_t{10} << 30;
+  ASSERT_EQ(::truncate((set / "tox.cdf").c_str(), kSize), 0);
+  const std::string problem = "tox.cdf: 0: larger than any data set (" + std::to_string(kSize) + " bytes; at most " +
+                              std::to_string(limits::LargestFileSize("tox.cdf")) + ")";
+
+  Ran check = Tool({"check", set.string()});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, problem + "\nmisadose-data: 1 problem in " + set.string() + "\n");
+
+  Ran dump = Tool({"dump", set.string()});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_TRUE(dump.err.starts_with(problem + " (the source leaves out the bytes past ")) << dump.err;
+  EXPECT_EQ(dump.out, clean.out);
+  ExpectOwnForms(dump);
+}
+
+TEST(Tool, NamesTheReasonAFileCannotBeRead) {
+  ScratchDir dir;
+  const fs::path set = dir.path() / "set";
+  ASSERT_EQ(Tool({"build", Sample(), set.string()}).status, 0);
+  fs::remove(set / "tox.cdf");
+  fs::create_directory(set / "tox.cdf");
+  fs::remove(set / "manage.cdx");
+  fs::remove(set / "nonrefs.cdf");
+  ASSERT_EQ(::mkfifo((set / "nonrefs.cdf").c_str(), 0644), 0);
+  Ran check = Tool({"check", set.string()});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("tox.cdf: 0: cannot be opened: it is a folder\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("manage.cdx: 0: cannot be opened: No such file or directory\n"), std::string::npos);
+  EXPECT_NE(check.out.find("nonrefs.cdf: 0: cannot be opened: not a regular file"), std::string::npos);
+  Ran dump = Tool({"dump", set.string()});
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_EQ(dump.out, "");
+  EXPECT_NE(dump.err.find("nothing dumped"), std::string::npos);
+}
+
+testing::Files ReadSet(const fs::path& folder) {
+  testing::Files files;
+  for (std::string_view name : layout::kFileNames) files[std::string(name)] = Slurp(folder / std::string(name));
+  return files;
+}
+
+// A set made by hand or by an older tool: comment lines the program never
+// shows, a carriage return inside a toxicity's text.
+TEST(Tool, DumpsALegacySetWithWarnings) {
+  ScratchDir dir;
+  const fs::path set = dir.path() / "legacy";
+  ASSERT_EQ(Tool({"build", Sample(), set.string()}).status, 0);
+  testing::Files files = ReadSet(set);
+  std::string& cases = files["cases.cdf"];
+  // Incident 19's last comment line: after the empty one before it, never shown.
+  const std::uint32_t record = layout::cases::RecordAt(19);
+  const std::uint32_t last = record + layout::cases::kCommentsAt + layout::cases::kCommentWidth * 5;
+  cases.replace(last - layout::cases::kCommentWidth, layout::cases::kCommentWidth, layout::cases::kCommentWidth, ' ');
+  cases.replace(last, 11, "Never shown");
+  std::string& tox = files["tox.cdf"];
+  const std::size_t text = tox.find("Generic placeholder");
+  ASSERT_NE(text, std::string::npos);
+  tox[text + 3] = '\r';
+  for (const auto& [name, bytes] : files) std::ofstream(set / name, std::ios::binary) << bytes;
+
+  Ran dump = Tool({"dump", set.string()});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  std::istringstream warnings(dump.err);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(warnings, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << dump.err;
+  EXPECT_TRUE(lines[0].starts_with("cases.cdf: " + std::to_string(last) + ": incident 19: comment line 6 follows"))
+      << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("tox.cdf: " + std::to_string(text + 3) + ": ")) << lines[1];
+  EXPECT_EQ(lines[2], "misadose-data: dumped " + set.string() +
+                          " with 2 warnings: the source gives what the program shows, and leaves out what it never "
+                          "reads or shows");
+
+  const fs::path source = dir.path() / "legacy.toml";
+  std::ofstream(source) << dump.out;
+  const fs::path rebuilt = dir.path() / "rebuilt";
+  ASSERT_EQ(Tool({"build", source.string(), rebuilt.string()}).status, 0);
+  Ran check = Tool({"check", rebuilt.string()});
+  EXPECT_EQ(check.status, 0) << check.out;
+  const std::string different = testing::DifferentScreens(files, ReadSet(rebuilt), 7, 30000);
+  EXPECT_TRUE(different.empty()) << different;
+}
+
+// Builds started together: each waits its turn, both succeed, and the
+// folder holds one set whole.
+TEST(Tool, BuildsStartedTogetherEndWithOneWholeSet) {
+  ScratchDir dir;
+  const fs::path other = dir.path() / "other.toml";
+  std::string sample = Slurp(Sample());
+  std::ofstream(other) << sample.replace(sample.find("Demonstration"), 13, "Illustration!");
+  const fs::path a = dir.path() / "a", b = dir.path() / "b", out = dir.path() / "out";
+  ASSERT_EQ(Tool({"build", Sample(), a.string()}).status, 0);
+  ASSERT_EQ(Tool({"build", other.string(), b.string()}).status, 0);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<std::thread> builds;
+    std::vector<Ran> ran(2);
+    builds.emplace_back([&] { ran[0] = Tool({"build", Sample(), out.string()}); });
+    builds.emplace_back([&] { ran[1] = Tool({"build", other.string(), out.string()}); });
+    for (std::thread& t : builds) t.join();
+    for (const Ran& r : ran) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "misadose-data: built " + out.string() + "\n");
+    }
+    testing::Files now = ReadSet(out);
+    EXPECT_TRUE(now == ReadSet(a) || now == ReadSet(b)) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace misadose::data
