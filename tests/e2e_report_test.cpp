@@ -240,6 +240,16 @@ TEST(Report, AWrongIncidentFormatOrOptionIsAUsageError) {
   EXPECT_EQ(format.err, "misadose: option '--format' needs --report\n" + std::string(kUsage));
 }
 
+TEST(Report, TheHelpTellsOfIt) {
+  const CapturedRun help = RunWithoutTerminal({"--help"}, kRun);
+  EXPECT_EQ(help.status, Exited(0));
+  EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
+  for (const char* part : {"--report INCIDENT", "words of its title", "\"all\" for every incident",
+                           "--format text|markdown|html"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+}
+
 // An incident named by its title's words, case and accents aside; the
 // data folder from the environment, as for the screens.
 TEST(Report, TitleWordsAndTheEnvironmentsFolder) {
