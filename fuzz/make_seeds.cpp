@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
   std::vector<Target> targets = Targets();
   std::vector<std::string_view> all(std::begin(layout::kFileNames), std::end(layout::kFileNames));
   targets.push_back({"check", all, false, {""}});
+  targets.push_back({"report", all, true, {""}});
 
   std::size_t written = 0;
   for (const Target& t : targets) {
