@@ -277,15 +277,18 @@ class HtmlWriter {
         Put("<li><a href=\"#incident-" + std::to_string(incident.incident) + "\">" + Escaped(incident.title) +
             "</a></li>\n");
       }
+      // The lists that are the same for every incident, unnumbered.
+      Put("</ol>\n<ul>\n");
       for (Topic t : {Topic::kReferences, Topic::kNonEnglish}) {
         Put("<li><a href=\"#" + TopicId("", t) + "\">" + Escaped(TopicName(t)) +
             "</a> (the same for every incident)</li>\n");
       }
-    } else {
-      for (int t = 0; t < kTopicCount; ++t) {
-        const auto topic = static_cast<Topic>(t);
-        Put("<li><a href=\"#" + TopicId("", topic) + "\">" + Escaped(TopicName(topic)) + "</a></li>\n");
-      }
+      Put("</ul>\n</nav>\n");
+      return;
+    }
+    for (int t = 0; t < kTopicCount; ++t) {
+      const auto topic = static_cast<Topic>(t);
+      Put("<li><a href=\"#" + TopicId("", topic) + "\">" + Escaped(TopicName(topic)) + "</a></li>\n");
     }
     Put("</ol>\n</nav>\n");
   }

@@ -160,12 +160,12 @@ class MarkdownWriter {
     TopicHeading(level, Topic::kCases);
     Missing(cases.missing);
     if (!cases.read) return;
-    Line("| Characteristic | Value |");
-    Line("|---|---|");
+    // The window gives most items two lines; a column each keeps them
+    // apart without markup the forges may strip.
+    Line("| Characteristic | Value | Second line |");
+    Line("|---|---|---|");
     for (const CaseItemText& item : cases.items) {
-      std::string value = Escaped(item.first);
-      if (!item.second.empty()) value += "<br>" + Escaped(item.second);
-      Line("| " + Escaped(item.label) + " | " + value + " |");
+      Line("| " + Escaped(item.label) + " | " + Escaped(item.first) + " | " + Escaped(item.second) + " |");
     }
     Blank();
     Line("**Comments**");

@@ -310,7 +310,7 @@ TEST_F(HostileText, StaysTextInTheWebPage) {
 TEST_F(HostileText, StaysTextInMarkdown) {
   const std::string md = Report(files, "1", ReportFormat::kMarkdown);
   // Table cells: the pipe and the markup escaped.
-  EXPECT_NE(md.find("| Age (mean/yr) | \\<i\\>a\\|b\\</i\\> \\& \"c\"<br>age1.2 |"), std::string::npos);
+  EXPECT_NE(md.find("| Age (mean/yr) | \\<i\\>a\\|b\\</i\\> \\& \"c\" | age1.2 |"), std::string::npos);
   // Blocks holding a fence of three are fenced by four.
   EXPECT_NE(md.find("````text\n```\n</p><script>x</script>\n````\n"), std::string::npos);
   EXPECT_NE(md.find("````text\nCases (fatalities)"), std::string::npos);
