@@ -91,9 +91,9 @@ std::string Line(double x1, double y1, double x2, double y2, std::string_view ex
          std::string(extra) + " />";
 }
 
-// The marks the screen draws as characters, drawn as shapes.
-std::string StartMark(double x, double y) { return Line(x, y - 5, x, y + 5, " class=\"mark\""); }
-std::string StopMark(double x, double y) { return Line(x, y - 5, x, y + 5, " class=\"mark\""); }
+// The marks the screen draws as characters, drawn as shapes: a start or a
+// stop is a stroke across the bar's end.
+std::string EndMark(double x, double y) { return Line(x, y - 5, x, y + 5, " class=\"mark\""); }
 std::string BeyondMark(double x, double y) {
   return "<polygon points=\"" + Num(x - 6) + "," + Num(y - 4.5) + " " + Num(x + 1) + "," + Num(y) + " " + Num(x - 6) +
          "," + Num(y + 4.5) + "\" />";
@@ -133,8 +133,8 @@ std::string BarSvg(const Bar& bar) {
     const double from = ColumnX(run.from);
     const double to = run.beyond ? kBeyondEnd : ColumnX(run.to);
     if (to > from) out += Line(from, kBarY, to, kBarY, " class=\"run\"");
-    if (run.start) out += StartMark(from, kBarY);
-    if (run.stop) out += StopMark(to, kBarY);
+    if (run.start) out += EndMark(from, kBarY);
+    if (run.stop) out += EndMark(to, kBarY);
     if (run.beyond) out += BeyondMark(to, kBarY);
   }
   for (int column : bar.fatalities) out += FatalityMark(ColumnX(column), kBarY);
@@ -337,10 +337,11 @@ class HtmlWriter {
   }
 
   // The chart of timed lines: a head row with the axis, then one item per
-  // line with its label, its bar and the lines that follow it.
+  // line with its label, its bar and the lines that follow it, then the
+  // line that ends the list, if any.
   template <typename Item>
   void Chart(std::string_view cls, std::string_view labelHeading, std::string_view barHeading,
-             const std::vector<Item>& items) {
+             const std::vector<Item>& items, std::string_view endLine = {}) {
     Put("<div class=\"chart " + std::string(cls) + "\">\n<div class=\"row head\"><div class=\"label\">" +
         Escaped(labelHeading) + "</div><div>" + Escaped(barHeading) + AxisSvg() + "</div></div>\n<ul>\n");
     for (const Item& item : items) {
@@ -353,13 +354,15 @@ class HtmlWriter {
       Put("</li>\n");
     }
     Put("</ul>\n");
+    if (!endLine.empty()) Put("<p class=\"end\">" + Escaped(endLine) + "</p>\n");
+    Put("</div>\n");
   }
 
   void Legend() {
     const double y = 9;
     Put("<ul class=\"legend\" aria-label=\"Legend\">\n");
-    Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + StartMark(4, y)) + " ├ = start</li>\n");
-    Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + StopMark(24, y)) + " ┤ = stop</li>\n");
+    Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + EndMark(4, y)) + " ├ = start</li>\n");
+    Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + EndMark(24, y)) + " ┤ = stop</li>\n");
     Put("<li>" + KeySvg(Line(2, y, 24, y, " class=\"run\"") + BeyondMark(24, y)) + " &gt; = more than 60 days</li>\n");
     Put("<li>" + KeySvg(FatalityMark(14, y + 5)) + " √ = fatality</li>\n");
     Put("</ul>\n<p class=\"axis-note\">The time axis is logarithmic in hours (its distance from 0 h grows with "
@@ -375,9 +378,7 @@ class HtmlWriter {
       const std::size_t split = heading.find("Mean");
       std::string label(heading.substr(0, split));
       label.erase(label.find_last_not_of(' ') + 1);
-      Chart("toxicities", label, heading.substr(split), tox.entries);
-      if (!tox.endLine.empty()) Put("<p class=\"end\">" + Escaped(tox.endLine) + "</p>\n");
-      Put("</div>\n");
+      Chart("toxicities", label, heading.substr(split), tox.entries, tox.endLine);
       Legend();
     }
     CloseTopic();
@@ -391,7 +392,7 @@ class HtmlWriter {
       Put("<section class=\"indication\">\n");
       Heading(SubTag(), "", indication.name);
       Chart("therapies", "", cp437::ToUtf8(ts::kTherapyHeading.view()), indication.therapies);
-      Put("</div>\n</section>\n");
+      Put("</section>\n");
     }
     if (!therapy.indications.empty()) Legend();
     CloseTopic();

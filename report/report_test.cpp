@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +263,60 @@ TEST(WriteReport, AMissingFileGivesItsNoticeInItsTopicAndTheRest) {
   EXPECT_EQ(missing, (MissingFiles{"tox.cdx", "tox.cdf"}));
   EXPECT_TRUE(HasInOrder(all, {"File not found:  \"tox.cdx\"\nFile not found:  \"tox.cdf\"\n",
                                "Incident 19: ", "File not found:  \"tox.cdx\"\nFile not found:  \"tox.cdf\"\n"}));
+}
+
+// The number in `text` after `before`, as the web page writes its
+// coordinates; NaN when there is none.
+double NumberAfter(const std::string& text, const std::string& before, std::size_t from = 0) {
+  const std::size_t at = text.find(before, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + before.size(), nullptr);
+}
+
+// The web page's time axis: the scale's marks at their times on a
+// logarithmic axis, each doubling of time about as wide as the next, and a
+// bar's ends where the marks of their times stand.
+TEST(WriteReport, TheWebPagesTimelinesStandOnALogarithmicAxis) {
+  const std::string html = Report(SampleFiles(), "1", ReportFormat::kHtml);
+  const std::size_t axis = html.find("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"axis\"");
+  ASSERT_NE(axis, std::string::npos);
+  std::map<std::string, double> tick;
+  for (const char* label : {"0h", "2h", "6h", "12h", "24h", "48h", "4d", "8d", "16d", "30d", "60d"}) {
+    const std::string text = "\" y=\"20\" text-anchor=\"middle\">" + std::string(label) + "</text>";
+    const std::size_t at = html.find(text, axis);
+    ASSERT_NE(at, std::string::npos) << label;
+    tick[label] = NumberAfter(html, "<text x=\"", html.rfind("<text x=\"", at));
+  }
+  EXPECT_EQ(tick["0h"], 10);
+  EXPECT_EQ(tick["60d"], 334);
+  const double doubling = tick["48h"] - tick["24h"];
+  for (auto [from, to] : {std::pair{"48h", "4d"}, {"4d", "8d"}, {"8d", "16d"}, {"30d", "60d"}}) {
+    EXPECT_NEAR(tick[to] - tick[from], doubling, doubling * 0.05) << from << " to " << to;
+  }
+  EXPECT_GT(tick["2h"] - tick["0h"], doubling);  // a linear axis would crowd the first hours
+
+  // Effect A runs from column 1 of the scale to column 5: from half an
+  // hour to between the 2h and 6h marks. Effect F starts on the 24h mark;
+  // effect D too on the 6h one, and goes past 60 days, to the arrow.
+  const std::size_t a = html.find("aria-label=\"Timeline: start about 0.5 h, stop about 2.7 h\"");
+  ASSERT_NE(a, std::string::npos);
+  const std::size_t line = html.rfind("<line", html.find("class=\"run\"", a));
+  EXPECT_GT(NumberAfter(html, "x1=\"", line), tick["0h"]);
+  EXPECT_LT(NumberAfter(html, "x1=\"", line), tick["2h"]);
+  EXPECT_GT(NumberAfter(html, "x2=\"", line), tick["2h"]);
+  EXPECT_LT(NumberAfter(html, "x2=\"", line), tick["6h"]);
+  const std::size_t f = html.find("aria-label=\"Timeline: start about 24 h, stop about 5 d\"");
+  ASSERT_NE(f, std::string::npos);
+  EXPECT_EQ(NumberAfter(html, "x1=\"", html.rfind("<line", html.find("class=\"run\"", f))), tick["24h"]);
+  const std::size_t d = html.find("aria-label=\"Timeline: start about 6 h, stop more than 60 days\"");
+  ASSERT_NE(d, std::string::npos);
+  const std::size_t dRun = html.rfind("<line", html.find("class=\"run\"", d));
+  EXPECT_EQ(NumberAfter(html, "x1=\"", dRun), tick["6h"]);
+  EXPECT_GT(NumberAfter(html, "x2=\"", dRun), tick["60d"]);
+  EXPECT_LT(html.find("<polygon", dRun), html.find("</svg>", dRun));
+  // A fatality drawn on a therapy's bar, and named in words.
+  EXPECT_NE(html.find("aria-label=\"Timeline: start about 1.5 h, stop about 4 h; fatality about 4.7 h\""),
+            std::string::npos);
 }
 
 // Text that looks like markup stays text in every form; the web page stays
