@@ -68,6 +68,18 @@ class DirectoryFiles final : public DataFiles {
   mutable int dirFd_ = -1;
 };
 
+// The files of another DataFiles, held to the folder they stand in now:
+// what is read through it comes from one data set, however often its
+// readers ask to follow the folder (for one document of many topics).
+class PinnedFiles final : public DataFiles {
+ public:
+  explicit PinnedFiles(const DataFiles& files) : files_(files) { files_.Refresh(); }
+  std::unique_ptr<DataFile> Open(std::string_view name) const override { return files_.Open(name); }
+
+ private:
+  const DataFiles& files_;
+};
+
 // Data files held in memory and opened by plain name, as a folder's would
 // be. A file opened stays as it was when it opened, whatever is put or
 // removed afterwards.

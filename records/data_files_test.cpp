@@ -98,6 +98,23 @@ TEST(DirectoryFiles, KeepToTheirFolderUntilRefreshFollowsItsPathToTheOneThereNow
   EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set");
 }
 
+TEST(PinnedFiles, KeepToTheSetThatStoodThereWhenTheyWereMade) {
+  testing::ScratchDir dir;
+  const std::filesystem::path set = dir.path() / "set";
+  std::filesystem::create_directory(set);
+  std::ofstream(set / "sortref.cdf") << "first set";
+  DirectoryFiles folder(set.string());
+  const PinnedFiles pinned(folder);
+  std::filesystem::rename(set, dir.path() / "old");
+  std::filesystem::create_directory(set);
+  std::ofstream(set / "sortref.cdf") << "second set";
+  pinned.Refresh();
+  EXPECT_EQ(ReadAll(*pinned.Open("sortref.cdf"), 0, 20), "first set") << "one document, one set";
+  folder.Refresh();
+  EXPECT_EQ(ReadAll(*folder.Open("sortref.cdf"), 0, 20), "second set") << "the folder itself follows";
+  EXPECT_EQ(folder.counters().opens, 2u) << "opens through the pinned view count where the files are";
+}
+
 TEST(DirectoryFiles, ARelativeFolderIsFollowedFromWhereItWasNamed) {
   testing::ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "data");

@@ -73,7 +73,10 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
   return choice;
 }
 
-MissingFiles WriteReport(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::string& out) {
+MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, ReportFormat format, std::string& out) {
+  // Every topic of the document from one data set, even one replaced while
+  // the document is read.
+  const PinnedFiles files(folder);
   report::ReportShelf shelf;
   report::ReportText text;
   text.all = choice.all;
