@@ -127,7 +127,7 @@ struct Outcome {
 
 Outcome RunMainMenu(testing::MenuScreen& s, int startPos) {
   Outcome o;
-  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos)) {
+  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos).choice) {
     o = Outcome{true, 7 + c->drugClass, 7 + c->drugClass + c->offer, c->Incident()};
   }
   return o;
@@ -195,9 +195,9 @@ TEST(MainMenu, EscChoosesNothingWithEverythingRemoved) {
 }
 
 TEST(MainMenu, OtherKeysChangeNothing) {
-  const std::vector<KeyStroke> ignored = {keys::kPgUp, keys::kPgDn,     keys::kHome,      keys::kEnd,
-                                          keys::kLeft, keys::kRight,    keys::Char('a'),  keys::Char('Z'),
-                                          keys::F(1),  keys::Char(' '), keys::Char('\t'), keys::kCtrl2};
+  const std::vector<KeyStroke> ignored = {keys::kLeft,     keys::kRight,    keys::Char('a'),  keys::Char('Z'),
+                                          keys::F(2),      keys::Char(' '), keys::Char('\t'), keys::kCtrl2,
+                                          keys::Char('?'), keys::F(10)};
   // In the main menu, in a submenu whose agents are rebuilt on every key
   // (nitrogen mustards) and in one that keeps its agents (podophyllin).
   struct Where {

@@ -8,6 +8,11 @@
 
 namespace misadose {
 
+// The lines the topic shows: the view stops with line 190 at the bottom,
+// so the last lines of the file are read but never shown.
+inline constexpr int kReferenceLinesShown = 190;
+static_assert(kReferenceLinesShown <= kReferenceLineCount);
+
 struct ReferenceList {
   Table<Line76, kReferenceLineCount> lines{};  // all NUL until read
 };

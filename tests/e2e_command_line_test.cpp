@@ -18,7 +18,7 @@ namespace {
 
 constexpr milliseconds kRun{10'000};
 constexpr std::string_view kUsage =
-    "Usage: misadose [-d DIR | --data DIR]\n"
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
     "       misadose -h | --help | --version\n";
 
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {

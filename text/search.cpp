@@ -1,5 +1,6 @@
 #include "text/search.h"
 
+#include <algorithm>
 #include <array>
 
 namespace misadose::search {
@@ -67,6 +68,68 @@ std::size_t Find(std::string_view foldedText, std::string_view foldedQuery) { re
 
 bool Contains(std::string_view text, std::string_view query) {
   return Find(Fold(text), Fold(query)) != std::string_view::npos;
+}
+
+namespace {
+bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+}  // namespace
+
+bool StartsWord(std::string_view foldedText, std::size_t at) {
+  if (at >= foldedText.size()) return false;
+  return at == 0 || !IsWordByte(foldedText[at]) || !IsWordByte(foldedText[at - 1]);
+}
+
+Query::Query(std::string_view cp437) {
+  const std::string folded = Fold(cp437);
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < folded.size();) {
+    const std::size_t start = folded.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(folded.find(' ', start), folded.size());
+    words.push_back(folded.substr(start, end - start));
+    at = end;
+  }
+  // A word within another adds nothing to what must be found; the longer
+  // ones are looked for first, as they let through the fewest texts.
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    bool within = false;
+    for (std::size_t j = 0; j < words.size() && !within; ++j) {
+      if (i == j) continue;
+      const bool inside = words[j].find(words[i]) != std::string::npos;
+      within = inside && (words[j].size() > words[i].size() || j < i);
+    }
+    if (!within) words_.push_back(words[i]);
+  }
+  std::stable_sort(words_.begin(), words_.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+bool Query::Matches(std::string_view foldedText) const {
+  for (const std::string& w : words_) {
+    if (foldedText.find(w) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+int Query::WordsInside(std::string_view foldedText) const {
+  int inside = 0;
+  for (const std::string& w : words_) {
+    bool starts = false;
+    for (std::size_t at = foldedText.find(w); at != std::string_view::npos && !starts; at = foldedText.find(w, at + 1)) {
+      starts = StartsWord(foldedText, at);
+    }
+    if (!starts) ++inside;
+  }
+  return inside;
+}
+
+bool Query::Narrows(const Query& wider) const {
+  for (const std::string& w : wider.words_) {
+    bool within = false;
+    for (const std::string& mine : words_) within = within || mine.find(w) != std::string::npos;
+    if (!within) return false;
+  }
+  return true;
 }
 
 }  // namespace misadose::search
