@@ -2,6 +2,7 @@
 // typed, pressed and clicked in a terminal, the clicks and the wheel sent
 // by the emulator in the form the program asked the terminal for.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -289,6 +290,22 @@ TEST(Mouse, ClicksChooseAndTheWheelScrolls) {
   ASSERT_TRUE(end);
   EXPECT_EQ(*end, Exited(0));
   EXPECT_GT(t.RawOutput().rfind(kMouseOff), t.RawOutput().rfind(kMouseOn)) << "the reports switched off at the end";
+  EXPECT_FALSE(t.MouseReported());
+}
+
+// A signal that ends the program gives the mouse back with the terminal.
+TEST(Mouse, ASignalThatEndsTheProgramSwitchesTheReportsOff) {
+  ScratchDir dir;
+  PtyOptions o;
+  o.env["MISADOSE_DATA"] = SampleDataDir();
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.WaitFor(ShowsKeyPrompt, milliseconds(20'000))) << t.Dump();
+  ASSERT_TRUE(t.MouseReported());
+  t.Signal(SIGTERM);
+  auto end = t.WaitExit(milliseconds(5000));
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, KilledBy(SIGTERM));
   EXPECT_FALSE(t.MouseReported());
 }
 
