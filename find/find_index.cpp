@@ -39,6 +39,23 @@ std::uint64_t ByteSet(const search::Query& query) {
   return set;
 }
 
+// The pairs of bytes side by side in a text, hashed into 256 bits: a text
+// that lacks a pair of a word cannot hold the word, and with some 75 pairs
+// to a line most lines that do not hold a word of three or more bytes are
+// passed over without a look at their text.
+using PairBits = std::array<std::uint64_t, 4>;
+void AddPairs(std::string_view folded, PairBits& bits) {
+  for (std::size_t i = 1; i < folded.size(); ++i) {
+    const unsigned h = (static_cast<unsigned char>(folded[i - 1]) * 131u + static_cast<unsigned char>(folded[i])) % 251u;
+    bits[h / 64] |= std::uint64_t{1} << (h % 64);
+  }
+}
+PairBits PairSet(const search::Query& query) {
+  PairBits bits{};
+  for (const std::string& w : query.Words()) AddPairs(w, bits);
+  return bits;
+}
+
 std::string_view Trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -81,6 +98,7 @@ std::string_view FindIndex::Text(int i) const {
   return std::string_view(text_).substr(s.at, s.length);
 }
 
+
 std::string_view FindIndex::Folded(int i) const {
   const Slot& s = slots_.at(static_cast<std::size_t>(i));
   return std::string_view(folded_).substr(s.at, s.length);
@@ -89,11 +107,22 @@ std::string_view FindIndex::Folded(int i) const {
 void FindIndex::Add(const FindEntry& entry, std::string_view text, std::string_view folded) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
-  const std::size_t length = text.find_last_not_of(' ') - first + 1;
+  // Every line is a screen line or shorter; the lengths are kept in a byte.
+  const std::size_t length = std::min<std::size_t>(text.find_last_not_of(' ') - first + 1, 255);
   text = text.substr(first, length);
   std::string fold = folded.empty() ? search::Fold(text) : std::string(folded.substr(first, length));
   if (fold.find_first_not_of(kNoMatch) == std::string::npos) return;  // nothing that can match
-  Slot slot{entry, static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(length), ByteSet(fold)};
+  const std::vector<std::uint8_t> starts = search::WordStarts(fold);
+  Slot slot;
+  slot.bytes = ByteSet(fold);
+  AddPairs(fold, slot.pairs);
+  for (std::uint8_t at : starts) slot.startBytes |= ByteBit(fold[at]);
+  slot.at = static_cast<std::uint32_t>(text_.size());
+  slot.startsAt = static_cast<std::uint32_t>(starts_.size());
+  slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(length, 255));
+  slot.starts = static_cast<std::uint8_t>(std::min<std::size_t>(starts.size(), 255));
+  starts_.insert(starts_.end(), starts.begin(), starts.begin() + slot.starts);
+  entries_.push_back(entry);
   text_.append(text);
   text_.push_back('\n');
   folded_.append(fold);
@@ -228,43 +257,80 @@ FindIndex::FindIndex(const DataFiles& files) {
       }
     }
   }
+  text_.shrink_to_fit();
+  folded_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  slots_.shrink_to_fit();
+  entries_.shrink_to_fit();
 }
 
-std::vector<int> FindIndex::Matching(const search::Query& query, const std::vector<int>* within) const {
-  std::vector<int> out;
+std::vector<FindIndex::Match> FindIndex::Ranked(const search::Query& query, const std::vector<int>* within) const {
+  std::vector<Match> out;
   const std::uint64_t bytes = ByteSet(query);
+  const PairBits pairs = PairSet(query);
+  const std::string_view folded = folded_;
+  const std::span<const std::uint8_t> starts = starts_;
+  const std::span<const std::string> words = query.Words();
   const auto consider = [&](int i) {
-    if (MayHold(slots_[static_cast<std::size_t>(i)], bytes) && query.Matches(Folded(i))) out.push_back(i);
+    const Slot& slot = slots_[static_cast<std::size_t>(i)];
+    if (!MayHold(slot, bytes, pairs)) return;
+    int rank = 0;
+    for (const std::string& w : words) {
+      // A letter or digit alone: the byte sets tell all. Otherwise a word
+      // whose first byte begins no word there stands only inside words.
+      const std::uint64_t first = ByteBit(w[0]);
+      if (w.size() == 1 && search::IsWordByte(w[0])) {
+        rank += (slot.startBytes & first) != 0 ? 0 : 1;
+        continue;
+      }
+      const std::string_view text = folded.substr(slot.at, slot.length);
+      const int place = (slot.startBytes & first) != 0 || !search::IsWordByte(w[0])
+                            ? search::WordPlace(text, starts.subspan(slot.startsAt, slot.starts), w)
+                            : search::WordPlace(text, {}, w) < 0 ? -1 : 1;
+      if (place < 0) return;
+      rank += place;
+    }
+    out.push_back(Match{i, rank});
   };
   if (within != nullptr) {
-    for (int i : *within) consider(i);
+    for (int i : *within) {
+      if (i >= 0 && i < Size()) consider(i);
+    }
   } else {
     for (int i = 0; i < Size(); ++i) consider(i);
   }
   return out;
 }
 
+std::vector<int> FindIndex::Matching(const search::Query& query, const std::vector<int>* within) const {
+  std::vector<int> out;
+  for (const Match& m : Ranked(query, within)) out.push_back(m.entry);
+  return out;
+}
+
 void FindSearch::Set(std::string_view cp437Query) {
   search::Query next(cp437Query);
-  if (next.Empty()) {
-    matches_.clear();
-  } else {
+  std::vector<FindIndex::Match> found;
+  if (!next.Empty()) {
     const bool narrows = !query_.Empty() && next.Narrows(query_);
-    matches_ = index_.Matching(next, narrows ? &matches_ : nullptr);
+    found = index_.Ranked(next, narrows ? &matches_ : nullptr);
   }
   query_ = std::move(next);
-  // Names, then lines where every word begins a word, then the rest.
+  matches_.clear();
+  matches_.reserve(found.size());
+  // Names, then lines where every word begins a word, then the rest; the
+  // names come first in the index, so they lead the first group.
   ranked_.clear();
-  ranked_.reserve(matches_.size());
+  ranked_.reserve(found.size());
   std::vector<int> inside;
-  for (int i : matches_) {
-    if (index_.Entry(i).IsName() || query_.WordsInside(index_.Folded(i)) == 0) {
-      ranked_.push_back(i);
+  for (const FindIndex::Match& m : found) {
+    matches_.push_back(m.entry);
+    if (m.rank == 0 || index_.Entry(m.entry).IsName()) {
+      ranked_.push_back(m.entry);
     } else {
-      inside.push_back(i);
+      inside.push_back(m.entry);
     }
   }
-  // The names come first in the index, so they lead the first group.
   ranked_.insert(ranked_.end(), inside.begin(), inside.end());
 }
 

@@ -6,6 +6,7 @@
 // folded text stands at the same place in the line shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,7 +49,12 @@ class FindIndex {
   explicit FindIndex(const DataFiles& files);
 
   int Size() const { return static_cast<int>(slots_.size()); }
-  const FindEntry& Entry(int i) const { return slots_.at(static_cast<std::size_t>(i)).entry; }
+  // The memory the index holds, in bytes.
+  std::size_t Bytes() const {
+    return text_.capacity() + folded_.capacity() + starts_.capacity() + slots_.capacity() * sizeof(Slot) +
+           entries_.capacity() * sizeof(FindEntry);
+  }
+  const FindEntry& Entry(int i) const { return entries_.at(static_cast<std::size_t>(i)); }
   // The name or line as shown (code page 437, without leading or trailing
   // blanks), and folded, byte for byte. In the folded form the labels of
   // the case window's lines are left out (as bytes no query holds), so that
@@ -59,21 +65,39 @@ class FindIndex {
   // The entries that hold every word of the query, in index order; only
   // among `within` (entries in index order) when it is given.
   std::vector<int> Matching(const search::Query& query, const std::vector<int>* within = nullptr) const;
+  // The same, with each one's rank (search::Query::Rank).
+  struct Match {
+    int entry;
+    int rank;
+  };
+  std::vector<Match> Ranked(const search::Query& query, const std::vector<int>* within = nullptr) const;
 
  private:
+  // What a search looks at first, kept apart from the entries so that a
+  // pass over many of them stays in few cache lines.
   struct Slot {
-    FindEntry entry;
-    std::uint32_t at = 0, length = 0;
-    std::uint64_t bytes = 0;  // which kinds of byte the folded text holds (ByteSet)
+    std::uint64_t bytes = 0;       // which kinds of byte the folded text holds (ByteSet)
+    std::uint64_t startBytes = 0;  // which kinds begin a word there
+    std::array<std::uint64_t, 4> pairs{};  // which pairs of bytes stand side by side there (PairSet)
+    std::uint32_t at = 0;          // in text_ and folded_
+    std::uint32_t startsAt = 0;    // its search::WordStarts, in starts_
+    std::uint8_t length = 0;
+    std::uint8_t starts = 0;
   };
   void AddNames();
   // Adds a line; nothing for one that is blank. `folded` (the same length
   // as `text`), when given, stands for the fold of `text`.
   void Add(const FindEntry& entry, std::string_view text, std::string_view folded = {});
-  bool MayHold(const Slot& slot, std::uint64_t bytes) const { return (slot.bytes & bytes) == bytes; }
+  static bool MayHold(const Slot& slot, std::uint64_t bytes, const std::array<std::uint64_t, 4>& pairs) {
+    return (slot.bytes & bytes) == bytes && (slot.pairs[0] & pairs[0]) == pairs[0] &&
+           (slot.pairs[1] & pairs[1]) == pairs[1] && (slot.pairs[2] & pairs[2]) == pairs[2] &&
+           (slot.pairs[3] & pairs[3]) == pairs[3];
+  }
 
+  std::vector<FindEntry> entries_;
   std::vector<Slot> slots_;
   std::string text_, folded_;
+  std::vector<std::uint8_t> starts_;
 };
 
 // The matches of a query as it is typed, best first: the names, then the

@@ -71,7 +71,25 @@ bool Contains(std::string_view text, std::string_view query) {
 }
 
 namespace {
-bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Where `word` first stands in `text` from `from` on. The texts are lines
+// of a screen, so a plain scan beats the calls of a library search.
+std::size_t FindIn(std::string_view text, std::string_view word, std::size_t from) {
+  const std::size_t n = word.size();
+  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (n > text.size()) return std::string_view::npos;
+  const char* t = text.data();
+  const char* w = word.data();
+  const char first = w[0];
+  for (std::size_t i = from, last = text.size() - n; i <= last; ++i) {
+    if (t[i] != first) continue;
+    std::size_t k = 1;
+    while (k < n && t[i + k] == w[k]) ++k;
+    if (k == n) return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool StartsWord(std::string_view foldedText, std::size_t at) {
@@ -106,19 +124,56 @@ Query::Query(std::string_view cp437) {
 
 bool Query::Matches(std::string_view foldedText) const {
   for (const std::string& w : words_) {
-    if (foldedText.find(w) == std::string_view::npos) return false;
+    if (FindIn(foldedText, w, 0) == std::string_view::npos) return false;
   }
   return true;
 }
 
 int Query::WordsInside(std::string_view foldedText) const {
+  const int rank = Rank(foldedText);
+  return rank < 0 ? static_cast<int>(words_.size()) : rank;
+}
+
+std::vector<std::uint8_t> WordStarts(std::string_view foldedText) {
+  std::vector<std::uint8_t> starts;
+  for (std::size_t at = 0; at < foldedText.size() && at <= 255; ++at) {
+    if (IsWordByte(foldedText[at]) && (at == 0 || !IsWordByte(foldedText[at - 1]))) {
+      starts.push_back(static_cast<std::uint8_t>(at));
+    }
+  }
+  return starts;
+}
+
+int Query::Rank(std::string_view foldedText) const {
+  const std::vector<std::uint8_t> starts = WordStarts(foldedText);
+  return Rank(foldedText, starts);
+}
+
+int WordPlace(std::string_view foldedText, std::span<const std::uint8_t> wordStarts, std::string_view word) {
+  if (word.empty()) return 0;
+  if (!IsWordByte(word[0])) return FindIn(foldedText, word, 0) == std::string_view::npos ? -1 : 0;
+  const char* t = foldedText.data();
+  const std::size_t n = word.size();
+  for (std::uint8_t at : wordStarts) {
+    if (at + n > foldedText.size() || t[at] != word[0]) continue;
+    std::size_t k = 1;
+    while (k < n && t[at + k] == word[k]) ++k;
+    if (k == n) return 0;
+  }
+  // WordStarts gives the starts in the first 256 bytes; past those, a
+  // search looks for one.
+  std::size_t at = FindIn(foldedText, word, 0);
+  if (at == std::string_view::npos) return -1;
+  while (at != std::string_view::npos && (at <= 255 || !StartsWord(foldedText, at))) at = FindIn(foldedText, word, at + 1);
+  return at == std::string_view::npos ? 1 : 0;
+}
+
+int Query::Rank(std::string_view foldedText, std::span<const std::uint8_t> wordStarts) const {
   int inside = 0;
   for (const std::string& w : words_) {
-    bool starts = false;
-    for (std::size_t at = foldedText.find(w); at != std::string_view::npos && !starts; at = foldedText.find(w, at + 1)) {
-      starts = StartsWord(foldedText, at);
-    }
-    if (!starts) ++inside;
+    const int place = WordPlace(foldedText, wordStarts, w);
+    if (place < 0) return -1;
+    inside += place;
   }
   return inside;
 }
