@@ -401,6 +401,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
 
   std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
   Curses& c = *p->curses_;
+  // The mouse is the terminal's reports, not the Linux console's GPM
+  // daemon, which curses would otherwise try to reach (and whose library,
+  // opened without a daemon to talk to, keeps memory it never frees),
+  // unless the user names the terminals for GPM in NCURSES_GPM_TERMS.
+  ::setenv("NCURSES_GPM_TERMS", "", 0);
   c.screen = ::newterm(nullptr, stdout, stdin);
   if (c.screen == nullptr) {
     error = std::string("cannot start the terminal \"") + term + "\"";
