@@ -5,7 +5,7 @@
 namespace misadose {
 
 const char* const kUsage =
-    "Usage: misadose [-d DIR | --data DIR]\n"
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
     "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
     "       misadose -h | --help | --version\n";
 
@@ -41,6 +41,10 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       if (args.size() > 1) return Unexpected(args[1]);
       c.action = arg == "--version" ? CommandLine::Action::kVersion : CommandLine::Action::kHelp;
       return c;
+    }
+    if (arg == "--no-mouse") {
+      c.mouse = false;
+      continue;
     }
     std::string_view option;
     std::optional<std::string_view> value;

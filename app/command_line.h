@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<std::string> dataFolder;  // -d / --data
   std::string report;                     // kReport: the incident named by --report
   ReportFormat format = ReportFormat::kText;  // --format
+  bool mouse = true;                      // --no-mouse turns it off
   std::string error;                      // kUsageError: one line, without the program's name
 };
 
@@ -23,9 +24,9 @@ extern const char* const kUsage;
 
 // `args` without the program's name. -h/--help and --version stand alone;
 // -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once;
-// --report INCIDENT and --format FORMAT (each also with "=") ask for a
-// report, once each, --format only with --report. An error names the
-// first argument that does not fit.
+// --no-mouse turns the mouse off; --report INCIDENT and --format FORMAT
+// (each also with "=") ask for a report, once each, --format only with
+// --report. An error names the first argument that does not fit.
 CommandLine ParseCommandLine(std::span<const char* const> args);
 
 }  // namespace misadose

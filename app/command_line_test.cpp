@@ -105,5 +105,31 @@ TEST(ParseCommandLine, ReadsTheReportsOptions) {
   }
 }
 
+TEST(ParseCommandLine, NoMouseStandsBesideTheDataFolder) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    bool mouse;
+    std::optional<std::string> folder;
+  };
+  const Row rows[] = {
+      {{}, Action::kRun, true, std::nullopt},
+      {{"--no-mouse"}, Action::kRun, false, std::nullopt},
+      {{"--no-mouse", "-d", "x"}, Action::kRun, false, "x"},
+      {{"--data=x", "--no-mouse"}, Action::kRun, false, "x"},
+      {{"--no-mouse", "--help"}, Action::kUsageError, false, std::nullopt},
+      {{"--no-mouse=yes"}, Action::kUsageError, true, std::nullopt},
+      {{"--nomouse"}, Action::kUsageError, true, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    const CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << r.args.size();
+    if (c.action == Action::kRun) {
+      EXPECT_EQ(c.mouse, r.mouse) << r.args.size();
+      EXPECT_EQ(c.dataFolder, r.folder);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace misadose

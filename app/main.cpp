@@ -32,13 +32,15 @@ constexpr const char* kHelp =
     "child, in a terminal of at least 80x25.\n"
     "\n"
     "  -d, --data DIR  read the data files from the folder DIR\n"
+    "      --no-mouse  leave the mouse to the terminal (to select text)\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
     "      --report INCIDENT\n"
     "                  write the incident's six topics as a document to standard\n"
     "                  output, with no terminal; INCIDENT is its number (1-19),\n"
-    "                  words of its title (\"mustard iv\"; case and accents do not\n"
-    "                  matter) or \"all\" for every incident with a table of contents\n"
+    "                  words of its title in any order (\"mustard iv\"; case and\n"
+    "                  accents do not matter) or \"all\" for every incident with a\n"
+    "                  table of contents\n"
     "      --format text|markdown|html\n"
     "                  the report's form (text by default); html is one web page\n"
     "                  that needs nothing else, with a page per topic in print\n"
@@ -55,7 +57,16 @@ constexpr const char* kHelp =
     "with the program are synthetic demonstration data, not clinical guidance.\n"
     "\n"
     "Keys: cursor up and down move, Enter chooses, ESC goes back; ESC in the\n"
-    "main menu ends the program. Ctrl-C ends it at once (exit code 6).\n"
+    "main menu ends the program. PgUp and PgDn move a window's height, Home\n"
+    "and End to the first or last line. / or F3 in the main menu and the topic\n"
+    "menu opens Find: type a drug, a class, a kind of incident or words of the\n"
+    "texts, and Enter opens the match. F1 shows the keys of the screen.\n"
+    "Ctrl-C ends the program at once (exit code 6).\n"
+    "\n"
+    "Mouse: where the terminal reports it, the wheel scrolls the list under it\n"
+    "and a click chooses a menu line or a match, or turns a page. While the\n"
+    "program has the mouse, hold Shift to select text; --no-mouse leaves the\n"
+    "mouse to the terminal.\n"
     "\n"
     "Environment: MISADOSE_DATA names the data folder (see above); TERM names\n"
     "the terminal. NO_COLOR, when set and not empty, draws without colours, as\n"
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  auto platform = misadose::TerminalPlatform::Start(error);
+  auto platform = misadose::TerminalPlatform::Start(error, line.mouse);
   if (!platform) {
     std::fprintf(stderr, "misadose: %s\n", error.c_str());
     return 1;
@@ -138,7 +149,7 @@ int main(int argc, char** argv) {
     misadose::DirectoryFiles files(data.folder);
     misadose::BlockHeap heap;
     misadose::ProgramTopics topics(ui, files, heap);
-    code = misadose::RunProgram(ui, heap, topics);
+    code = misadose::RunProgram(ui, heap, topics, &files);
   }
   platform->Stop();
   return code;

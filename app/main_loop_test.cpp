@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ const std::map<Topic, std::vector<std::string_view>> kFilesOf = {
 struct Visit {
   Topic topic{};
   int incident = 0;
+  std::optional<TopicPlace> at;  // where Find opened it
   std::vector<std::string_view> read;  // the data files opened during the visit
   std::string picture;
   std::string titleBox;  // row 2 from column 37, where the incident title stands while a topic runs
@@ -56,17 +58,25 @@ class WatchedTopics final : public TopicScreens {
  public:
   WatchedTopics(TopicScreens& inner, const MemoryFiles& files) : inner_(inner), files_(files) {}
   void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
-    std::map<std::string_view, int> before;
-    for (std::string_view name : layout::kFileNames) before[name] = files_.Opens(name);
-    visits.push_back(Visit{topic, incident, {}, {}, {}});
-    inner_.Show(topic, incident, load, shelf);
-    for (std::string_view name : layout::kFileNames) {
-      if (files_.Opens(name) != before[name]) visits.back().read.push_back(name);
-    }
+    Watch(topic, incident, std::nullopt, [&] { inner_.Show(topic, incident, load, shelf); });
+  }
+  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override {
+    Watch(topic, incident, at, [&] { inner_.ShowAt(topic, incident, load, shelf, at); });
   }
   std::vector<Visit> visits;
 
  private:
+  template <typename F>
+  void Watch(Topic topic, int incident, std::optional<TopicPlace> at, F&& show) {
+    std::map<std::string_view, int> before;
+    for (std::string_view name : layout::kFileNames) before[name] = files_.Opens(name);
+    visits.push_back(Visit{topic, incident, at, {}, {}, {}});
+    show();
+    for (std::string_view name : layout::kFileNames) {
+      if (files_.Opens(name) != before[name]) visits.back().read.push_back(name);
+    }
+  }
+
   TopicScreens& inner_;
   const MemoryFiles& files_;
 };
@@ -78,8 +88,9 @@ class MainLoopTest : public ::testing::Test, protected testing::MenuScreen {
     DrawTitleBar(ui);
     before = p.Cells();
   }
-  void RunLoop() {
-    MainLoop(ui, watched, shelf);
+  // Find looks through the data files, with `findInFiles`.
+  void RunLoop(bool findInFiles = false) {
+    MainLoop(ui, watched, shelf, findInFiles ? &files : nullptr);
     EXPECT_TRUE(p.ScriptEmpty()) << "the loop ended where the script did";
     EXPECT_EQ(ui.windows.windowDepth(), 2) << "background and title bar only";
     EXPECT_TRUE(testing::SameBelowStatusLine(p.Cells(), before));
@@ -217,5 +228,109 @@ TEST_F(MainLoopTest, TopicsRunUnderTheTitleBoxAndTheMenusReopenWhereTheyWereLeft
   EXPECT_EQ(watched.visits[2].incident, 19);
 }
 
+
+// Find, opened from the main menu: a name chosen there opens the topic
+// menu of its incident as a choice from the main menu would, and the main
+// menu reopens on its class.
+TEST_F(MainLoopTest, ANameFoundOpensItsIncidentAsAChoiceFromTheMainMenu) {
+  journey.Incident(9, 2);  // nitrogen mustard IV overdose, incident 6
+  VisitTopic(Topic::kToxicities);
+  // From its topic menu, Find: melphalan leads to the same incident.
+  p.Key(keys::Char('/'));
+  for (char c : std::string_view("melphalan")) p.Key(keys::Char(c));
+  p.Key(keys::kEnter);
+  p.Then([&] { EXPECT_EQ(p.Attrs(11, 22, 20), std::string(20, 'R')) << "the topic menu on its first topic"; });
+  p.Key(keys::kDown);
+  p.Key(keys::kEnter);  // the toxicities again
+  p.Key(keys::kEsc);
+  p.Key(keys::kEsc);  // to the main menu
+  // Find from the main menu: the vinca alkaloids' intrathecal injection.
+  p.Then([&] { EXPECT_EQ(p.Attrs(9, 3, 17), std::string(17, 'R')) << "on nitrogen mustards"; });
+  p.Key(keys::F(3));
+  for (char c : std::string_view("vincristine")) p.Key(keys::Char(c));
+  p.Key(keys::kDown);  // its second incident
+  p.Key(keys::kEnter);
+  p.Key(keys::kEnter);  // case characteristics
+  p.Key(keys::kEsc);
+  p.Key(keys::kEsc);
+  p.Then([&] { EXPECT_EQ(p.Attrs(13, 3, 15), std::string(15, 'R')) << "the main menu on vinca alkaloids"; });
+  p.Key(keys::kEsc);
+  RunLoop();
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[1].topic, Topic::kToxicities);
+  EXPECT_EQ(v[1].incident, 6);
+  EXPECT_EQ(v[1].read, kFilesOf.at(Topic::kToxicities)) << "read afresh, as after a choice from the main menu";
+  EXPECT_FALSE(v[1].at) << "a name opens no line";
+  EXPECT_EQ(v[2].incident, 13);
+}
+
+// A line found opens its topic there, under its incident's title; ESC
+// through the topic comes back to Find as it was left, and ESC there to
+// the main menu as it was. The shared lists open under the title of the
+// incident whose topic menu Find was opened from.
+TEST_F(MainLoopTest, ALineFoundOpensItsTopicAndEscComesBackToFind) {
+  std::string find;
+  p.Key(keys::kDown, 3);
+  p.Key(keys::Char('/'));
+  for (char c : std::string_view("line 14 of 15")) p.Key(keys::Char(c));
+  p.Then([&] { find = p.Rows(4, kRows - 1); });
+  p.Key(keys::kEnter);
+  journey.Then([&] {
+    watched.visits.back().picture = p.Rows(4, kRows - 1);
+    watched.visits.back().titleBox = p.Text(2, 37);
+  });
+  p.Key(keys::kEsc, 2);  // the text, the measures
+  p.Then([&] { EXPECT_EQ(p.Rows(4, kRows - 1), find) << "Find as it was left"; });
+  p.Key(keys::kEsc);
+  p.Then([&] { EXPECT_EQ(p.Attrs(10, 3, 18), std::string(18, 'R')) << "the main menu on its line"; });
+  // From the topic menu of incident 7: a line of the references.
+  p.Key(keys::kEnter);
+  p.Key(keys::kEnter);
+  p.Key(keys::Char('/'));
+  for (char c : std::string_view("reference 3.")) p.Key(keys::Char(c));
+  p.Key(keys::kEnter);
+  journey.Then([&] { watched.visits.back().titleBox = p.Text(2, 37); });
+  p.Key(keys::kEsc, 2);
+  p.Then([&] { EXPECT_EQ(p.Attrs(11, 22, 20), std::string(20, 'R')) << "back in the topic menu it was opened from"; });
+  p.Key(keys::kEsc, 2);
+  RunLoop(true);
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].topic, Topic::kManagement);
+  EXPECT_EQ(v[0].incident, 1);
+  ASSERT_TRUE(v[0].at);
+  EXPECT_EQ(v[0].at->in, TopicPlace::In::kSection);
+  EXPECT_TRUE(v[0].titleBox.starts_with("║  methotrexate intrathecal overdose ║")) << v[0].titleBox;
+  EXPECT_NE(v[0].picture.find("Line 14 of 15"), std::string::npos) << v[0].picture;
+  EXPECT_EQ(v[1].topic, Topic::kReferences);
+  EXPECT_EQ(v[1].incident, 7);
+  EXPECT_TRUE(v[1].titleBox.starts_with("║  platinum compound IV overdose ║")) << v[1].titleBox;
+}
+
+// A topic Find opened for another incident leaves that incident's lines on
+// the shelf: the topic menu's incident reads its own again.
+TEST_F(MainLoopTest, AfterFindShowedAnotherIncidentsTopicTheTopicReadsAgain) {
+  journey.Incident(9, 2);  // incident 6
+  VisitTopic(Topic::kManagement);
+  VisitTopic(Topic::kManagement);
+  p.Key(keys::Char('/'));
+  for (char c : std::string_view("line 14 of 15")) p.Key(keys::Char(c));  // incident 1's
+  p.Key(keys::kEnter);
+  p.Key(keys::kEsc, 3);  // the text, the measures, Find
+  p.Key(keys::kEnter);   // the management of incident 6 again
+  p.Key(keys::kEsc);
+  p.Key(keys::kEnter);
+  p.Key(keys::kEsc);
+  p.Key(keys::kEsc, 2);
+  RunLoop(true);
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 5u);
+  std::vector<bool> reads;
+  for (const Visit& visit : v) reads.push_back(!visit.read.empty());
+  EXPECT_EQ(reads, (std::vector<bool>{true, false, true, true, false}));
+  EXPECT_EQ(v[2].incident, 1);
+  EXPECT_EQ(v[3].incident, 6);
+}
 }  // namespace
 }  // namespace misadose

@@ -26,7 +26,7 @@ void DrawTitleBar(Ui& ui) {
   ui.screen.PutString("Antineoplastic medication errors", 0, 1, kAttrNormal);
 }
 
-int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics) {
+int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files) {
   ui.keyboard.EnableBreak();
   ui.platform.SetCursor(kRows, 0);  // the cursor is never shown
   ShowTitleScreen(ui);
@@ -37,7 +37,7 @@ int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics) {
     DrawBackground(ui);
     ShowIntroPages(ui);
     DrawTitleBar(ui);
-    MainLoop(ui, topics, shelf);
+    MainLoop(ui, topics, shelf, files);
     ui.windows.CloseWindow();
     ui.windows.CloseWindow();
     ui.keyboard.ConsoleWrite('\f');

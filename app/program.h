@@ -3,6 +3,7 @@
 
 #include "console/ui.h"
 #include "records/block_heap.h"
+#include "records/data_files.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -13,7 +14,8 @@ void DrawBackground(Ui& ui);
 void DrawTitleBar(Ui& ui);
 
 // Runs start-up, the front matter, the menus and topics, and shutdown;
-// returns the exit code. The topics' line blocks come from `heap`.
-int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics);
+// returns the exit code. The topics' line blocks come from `heap`; Find
+// looks through the data files `files` holds (none: the menu's names alone).
+int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files = nullptr);
 
 }  // namespace misadose

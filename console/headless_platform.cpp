@@ -16,6 +16,8 @@ void HeadlessPlatform::Key(KeyStroke stroke, int times) {
   for (int i = 0; i < times; ++i) script_.emplace_back(stroke);
 }
 
+void HeadlessPlatform::Mouse(MouseEvent event) { script_.emplace_back(event); }
+
 void HeadlessPlatform::Then(std::function<void()> step) { script_.emplace_back(std::move(step)); }
 
 void HeadlessPlatform::Idle(std::uint32_t ms) { script_.emplace_back(IdleStep{ms}); }
@@ -50,7 +52,7 @@ bool HeadlessPlatform::KeyWaiting() {
   return true;
 }
 
-KeyStroke HeadlessPlatform::TakeKey() {
+Input HeadlessPlatform::TakeInput() {
   for (;;) {
     RunPending();
     if (script_.empty()) throw ScriptExhausted{};
@@ -59,9 +61,17 @@ KeyStroke HeadlessPlatform::TakeKey() {
       script_.pop_front();
       continue;
     }
-    KeyStroke k = std::get<KeyStroke>(script_.front());
+    const Input in = std::holds_alternative<MouseEvent>(script_.front()) ? Input(std::get<MouseEvent>(script_.front()))
+                                                                          : Input(std::get<KeyStroke>(script_.front()));
     script_.pop_front();
-    return k;
+    return in;
+  }
+}
+
+KeyStroke HeadlessPlatform::TakeKey() {
+  for (;;) {
+    const Input in = TakeInput();
+    if (in.IsKey()) return in.key;
   }
 }
 

@@ -36,6 +36,13 @@ class HeadlessPlatform final : public Platform {
   // Queues keystrokes, in order.
   void Keys(std::initializer_list<KeyStroke> strokes);
   void Key(KeyStroke stroke, int times = 1);
+  // Queues a mouse event, as the terminal side reports one: a click of the
+  // first button or a turn of the wheel on a screen cell.
+  void Mouse(MouseEvent event);
+  void Click(int row, int col) { Mouse(MouseEvent{MouseEvent::Action::kClick, row, col}); }
+  void Wheel(int row, int col, bool up) {
+    Mouse(MouseEvent{up ? MouseEvent::Action::kWheelUp : MouseEvent::Action::kWheelDown, row, col});
+  }
   // Runs `step` when the program reaches this point of the script: at a
   // key poll, after every key queued before it has been taken.
   void Then(std::function<void()> step);
@@ -73,6 +80,7 @@ class HeadlessPlatform final : public Platform {
   void Bell() override { ++bells_; }
   bool KeyWaiting() override;
   KeyStroke TakeKey() override;
+  Input TakeInput() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
   void SetBreakEnabled(bool enabled) override { breakEnabled_ = enabled; }
@@ -82,7 +90,7 @@ class HeadlessPlatform final : public Platform {
     std::uint32_t ms;
   };
   struct BreakStep {};
-  using Step = std::variant<KeyStroke, std::function<void()>, IdleStep, BreakStep>;
+  using Step = std::variant<KeyStroke, std::function<void()>, IdleStep, BreakStep, MouseEvent>;
 
   // Runs steps until a key or an idle poll is at the front.
   void RunPending();

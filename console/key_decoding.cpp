@@ -62,4 +62,17 @@ std::optional<KeyStroke> DecodeKey(const CursesKeyCodes& codes, CursesInput inpu
   return std::nullopt;
 }
 
+std::optional<MouseEvent> DecodeMouse(const CursesMouseBits& bits, CursesMouse mouse) {
+  if (mouse.row < 0 || mouse.row >= kRows || mouse.col < 0 || mouse.col >= kCols) return std::nullopt;
+  MouseEvent event{MouseEvent::Action::kClick, mouse.row, mouse.col};
+  if ((mouse.state & bits.wheelUp) != 0) {
+    event.action = MouseEvent::Action::kWheelUp;
+  } else if ((mouse.state & bits.wheelDown) != 0) {
+    event.action = MouseEvent::Action::kWheelDown;
+  } else if ((mouse.state & (bits.press | bits.click)) == 0) {
+    return std::nullopt;
+  }
+  return event;
+}
+
 }  // namespace misadose

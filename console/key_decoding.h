@@ -36,4 +36,22 @@ struct CursesKeyCodes {
 // not know or a character code page 437 lacks.
 std::optional<KeyStroke> DecodeKey(const CursesKeyCodes& codes, CursesInput input);
 
+// curses' bits of the mouse events the program tells apart.
+struct CursesMouseBits {
+  std::uint64_t press = 0, click = 0;  // of the first button
+  std::uint64_t wheelUp = 0, wheelDown = 0;
+};
+
+// One mouse event as curses' getmouse gives it: the cell and the buttons.
+struct CursesMouse {
+  int row = 0, col = 0;
+  std::uint64_t state = 0;
+};
+
+// The mouse event `mouse` stands for: a click of the first button (its
+// press: the release does nothing) or a notch of the wheel, on a cell of
+// the 25x80 screen; none for anything else, or beyond the screen (a larger
+// terminal shows the screen in its top left corner).
+std::optional<MouseEvent> DecodeMouse(const CursesMouseBits& bits, CursesMouse mouse);
+
 }  // namespace misadose

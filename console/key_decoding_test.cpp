@@ -98,3 +98,42 @@ TEST(DecodeKey, KeyCodesAndCharactersAsPcKeystrokes) {
 
 }  // namespace
 }  // namespace misadose
+
+namespace misadose {
+namespace {
+
+// curses' bits as ncurses 6 numbers them (mouse version 2).
+constexpr CursesMouseBits kBits = [] {
+  CursesMouseBits b;
+  b.press = 002;
+  b.click = 004;
+  b.wheelUp = 002000000;
+  b.wheelDown = 0200000000;
+  return b;
+}();
+
+TEST(DecodeMouse, APressOrClickOfTheFirstButtonAndTheWheelOnTheScreen) {
+  struct Row {
+    CursesMouse mouse;
+    std::optional<MouseEvent> expected;
+  };
+  using A = MouseEvent::Action;
+  const Row rows[] = {
+      {{7, 3, 002}, MouseEvent{A::kClick, 7, 3}},
+      {{7, 3, 004}, MouseEvent{A::kClick, 7, 3}},
+      {{0, 0, 002000000}, MouseEvent{A::kWheelUp, 0, 0}},
+      {{24, 79, 0200000000}, MouseEvent{A::kWheelDown, 24, 79}},
+      {{7, 3, 001}, std::nullopt},      // the release does nothing
+      {{7, 3, 0100}, std::nullopt},     // nor another button
+      {{7, 3, 0}, std::nullopt},
+      {{25, 3, 002}, std::nullopt},     // below the 25 rows of a larger terminal
+      {{3, 80, 002}, std::nullopt},     // right of the 80 columns
+      {{-1, 3, 002}, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(DecodeMouse(kBits, r.mouse), r.expected) << r.mouse.row << "," << r.mouse.col << " " << r.mouse.state;
+  }
+}
+
+}  // namespace
+}  // namespace misadose

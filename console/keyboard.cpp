@@ -6,6 +6,8 @@ bool Keyboard::KeyPressed() { return platform_.KeyWaiting(); }
 
 KeyStroke Keyboard::ReadKey() { return platform_.TakeKey(); }
 
+Input Keyboard::ReadInput() { return platform_.TakeInput(); }
+
 void Keyboard::EnableBreak() { platform_.SetBreakEnabled(true); }
 
 void Keyboard::DisableBreak() { platform_.SetBreakEnabled(false); }

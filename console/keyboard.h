@@ -15,6 +15,8 @@ class Keyboard {
   bool KeyPressed();
   // Waits for one keystroke and takes it; its Code() is the key code.
   KeyStroke ReadKey();
+  // Waits for one keystroke or mouse event and takes it.
+  Input ReadInput();
 
   void EnableBreak();
   void DisableBreak();

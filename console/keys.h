@@ -46,7 +46,16 @@ inline constexpr std::uint8_t KeyEnter = 13;
 inline constexpr std::uint8_t KeyEsc = 27;
 inline constexpr std::uint8_t KeyUp = KeyStroke{0, scan::kUp}.Code();
 inline constexpr std::uint8_t KeyDown = KeyStroke{0, scan::kDown}.Code();
+inline constexpr std::uint8_t KeyPgUp = KeyStroke{0, scan::kPgUp}.Code();
+inline constexpr std::uint8_t KeyPgDn = KeyStroke{0, scan::kPgDn}.Code();
+inline constexpr std::uint8_t KeyHome = KeyStroke{0, scan::kHome}.Code();
+inline constexpr std::uint8_t KeyEnd = KeyStroke{0, scan::kEnd}.Code();
 static_assert(KeyUp == 0xBA && KeyDown == 0xC2);
+static_assert(KeyPgUp == 0xBB && KeyPgDn == 0xC3 && KeyHome == 0xB9 && KeyEnd == 0xC1);
+
+// The function key Fn itself (never a character that shares its code):
+// F1 asks for the key help, F3 for Find.
+constexpr bool IsFunctionKey(KeyStroke k, int n) { return k.ch == 0 && k.scan == scan::kF1 + n - 1; }
 
 // Keystrokes by name, for the terminal side and the tests' key scripts.
 namespace keys {

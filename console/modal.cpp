@@ -1,5 +1,10 @@
 #include "console/modal.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "console/windows.h"
+
 namespace misadose {
 
 namespace {
@@ -19,22 +24,91 @@ void TimedWait(Ui& ui, int n, Clock clock) {
   }
 }
 
+// What passes an "any key" prompt or closes the key help.
+bool AnyKey(const Input& in) { return in.IsClick() || (in.IsKey() && in.key.Code() != 0); }
+
+constexpr std::string_view kHelpTitle = "Keys";
+constexpr std::string_view kHelpClose = "Any key closes this window.";
+
 }  // namespace
 
-KeyStroke WaitForKey(Ui& ui, Clock clock) {
+Input WaitForInput(Ui& ui, Clock clock) {
   do {
     if (clock == Clock::kShown) ui.ShowClock();
   } while (!ui.keyboard.KeyPressed());
-  return ui.keyboard.ReadKey();
+  return ui.keyboard.ReadInput();
+}
+
+KeyStroke WaitForKey(Ui& ui, Clock clock) {
+  for (;;) {
+    const Input in = WaitForInput(ui, clock);
+    if (in.IsKey()) return in.key;
+  }
 }
 
 void WaitForAnyKey(Ui& ui, Clock clock) {
-  while (WaitForKey(ui, clock).Code() == 0) {
+  while (!AnyKey(WaitForInput(ui, clock))) {
   }
+}
+
+void ShowKeyHelp(Ui& ui, KeyHelp help, Clock clock) {
+  const Rect window = ui.screen.Window();
+  const Position cursor = ui.screen.Cursor();
+  std::size_t longest = kHelpClose.size();
+  for (std::string_view line : help) longest = std::max(longest, line.size());
+  // A blank column inside each side of the frame; the lines, a blank line
+  // and the closing line between the top and bottom edges. Row 0, the
+  // clock's, stays clear.
+  const int width = std::min(static_cast<int>(longest) + 4, kCols);
+  const int height = std::min(static_cast<int>(help.size()) + 4, kRows - 1);
+  const int top = std::max(1, (kRows - height) / 2);
+  const int left = (kCols - width) / 2;
+  const Rect box{top, left, top + height - 1, left + width - 1};
+
+  // The window stack repaints what lay under the box from the windows'
+  // saved pictures, which need not hold what a screen drew last into a
+  // window below its top one; the cells themselves are put back instead.
+  std::vector<Cell> under(static_cast<std::size_t>(box.Height() * box.Width()));
+  for (int r = box.top; r <= box.bottom; ++r) {
+    ui.screen.CopyFromScreen(static_cast<std::size_t>(r * kCols + box.left),
+                             std::span(under).subspan(static_cast<std::size_t>((r - box.top) * box.Width()),
+                                                      static_cast<std::size_t>(box.Width())));
+  }
+  {
+    ScopedWindow w(ui.windows, box, true, kHelpTitle);
+    int row = 0;
+    for (std::string_view line : help) {
+      if (row >= height - 4) break;
+      ui.screen.PutString(line, row++, 1, kAttrNormal);
+    }
+    ui.screen.PutString(kHelpClose, row + 1, (width - 2 - static_cast<int>(kHelpClose.size())) / 2, kAttrBright);
+    while (!AnyKey(WaitForInput(ui, clock))) {
+    }
+  }
+  for (int r = box.top; r <= box.bottom; ++r) {
+    ui.screen.CopyToScreen(std::span<const Cell>(under).subspan(static_cast<std::size_t>((r - box.top) * box.Width()),
+                                                                static_cast<std::size_t>(box.Width())),
+                           static_cast<std::size_t>(r * kCols + box.left));
+  }
+  ui.screen.SetWindow(window);
+  ui.screen.SetCursor(cursor.row, cursor.col);
 }
 
 void WaitSeconds(Ui& ui, int n) { TimedWait(ui, n, Clock::kCovered); }
 
 void WaitSecondsShowingTime(Ui& ui, int n) { TimedWait(ui, n, Clock::kShown); }
+
+KeyStroke KeyOf(const Input& in, const Rect& list) {
+  if (in.IsKey()) return in.key;
+  if (in.IsWheel() && Contains(list, in.mouse->row, in.mouse->col)) {
+    return in.mouse->action == MouseEvent::Action::kWheelUp ? keys::kUp : keys::kDown;
+  }
+  return keys::kCtrl2;
+}
+
+std::optional<int> ClickedRow(const Input& in, const Rect& area) {
+  if (!in.IsClick() || !Contains(area, in.mouse->row, in.mouse->col)) return std::nullopt;
+  return in.mouse->row - area.top;
+}
 
 }  // namespace misadose

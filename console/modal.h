@@ -1,15 +1,21 @@
-// The one place the program waits. A screen is a key handler: RunModal
-// waits for each key and hands it over until the handler says the screen
-// is done. While it waits it keeps the clock running: every pass redraws
-// the clock face and asks the keyboard for a key, and the platform sleeps
-// there until a key arrives or the clock reaches its next second. The
-// timed waits are here too.
+// The one place the program waits. A screen is a handler of keys (and, if
+// it takes them, of mouse events): RunModal waits for each one and hands it
+// over until the handler says the screen is done. While it waits it keeps
+// the clock running: every pass redraws the clock face and asks the
+// keyboard for input, and the platform sleeps there until input arrives or
+// the clock reaches its next second. The timed waits are here too, and the
+// key help: a screen that names its keys has them shown on F1.
 #pragma once
 
 #include <concepts>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <type_traits>
 
+#include "console/input.h"
 #include "console/keys.h"
+#include "console/screen.h"
 #include "console/ui.h"
 
 namespace misadose {
@@ -21,19 +27,54 @@ enum class Step { kStay, kDone };
 // is on.
 enum class Clock { kShown, kCovered };
 
-// Waits for a key and takes it.
+// The keys a screen takes, one short line each ("Up, Down   move the
+// highlight"), as the key help lists them.
+using KeyHelp = std::span<const std::string_view>;
+
+// Waits for a key or a mouse event and takes it.
+Input WaitForInput(Ui& ui, Clock clock = Clock::kShown);
+// Waits for a key and takes it; mouse events are passed over.
 KeyStroke WaitForKey(Ui& ui, Clock clock = Clock::kShown);
 
-// Hands each key to `onKey` until it answers Step::kDone.
+// The key help: `help` in a small framed window over the middle of the
+// screen until the next key (other than the NUL key) or click, which does
+// nothing else; then the screen, its current window and the cursor are as
+// they were.
+void ShowKeyHelp(Ui& ui, KeyHelp help, Clock clock = Clock::kShown);
+
+template <typename OnInput>
+concept InputHandler = std::same_as<std::invoke_result_t<OnInput&, const Input&>, Step>;
 template <typename OnKey>
-  requires std::same_as<std::invoke_result_t<OnKey&, KeyStroke>, Step>
-void RunModal(Ui& ui, OnKey&& onKey, Clock clock = Clock::kShown) {
-  while (onKey(WaitForKey(ui, clock)) == Step::kStay) {
+concept KeyHandler = std::same_as<std::invoke_result_t<OnKey&, KeyStroke>, Step>;
+
+// Hands each input to `onInput` until it answers Step::kDone. A handler of
+// keystrokes alone is handed the keys and none of the mouse. With `help`,
+// F1 shows it (ShowKeyHelp) and never reaches the handler.
+template <typename OnInput>
+  requires InputHandler<OnInput> || KeyHandler<OnInput>
+void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown) {
+  for (;;) {
+    const Input in = WaitForInput(ui, clock);
+    if (!help.empty() && in.IsKey() && IsFunctionKey(in.key, 1)) {
+      ShowKeyHelp(ui, help, clock);
+      continue;
+    }
+    if constexpr (InputHandler<OnInput>) {
+      if (onInput(in) == Step::kDone) return;
+    } else {
+      if (in.IsKey() && onInput(in.key) == Step::kDone) return;
+    }
   }
 }
 
+template <typename OnInput>
+  requires InputHandler<OnInput> || KeyHandler<OnInput>
+void RunModal(Ui& ui, OnInput&& onInput, Clock clock = Clock::kShown) {
+  RunModal(ui, onInput, KeyHelp{}, clock);
+}
+
 // An "any key" prompt: waits for a key whose code is not 0 (the NUL key,
-// Ctrl+@, never passes it); the key has no other effect.
+// Ctrl+@, never passes it) or a click anywhere; it has no other effect.
 void WaitForAnyKey(Ui& ui, Clock clock);
 
 // Waits until the clock's seconds value has changed n times: between n - 1
@@ -41,5 +82,17 @@ void WaitForAnyKey(Ui& ui, Clock clock);
 // cut short. WaitSecondsShowingTime keeps the clock running meanwhile.
 void WaitSeconds(Ui& ui, int n);
 void WaitSecondsShowingTime(Ui& ui, int n);
+
+// --- The mouse, for the screens' handlers ---
+
+// The key an input stands for on a screen whose list (or menu) lies in
+// `list`: a keystroke itself; a turn of the wheel over the list, Up or Down
+// (one line or item a notch); anything else the NUL key, which no screen
+// acts on.
+KeyStroke KeyOf(const Input& in, const Rect& list);
+
+// For a click inside `area`, the row of the area it landed on (0 for the
+// area's top row); nothing for any other input.
+std::optional<int> ClickedRow(const Input& in, const Rect& area);
 
 }  // namespace misadose

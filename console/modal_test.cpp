@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/headless_platform.h"
@@ -71,5 +74,123 @@ TEST_F(ModalTest, TimedWaitsCountChangesOfTheSecondAndLeaveKeysWaiting) {
   EXPECT_EQ(ui.keyboard.ReadKey(), keys::kEsc);
 }
 
+
+TEST_F(ModalTest, AHandlerOfKeysIsHandedNoMouseOneOfInputsEverything) {
+  p.Click(7, 3);
+  p.Key(keys::kDown);
+  p.Wheel(8, 4, true);
+  p.Key(keys::kEsc);
+  std::vector<KeyStroke> keysSeen;
+  RunModal(ui, [&](KeyStroke k) {
+    keysSeen.push_back(k);
+    return k.Code() == KeyEsc ? Step::kDone : Step::kStay;
+  });
+  EXPECT_EQ(keysSeen, (std::vector<KeyStroke>{keys::kDown, keys::kEsc}));
+
+  p.Click(7, 3);
+  p.Key(keys::kDown);
+  p.Wheel(8, 4, true);
+  p.Key(keys::kEsc);
+  std::vector<Input> seen;
+  RunModal(ui, [&](const Input& in) {
+    seen.push_back(in);
+    return in.IsKey() && in.key.Code() == KeyEsc ? Step::kDone : Step::kStay;
+  });
+  const std::vector<Input> expected = {MouseEvent{MouseEvent::Action::kClick, 7, 3}, keys::kDown,
+                                       MouseEvent{MouseEvent::Action::kWheelUp, 8, 4}, keys::kEsc};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ModalTest, AClickPassesAnAnyKeyWaitAndTheWheelDoesNot) {
+  p.Wheel(3, 3, false);
+  p.Wheel(3, 3, true);
+  p.Click(24, 79);
+  p.Key(keys::kEsc);
+  WaitForAnyKey(ui, Clock::kShown);
+  EXPECT_EQ(WaitForKey(ui).Code(), KeyEsc) << "the click passed the wait; the key after it waits";
+}
+
+// F1 shows the screen's key help over it until the next key, which does
+// nothing else; the screen, its window and the cursor are then as they were.
+TEST_F(ModalTest, F1ShowsTheKeyHelpAndTheNextKeyOnlyClosesIt) {
+  static constexpr std::string_view kHelp[] = {"Up, Down     move", "ESC          goes back"};
+  // A screen: a window with something in it, and another one selected on
+  // top of it without a repaint, whose saved picture is therefore stale.
+  ui.windows.OpenWindow(Rect{0, 0, 24, 79}, false);
+  ui.screen.PutString("background", 12, 30, kAttrNormal);
+  ScopedWindow lower(ui.windows, Rect{8, 10, 16, 69}, true, "Lower");
+  ScopedWindow upper(ui.windows, Rect{2, 2, 4, 20}, true, "Upper");
+  ui.windows.SelectWindow(lower.handle(), false);
+  ui.screen.PutString("drawn in the lower window", 3, 5, kAttrSelected);
+  ui.windows.SelectWindow(upper.handle(), false);
+  ui.screen.SetWindowCursor(0, 3);
+  const ScreenCells before = p.Cells();
+  const Rect window = ui.screen.Window();
+  const Position cursor = ui.screen.Cursor();
+  const std::vector<WindowOutline> outlines = ui.windows.Outlines();
+
+  std::string shown;
+  std::vector<WindowOutline> whileShown;
+  p.Key(keys::F(1));
+  p.Then([&] {
+    shown = p.Rows(0, kRows - 1);
+    whileShown = ui.windows.Outlines();
+  });
+  p.Key(keys::kCtrl2);  // the NUL key does not close it
+  p.Key(keys::kEnter);  // this does, and is not handed over
+  p.Key(keys::kEsc);
+  std::vector<KeyStroke> handled;
+  RunModal(
+      ui,
+      [&](KeyStroke k) {
+        handled.push_back(k);
+        return k.Code() == KeyEsc ? Step::kDone : Step::kStay;
+      },
+      kHelp);
+  EXPECT_EQ(handled, std::vector<KeyStroke>{keys::kEsc});
+  EXPECT_NE(shown.find("Keys"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("║ Up, Down     move"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Any key closes this window."), std::string::npos) << shown;
+  ASSERT_EQ(whileShown.size(), outlines.size() + 1);
+  EXPECT_EQ(whileShown.back().title, "Keys");
+  EXPECT_GE(whileShown.back().outer.top, 1) << "row 0 stays the clock's";
+  EXPECT_TRUE(p.Cells() == before) << p.Rows(0, kRows - 1);
+  EXPECT_EQ(ui.screen.Window(), window);
+  EXPECT_EQ(ui.screen.Cursor(), cursor);
+  EXPECT_EQ(ui.windows.Outlines(), outlines);
+}
+
+TEST_F(ModalTest, WithoutAKeyHelpF1IsTheScreensToHandle) {
+  p.Keys({keys::F(1), keys::kEsc});
+  std::vector<KeyStroke> handled;
+  RunModal(ui, [&](KeyStroke k) {
+    handled.push_back(k);
+    return k.Code() == KeyEsc ? Step::kDone : Step::kStay;
+  });
+  EXPECT_EQ(handled, (std::vector<KeyStroke>{keys::F(1), keys::kEsc}));
+}
+
+TEST(ModalMouse, TheWheelOverAListIsUpOrDownAndAClickNamesItsRow) {
+  const Rect list{5, 10, 9, 30};
+  struct Case {
+    Input in;
+    KeyStroke key;
+    std::optional<int> row;
+  };
+  const Case cases[] = {
+      {keys::kPgDn, keys::kPgDn, std::nullopt},
+      {MouseEvent{MouseEvent::Action::kWheelUp, 5, 10}, keys::kUp, std::nullopt},
+      {MouseEvent{MouseEvent::Action::kWheelDown, 9, 30}, keys::kDown, std::nullopt},
+      {MouseEvent{MouseEvent::Action::kWheelDown, 10, 30}, keys::kCtrl2, std::nullopt},  // below the list
+      {MouseEvent{MouseEvent::Action::kWheelUp, 7, 31}, keys::kCtrl2, std::nullopt},
+      {MouseEvent{MouseEvent::Action::kClick, 7, 20}, keys::kCtrl2, 2},
+      {MouseEvent{MouseEvent::Action::kClick, 5, 10}, keys::kCtrl2, 0},
+      {MouseEvent{MouseEvent::Action::kClick, 4, 20}, keys::kCtrl2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyOf(c.in, list), c.key);
+    EXPECT_EQ(ClickedRow(c.in, list), c.row);
+  }
+}
 }  // namespace
 }  // namespace misadose

@@ -37,6 +37,49 @@ TEST(PickList, TheCursorKeysMoveOneItemAndWrapOrStopAtTheEnds) {
   }
 }
 
+// PgUp and PgDn move a page, Home and End to the ends; none of them wraps,
+// in a menu that wraps on Up and Down or not.
+TEST(PickList, ThePagingKeysMoveAPageOrToAnEndAndNeverWrap) {
+  using enum PickList::Ends;
+  struct PageCase {
+    int count, start, page;
+    PickList::Ends ends;
+    std::vector<KeyStroke> keys;
+    int selected;
+  };
+  const PageCase cases[] = {
+      {38, 0, 10, kStop, {keys::kPgDn}, 10},
+      {38, 0, 10, kStop, {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn}, 37},  // held at the end
+      {38, 37, 10, kStop, {keys::kPgDn}, 37},
+      {38, 15, 10, kStop, {keys::kPgUp}, 5},
+      {38, 5, 10, kStop, {keys::kPgUp}, 0},
+      {38, 20, 10, kStop, {keys::kHome}, 0},
+      {38, 20, 10, kStop, {keys::kEnd}, 37},
+      {11, 10, 0, kWrap, {keys::kPgDn}, 10},  // the whole menu is a page: no wrap at the end
+      {11, 3, 0, kWrap, {keys::kPgDn}, 10},
+      {11, 0, 0, kWrap, {keys::kPgUp}, 0},
+      {11, 0, 0, kWrap, {keys::kEnd, keys::kDown}, 0},  // Down still wraps
+      {11, 5, 0, kWrap, {keys::kHome, keys::kUp}, 10},
+      {0, 0, 10, kStop, {keys::kPgDn, keys::kEnd, keys::kHome, keys::kPgUp}, 0},
+      {1, 0, 0, kWrap, {keys::kPgDn, keys::kEnd}, 0},
+  };
+  for (const PageCase& c : cases) {
+    PickList pick(c.count, c.start, c.ends, c.page);
+    for (KeyStroke k : c.keys) EXPECT_TRUE(pick.Move(k));
+    EXPECT_EQ(pick.Selected(), c.selected) << c.count << " items from " << c.start << ", page " << c.page << ", "
+                                           << c.keys.size() << " keys";
+  }
+}
+
+TEST(PickList, AClickSelectsAnItemTheListHas) {
+  PickList pick(6, 2, PickList::Ends::kWrap);
+  EXPECT_TRUE(pick.Select(5));
+  EXPECT_EQ(pick.Selected(), 5);
+  EXPECT_FALSE(pick.Select(6));
+  EXPECT_FALSE(pick.Select(-1));
+  EXPECT_EQ(pick.Selected(), 5);
+}
+
 TEST(PickList, OtherKeysAreNotMovesAndACharacterOfACursorKeysCodeIs) {
   PickList pick(5, 2, PickList::Ends::kWrap);
   for (KeyStroke k : {keys::kEnter, keys::kEsc, keys::kLeft, keys::Char('j'), keys::kCtrl2, keys::F(1)}) {

@@ -1,8 +1,8 @@
 // The seam between the program and the machine it runs on.
 //
 // The program sees a 25x80 mirror of character cells with a cursor, a
-// keyboard that delivers PC keystrokes (character byte and scan code), a
-// clock and a sleep; the data files are apart (records/data_files.h). The
+// keyboard that delivers PC keystrokes (character byte and scan code) and,
+// where there is one, the mouse, a clock and a sleep; the data files are apart (records/data_files.h). The
 // terminal side shows the mirror through curses; the headless side keeps it
 // in memory for tests, with scripted keys and a clock that only sleeps
 // advance.
@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "console/input.h"
 #include "console/keys.h"
 
 namespace misadose {
@@ -65,12 +66,16 @@ class Platform {
   // The console's erase-display: every cell blank in 0x07, cursor home.
   void EraseDisplay();
 
-  // True if a keystroke waits. With none waiting, this is where the program
-  // idles: the terminal side shows the mirror and may wait until a key
-  // arrives or the clock reaches its next second.
+  // True if a keystroke (or a mouse event) waits. With none waiting, this
+  // is where the program idles: the terminal side shows the mirror and may
+  // wait until a key arrives or the clock reaches its next second.
   virtual bool KeyWaiting() = 0;
-  // Takes the next keystroke, waiting for one if none waits.
+  // Takes the next keystroke, waiting for one if none waits; a platform
+  // with a mouse passes over its events.
   virtual KeyStroke TakeKey() = 0;
+  // Takes the next keystroke or mouse event, waiting for one if none waits.
+  // A platform without a mouse has only keystrokes.
+  virtual Input TakeInput() { return TakeKey(); }
 
   virtual ClockTime Now() = 0;
   // Waits `ms` milliseconds (the terminal side shows the mirror first).

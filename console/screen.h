@@ -30,6 +30,10 @@ struct Rect {
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
+constexpr bool Contains(const Rect& r, int row, int col) {
+  return row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
+}
+
 struct Position {
   int row = 0, col = 0;
   friend constexpr bool operator==(const Position&, const Position&) = default;

@@ -1,6 +1,8 @@
 // The lists of the topic screens: lines first..last of a list seen through
 // a rectangle of the screen a few rows high, moved a line at a time by the
-// cursor keys, with the ▲ and ▼ marks that say there is more above or below.
+// cursor keys and a rectangle's height at a time by PgUp and PgDn (Home and
+// End go to the first and last lines), with the ▲ and ▼ marks that say
+// there is more above or below.
 #pragma once
 
 #include <algorithm>
@@ -28,8 +30,16 @@ class ScrollView {
 
   int Top() const { return top_; }
   int Bottom() const { return bottom_; }
+  const Rect& Area() const { return area_; }
   bool MoreAbove() const { return top_ > first_; }
   bool MoreBelow() const { return bottom_ < last_; }
+
+  // Before the first Fill: the view opens with `line` on its top row, or
+  // as near it as the end of the list allows (so that the line is in view).
+  void StartAt(int line) {
+    top_ = std::clamp(line, first_, LastTop());
+    bottom_ = std::min(last_, top_ + area_.Height() - 1);
+  }
 
   // Draws the lines in view, put(line, window row) each.
   template <typename Put>
@@ -61,9 +71,46 @@ class ScrollView {
     return true;
   }
 
+  // PgUp and PgDn: a rectangle's height back or on; Home and End: the first
+  // lines or the last. The lines that come into view are drawn; false, with
+  // nothing changed, when the view is there already or the key is none of
+  // these four.
+  template <typename Put>
+  bool Jump(Screen& screen, KeyStroke key, Put put) {
+    const int height = area_.Height();
+    int top = top_;
+    switch (key.Code()) {
+      case KeyPgUp: top -= height; break;
+      case KeyPgDn: top += height; break;
+      case KeyHome: top = first_; break;
+      case KeyEnd: top = LastTop(); break;
+      default: return false;
+    }
+    top = std::clamp(top, first_, LastTop());
+    if (top == top_) return false;
+    const int by = top - top_;
+    top_ = top;
+    bottom_ = std::min(last_, top_ + height - 1);
+    if (by > 0 && by < height) {
+      // Lines still in view move up; those that come in are drawn below.
+      screen.ScrollUp(by, area_, kAttrNormal);
+      for (int line = bottom_ - by + 1; line <= bottom_; ++line) put(line, firstRow_ + (line - top_));
+    } else if (by < 0 && -by < height) {
+      screen.ScrollDown(-by, area_, kAttrNormal);
+      for (int line = top_; line < top_ - by; ++line) put(line, firstRow_ + (line - top_));
+    } else {
+      screen.ScrollUp(0, area_, kAttrNormal);
+      Fill(put);
+    }
+    return true;
+  }
+
  private:
   Rect area_{};
   int firstRow_ = 0;
+  // The top line of the view when it shows the last line.
+  int LastTop() const { return std::max(first_, last_ - area_.Height() + 1); }
+
   int first_ = 0, last_ = -1;
   int top_ = 0, bottom_ = -1;
 };

@@ -167,13 +167,30 @@ void Install(int sig, void (*handler)(int), int flags, bool onlyIfDefault) {
   ::sigaction(sig, &sa, nullptr);
 }
 
+void AppendResetBytes(const char* bytes) {
+  std::size_t n = std::strlen(bytes);
+  if (gResetLength + n > sizeof gResetSequence) return;
+  std::memcpy(gResetSequence + gResetLength, bytes, n);
+  gResetLength += n;
+}
+
 void AppendReset(const char* capName) {
   char* cap = ::tigetstr(const_cast<char*>(capName));
   if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
-  std::size_t n = std::strlen(cap);
-  if (gResetLength + n > sizeof gResetSequence) return;
-  std::memcpy(gResetSequence + gResetLength, cap, n);
-  gResetLength += n;
+  AppendResetBytes(cap);
+}
+
+// What turns the mouse reports off again: the terminal description's own
+// switch (XM, given 0) where it has one, else the X11 mode curses uses.
+void AppendMouseReset() {
+  const char* xm = ::tigetstr(const_cast<char*>("XM"));
+  if (xm != nullptr && xm != reinterpret_cast<char*>(-1)) {
+    if (const char* off = ::tiparm(xm, 0)) {
+      AppendResetBytes(off);
+      return;
+    }
+  }
+  AppendResetBytes("\x1b[?1000l");
 }
 
 // ASCII look-alikes for terminals that cannot show Unicode; box and shade
@@ -241,6 +258,16 @@ constexpr CursesKeyCodes kCursesKeys = [] {
   k.backspace = KEY_BACKSPACE;
   k.f1 = KEY_F(1);
   return k;
+}();
+
+// curses' bits of the mouse events the program takes.
+constexpr CursesMouseBits kCursesMouse = [] {
+  CursesMouseBits b;
+  b.press = BUTTON1_PRESSED;
+  b.click = BUTTON1_CLICKED;
+  b.wheelUp = BUTTON4_PRESSED;
+  b.wheelDown = BUTTON5_PRESSED;
+  return b;
 }();
 
 constexpr std::string_view kTooSmall = "MISADOSE needs a terminal of at least 80 columns and 25 rows.";
@@ -319,7 +346,7 @@ struct TerminalPlatform::Curses {
   bool shownValid = false;
   ScreenCells shown{};
   std::array<bool, 130> pairReady{};
-  std::deque<KeyStroke> keys;
+  std::deque<Input> keys;  // keystrokes and mouse events, in order
   std::optional<CellWriter> writer;  // none: curses sends the updates
   CellWriter::Cursor cursor;         // as the writer left it
   // With the writer, a stop (Ctrl-Z) is taken only while the program waits
@@ -332,7 +359,7 @@ struct TerminalPlatform::Curses {
 
 TerminalPlatform::TerminalPlatform() : curses_(std::make_unique<Curses>()) {}
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
+std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bool mouse) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     error = "needs an interactive terminal";
     return nullptr;
@@ -374,6 +401,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
 
   std::unique_ptr<TerminalPlatform> p(new TerminalPlatform());
   Curses& c = *p->curses_;
+  // The mouse is the terminal's reports, not the Linux console's GPM
+  // daemon, which curses would otherwise try to reach (and whose library,
+  // opened without a daemon to talk to, keeps memory it never frees),
+  // unless the user names the terminals for GPM in NCURSES_GPM_TERMS.
+  ::setenv("NCURSES_GPM_TERMS", "", 0);
   c.screen = ::newterm(nullptr, stdout, stdin);
   if (c.screen == nullptr) {
     error = std::string("cannot start the terminal \"") + term + "\"";
@@ -406,6 +438,14 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error) {
       const char sequence[] = {'\x1b', intro, key.final, '\0'};
       if (::key_defined(sequence) == 0) ::define_key(sequence, key.code);
     }
+  }
+  // The mouse: presses of the first button and the wheel, each reported
+  // at once (no waiting for a release to make a click of it). curses
+  // switches the reports on with the terminal description's sequence (for
+  // xterm-256color, SGR 1006 reports in mode 1000) and off at endwin.
+  if (mouse && ::mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr) != 0) {
+    ::mouseinterval(0);
+    AppendMouseReset();
   }
   ::nodelay(stdscr, TRUE);
   ::set_escdelay(25);
@@ -583,6 +623,14 @@ void TerminalPlatform::ReadInput() {
       c.tooSmall = LINES < kRows || COLS < kCols;
       continue;
     }
+    if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
+      MEVENT event{};
+      if (::getmouse(&event) != OK) continue;
+      const std::optional<MouseEvent> m =
+          DecodeMouse(kCursesMouse, CursesMouse{event.y, event.x, static_cast<std::uint64_t>(event.bstate)});
+      if (m && !c.tooSmall) c.keys.push_back(*m);
+      continue;
+    }
     const std::optional<KeyStroke> key = DecodeKey(kCursesKeys, CursesInput{r == KEY_CODE_YES, wc});
     // Behind the size notice nothing of the picture shows, so no key acts
     // on it: keys are read and dropped.
@@ -627,16 +675,23 @@ bool TerminalPlatform::KeyWaiting() {
   return !c.keys.empty();
 }
 
-KeyStroke TerminalPlatform::TakeKey() {
+Input TerminalPlatform::TakeInput() {
   Curses& c = *curses_;
   while (c.keys.empty()) {
     Present();
     ReadInput();
     if (c.keys.empty()) Pump(MsToNextSecond() + 2);
   }
-  KeyStroke k = c.keys.front();
+  const Input in = c.keys.front();
   c.keys.pop_front();
-  return k;
+  return in;
+}
+
+KeyStroke TerminalPlatform::TakeKey() {
+  for (;;) {
+    const Input in = TakeInput();
+    if (in.IsKey()) return in.key;
+  }
 }
 
 void TerminalPlatform::Sleep(std::uint32_t ms) {

@@ -6,6 +6,8 @@
 // fewer bytes than curses' update would; curses makes the full repaints.
 // A key poll with no key waiting sleeps until a key arrives or the clock
 // reaches its next second, so a waiting screen wakes about once a second.
+// The mouse comes through curses' mouse support (on xterm-like terminals,
+// SGR 1006 reports) as input beside the keys.
 #pragma once
 
 #include <memory>
@@ -17,9 +19,11 @@ namespace misadose {
 
 class TerminalPlatform final : public Platform {
  public:
-  // Takes over the terminal on standard input and output. On failure
-  // returns null with a one-line reason in `error`.
-  static std::unique_ptr<TerminalPlatform> Start(std::string& error);
+  // Takes over the terminal on standard input and output; with `mouse`,
+  // asks it to report the mouse (clicks of the first button and the
+  // wheel), where its description says how. On failure returns null with
+  // a one-line reason in `error`.
+  static std::unique_ptr<TerminalPlatform> Start(std::string& error, bool mouse = true);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -27,6 +31,7 @@ class TerminalPlatform final : public Platform {
   void Bell() override;
   bool KeyWaiting() override;
   KeyStroke TakeKey() override;
+  Input TakeInput() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
   void SetBreakEnabled(bool enabled) override;

@@ -96,6 +96,40 @@ void QueueKey(HeadlessPlatform& p, std::uint8_t b) {
 
 }  // namespace
 
+void QueueFindKeys(HeadlessPlatform& p, std::string_view bytes) {
+  constexpr KeyStroke kMoves[] = {keys::kDown, keys::kUp, keys::kPgDn, keys::kPgUp, keys::kEnd, keys::kHome};
+  for (char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    const std::size_t high = b >> 3;
+    switch (b & 7) {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        p.Key(keys::Char(kFindCharacters[high]));
+        break;
+      case 4:
+        p.Key(keys::kBackspace);
+        break;
+      case 5:
+        if (high < std::size(kMoves)) {
+          p.Key(kMoves[high]);
+        } else if (high < 20) {
+          p.Wheel(8 + static_cast<int>(high % 15), 40, high % 2 == 0);
+        } else {
+          p.Click(8 + static_cast<int>(high - 20), 10);
+        }
+        break;
+      case 6:
+        p.Key(keys::kEnter);
+        break;
+      default:
+        p.Key(keys::kEsc);
+        break;
+    }
+  }
+}
+
 bool FuzzCase::ReadsOnVisit(int visit) const { return visit <= 1 || ((rereads >> ((visit - 2) % 8)) & 1) != 0; }
 
 std::uint16_t FuzzCase::IncidentOnVisit(int visit) const {

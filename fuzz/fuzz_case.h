@@ -62,6 +62,26 @@ inline constexpr char kPause = 13;   // no key for a moment, the clock moving on
 // Queues the keys of `bytes` on the platform's script, in order.
 void QueueKeys(HeadlessPlatform& p, std::string_view bytes);
 
+// The key bytes of the Find target, which types into Find: by the low
+// three bits a character (0 to 3; the high five bits pick it from
+// kFindCharacters), Backspace (4), a move (5; by the high bits Down, Up,
+// PgDn, PgUp, End, Home, a turn of the wheel or a click on a match), Enter
+// (6) or ESC (7).
+inline constexpr std::string_view kFindCharacters = "aeioulmnprstcdh yg0123456789-.,(";
+static_assert(kFindCharacters.size() == 32);
+namespace findkey {
+constexpr char Typed(char c) {
+  return static_cast<char>(static_cast<unsigned>(kFindCharacters.find(c) % 32) << 3);
+}
+inline constexpr char kBackspace = 4;
+inline constexpr char kDown = 5;
+inline constexpr char kPgDn = 5 | (2 << 3);
+inline constexpr char kEnd = 5 | (4 << 3);
+inline constexpr char kEnter = 6;
+inline constexpr char kEsc = 7;
+}  // namespace findkey
+void QueueFindKeys(HeadlessPlatform& p, std::string_view bytes);
+
 // Ends the process with a message when an invariant does not hold, so that
 // libFuzzer records the input as a crash.
 void Require(bool holds, std::string_view what);

@@ -140,6 +140,25 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> all(std::begin(layout::kFileNames), std::end(layout::kFileNames));
   targets.push_back({"check", all, false, {""}});
   targets.push_back({"report", all, true, {""}});
+  // Find: a drug, a word of the management texts and one of the references
+  // typed, moved over, opened and left again.
+  {
+    namespace fk = misadose::fuzz::findkey;
+    const auto typed = [](std::string_view s) {
+      std::string out;
+      for (char ch : s) out += fk::Typed(ch);
+      return out;
+    };
+    const std::string back(3, fk::kBackspace);
+    targets.push_back({"find",
+                       all,
+                       false,
+                       {typed("mel") + std::string{fk::kEnter} + typed("line 1") + std::string{fk::kDown, fk::kPgDn,
+                        fk::kEnter, fk::kEsc, fk::kEsc, fk::kEsc} + back + back + typed("demo") +
+                            std::string{fk::kEnd, fk::kEnter, fk::kEsc, fk::kEsc, fk::kEsc},
+                        typed("placeholder") + std::string{fk::kEnter, fk::kDown, fk::kDown, fk::kEnter, fk::kEsc,
+                                                           fk::kEsc, fk::kEsc}}});
+  }
 
   std::size_t written = 0;
   for (const Target& t : targets) {

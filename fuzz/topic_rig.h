@@ -39,15 +39,19 @@ class TopicRig {
   // The line blocks the topic is lent from the heap, as the program lends
   // them at start-up (the others stay unallocated: allocating all 2,730 for
   // every input would cost more than the topic's run).
-  enum class Lent { kNothing, kToxLines, kTherapyLines, kManagementTexts };
+  enum class Lent { kNothing, kToxLines, kTherapyLines, kManagementTexts, kAll };
 
-  TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names, Lent lent = Lent::kNothing) : case_(c) {
+  // `queue` puts the case's keys on the script (QueueKeys, unless a target
+  // reads its key bytes otherwise).
+  TopicRig(const FuzzCase& c, std::initializer_list<std::string_view> names, Lent lent = Lent::kNothing,
+           void (*queue)(HeadlessPlatform&, std::string_view) = QueueKeys)
+      : case_(c) {
     auto file = c.files.begin();
     for (std::string_view name : names) {
       if (file != c.files.end() && *file) files.Put(name, **file);
       if (file != c.files.end()) ++file;
     }
-    QueueKeys(p, c.keys);
+    queue(p, c.keys);
     switch (lent) {
       case Lent::kNothing:
         break;
@@ -58,6 +62,11 @@ class TopicRig {
         Lend(shelf.interventions.lines);
         break;
       case Lent::kManagementTexts:
+        for (auto& section : shelf.management.texts) Lend(section);
+        break;
+      case Lent::kAll:
+        Lend(shelf.toxicities.lines);
+        Lend(shelf.interventions.lines);
         for (auto& section : shelf.management.texts) Lend(section);
         break;
     }

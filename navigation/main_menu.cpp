@@ -1,11 +1,13 @@
 #include "navigation/main_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "console/modal.h"
 #include "console/pick_list.h"
 #include "console/windows.h"
+#include "navigation/find_keys.h"
 #include "text/fields.h"
 
 namespace misadose {
@@ -27,6 +29,22 @@ constexpr Rect kEscBox{21, 0, 23, 15};
 constexpr int kKindsLeft = 25;
 constexpr int kKindCol = 1;
 constexpr int kAgentCol = 1;
+
+constexpr std::array<std::string_view, 6> kMenuHelp = {
+    "Up, Down     move the highlight",
+    "PgUp, Home   the first line; PgDn, End the last",
+    "The wheel    moves as Up and Down do",
+    "Enter        the kinds of incident reported (or a click)",
+    "/ or F3      Find a drug, a class, a kind or any word",
+    "ESC          ends the program",
+};
+constexpr std::array<std::string_view, 5> kKindHelp = {
+    "Up, Down     move the highlight",
+    "PgUp, Home   the first kind; PgDn, End the last",
+    "The wheel    moves as Up and Down do",
+    "Enter        the topics of the incident (or a click)",
+    "ESC          back to the main menu",
+};
 
 // Menu texts are held in 80-character fields, trailing blanks removed.
 Chars<80> MenuText(std::string_view text) {
@@ -75,48 +93,62 @@ class KindMenu {
   std::optional<int> Run() {
     ScopedWindow escBox(ui_.windows, kEscBox, true);
     ui_.screen.PutString("ESC returns.", 0, 1, kAttrBright);
-    kinds_ = ScopedWindow(ui_.windows, Rect{classRow_ - 1, kKindsLeft, classRow_ + count_, kKindsLeft + 3 + longest_},
-                          true, "Incident");
+    const Rect kindWindow{classRow_ - 1, kKindsLeft, classRow_ + count_, kKindsLeft + 3 + longest_};
+    kinds_ = ScopedWindow(ui_.windows, kindWindow, true, "Incident");
     for (int j = 0; j < count_; ++j) PutKind(j, kAttrNormal);
     PutKind(0, kAttrSelected);
     ShowAgentsIfDue();
     std::optional<int> chosen;
-    RunModal(ui_, [&](KeyStroke key) {
-      if (agents_.IsOpen() && count_ > 1) {
-        if (!class_.SameAgentsForEveryKind()) {
-          // A kind of its own agents: the window is built again for the
-          // kind the highlight moves to.
-          agents_.Remove();
-        } else {
-          // The agents are the same for every kind: keep the window and go
-          // back to the kind list without repainting.
-          ui_.windows.SelectWindow(kinds_.handle(), false);
-        }
-      }
-      if (count_ > 1) {
-        const int from = pick_.Selected();
-        if (pick_.Move(key)) {
-          PutKind(from, kAttrNormal);
-          PutKind(pick_.Selected(), kAttrSelected);
-        }
-      }
-      switch (key.Code()) {
-        case KeyEnter:
-          chosen = pick_.Selected();
-          return Step::kDone;
-        case KeyEsc:
-          return Step::kDone;
-        default:
-          ShowAgentsIfDue();
-          return Step::kStay;
-      }
-    });
+    const Rect kindLines{classRow_, kKindsLeft + 1, classRow_ + count_ - 1, kKindsLeft + 2 + longest_};
+    RunModal(
+        ui_,
+        [&](const Input& in) {
+          // A click on a kind highlights it and chooses it, as Enter does;
+          // other mouse events than the wheel over the kinds do nothing.
+          const std::optional<int> clicked = ClickedRow(in, kindLines);
+          const KeyStroke key = clicked ? KeyStroke(keys::kEnter) : KeyOf(in, kindWindow);
+          if (!clicked && !in.IsKey() && key.Code() == 0) return Step::kStay;
+          return OnKey(key, clicked, chosen);
+        },
+        kKindHelp);
     agents_.Remove();
     kinds_.Remove();
     return chosen;
   }
 
  private:
+  // `clicked`: the kind a click chose, which the highlight moves to first.
+  Step OnKey(KeyStroke key, std::optional<int> clicked, std::optional<int>& chosen) {
+    if (agents_.IsOpen() && count_ > 1) {
+      if (!class_.SameAgentsForEveryKind()) {
+        // A kind of its own agents: the window is built again for the
+        // kind the highlight moves to.
+        agents_.Remove();
+      } else {
+        // The agents are the same for every kind: keep the window and go
+        // back to the kind list without repainting.
+        ui_.windows.SelectWindow(kinds_.handle(), false);
+      }
+    }
+    if (count_ > 1) {
+      const int from = pick_.Selected();
+      if (pick_.Move(key) || (clicked && pick_.Select(*clicked) && from != pick_.Selected())) {
+        PutKind(from, kAttrNormal);
+        PutKind(pick_.Selected(), kAttrSelected);
+      }
+    }
+    switch (key.Code()) {
+      case KeyEnter:
+        chosen = pick_.Selected();
+        return Step::kDone;
+      case KeyEsc:
+        return Step::kDone;
+      default:
+        ShowAgentsIfDue();
+        return Step::kStay;
+    }
+  }
+
   void PutKind(int j, std::uint8_t attr) {
     ui_.screen.PutString(MenuText(KindName(class_.offers[static_cast<std::size_t>(j)].kind)), j, kKindCol, attr);
   }
@@ -139,7 +171,7 @@ class KindMenu {
 
 }  // namespace
 
-std::optional<IncidentChoice> MainMenu(Ui& ui, int startLine) {
+MainMenuResult MainMenu(Ui& ui, int startLine) {
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
   ScopedWindow exitBox(ui.windows, kExitBox, true);
@@ -149,28 +181,43 @@ std::optional<IncidentChoice> MainMenu(Ui& ui, int startLine) {
 
   PickList pick(kClassCount, startLine, PickList::Ends::kWrap);
   PutClassLine(ui, pick.Selected(), kAttrSelected);
-  std::optional<IncidentChoice> choice;
-  RunModal(ui, [&](KeyStroke key) {
-    const int from = pick.Selected();
-    if (pick.Move(key)) {
-      PutClassLine(ui, from, kAttrNormal);
-      PutClassLine(ui, pick.Selected(), kAttrSelected);
-      return Step::kStay;
-    }
-    switch (key.Code()) {
-      case KeyEnter:
-        if (std::optional<int> kind = ChooseIncidentKind(ui, pick.Selected())) {
-          choice = IncidentChoice{pick.Selected(), *kind};
+  MainMenuResult result;
+  const Rect classLines{kFirstClassRow, kMenuWindow.left + 1, kFirstClassRow + kClassCount - 1, kMenuWindow.right - 1};
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const int from = pick.Selected();
+        KeyStroke key = KeyOf(in, kMenuWindow);
+        // A click on a line highlights it and chooses it, as Enter does.
+        if (const std::optional<int> row = ClickedRow(in, classLines)) {
+          pick.Select(*row);
+          key = keys::kEnter;
+        }
+        if (pick.Move(key) || pick.Selected() != from) {
+          PutClassLine(ui, from, kAttrNormal);
+          PutClassLine(ui, pick.Selected(), kAttrSelected);
+          if (key.Code() != KeyEnter) return Step::kStay;
+        }
+        if (AsksForFind(key)) {
+          result.find = true;
           return Step::kDone;
         }
-        return Step::kStay;
-      case KeyEsc:
-        return Step::kDone;
-      default:
-        return Step::kStay;
-    }
-  });
-  return choice;
+        switch (key.Code()) {
+          case KeyEnter:
+            if (std::optional<int> kind = ChooseIncidentKind(ui, pick.Selected())) {
+              result.choice = IncidentChoice{pick.Selected(), *kind};
+              return Step::kDone;
+            }
+            return Step::kStay;
+          case KeyEsc:
+            return Step::kDone;
+          default:
+            return Step::kStay;
+        }
+      },
+      kMenuHelp);
+  result.line = pick.Selected();
+  return result;
 }
 
 std::optional<int> ChooseIncidentKind(Ui& ui, int drugClass) {

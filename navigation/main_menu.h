@@ -20,10 +20,17 @@ struct IncidentChoice {
   friend bool operator==(const IncidentChoice&, const IncidentChoice&) = default;
 };
 
+// What the main menu returns.
+struct MainMenuResult {
+  std::optional<IncidentChoice> choice;  // nothing after ESC or a request for Find
+  bool find = false;                     // '/' or F3: the user asked for Find
+  int line = 0;                          // the line highlighted when the menu returned
+};
+
 // Shows the main menu with line startLine (0 to 10; beyond is held to the
-// last) highlighted. Returns the class and kind chosen, or nothing after
-// ESC. Every window it opened is removed on return.
-std::optional<IncidentChoice> MainMenu(Ui& ui, int startLine);
+// last) highlighted. Returns the class and kind chosen, nothing after ESC,
+// or a request for Find. Every window it opened is removed on return.
+MainMenuResult MainMenu(Ui& ui, int startLine);
 
 // The "Incident" submenu of one class: the kind chosen (an index into the
 // class's offers), or nothing after ESC. Its windows are removed on return.

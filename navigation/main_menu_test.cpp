@@ -127,7 +127,7 @@ struct Outcome {
 
 Outcome RunMainMenu(testing::MenuScreen& s, int startPos) {
   Outcome o;
-  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos)) {
+  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos).choice) {
     o = Outcome{true, 7 + c->drugClass, 7 + c->drugClass + c->offer, c->Incident()};
   }
   return o;
@@ -195,9 +195,9 @@ TEST(MainMenu, EscChoosesNothingWithEverythingRemoved) {
 }
 
 TEST(MainMenu, OtherKeysChangeNothing) {
-  const std::vector<KeyStroke> ignored = {keys::kPgUp, keys::kPgDn,     keys::kHome,      keys::kEnd,
-                                          keys::kLeft, keys::kRight,    keys::Char('a'),  keys::Char('Z'),
-                                          keys::F(1),  keys::Char(' '), keys::Char('\t'), keys::kCtrl2};
+  const std::vector<KeyStroke> ignored = {keys::kLeft,     keys::kRight,    keys::Char('a'),  keys::Char('Z'),
+                                          keys::F(2),      keys::Char(' '), keys::Char('\t'), keys::kCtrl2,
+                                          keys::Char('?'), keys::F(10)};
   // In the main menu, in a submenu whose agents are rebuilt on every key
   // (nitrogen mustards) and in one that keeps its agents (podophyllin).
   struct Where {
@@ -344,6 +344,86 @@ TEST(MainMenu, AStartPositionBeyondTheListIsHeldToTheLastLine) {
   Outcome o = RunMainMenu(s, 65529);
   EXPECT_EQ(o.classRow, 17);
   EXPECT_EQ(o.kindRow, 17);
+}
+
+}  // namespace
+}  // namespace misadose
+
+namespace misadose {
+namespace {
+
+// The paging keys and the wheel move the highlight as far as the list
+// allows (the paging keys never wrap); the line a click lands on is chosen
+// as the highlight and Enter would choose it.
+TEST(MainMenuNewKeys, PagingKeysTheWheelAndClicks) {
+  struct Case {
+    int start;
+    std::vector<Input> inputs;
+    int row;  // the highlighted class line
+  };
+  using A = MouseEvent::Action;
+  const Case cases[] = {
+      {0, {keys::kPgDn}, 17},
+      {10, {keys::kPgDn}, 17},
+      {4, {keys::kEnd}, 17},
+      {4, {keys::kPgUp}, 7},
+      {10, {keys::kHome}, 7},
+      {0, {keys::kEnd, keys::kDown}, 7},  // Down still wraps
+      {0, {MouseEvent{A::kWheelDown, 10, 5}, MouseEvent{A::kWheelDown, 6, 0}}, 9},
+      {0, {MouseEvent{A::kWheelUp, 18, 23}}, 17},  // over the frame too, and as Up, wrapping
+      {3, {MouseEvent{A::kWheelUp, 10, 30}, MouseEvent{A::kWheelDown, 5, 5}}, 10},  // off the menu
+      {3, {MouseEvent{A::kClick, 7, 30}, MouseEvent{A::kClick, 6, 5}}, 10},         // off its lines
+  };
+  for (const Case& c : cases) {
+    testing::MenuScreen s;
+    for (const Input& in : c.inputs) {
+      if (in.mouse) {
+        s.p.Mouse(*in.mouse);
+      } else {
+        s.p.Key(in.key);
+      }
+    }
+    int row = 0;
+    s.p.Then([&] { row = HighlightedClassRow(s.p); });
+    s.p.Key(keys::kEsc);
+    RunMainMenu(s, c.start);
+    EXPECT_EQ(row, c.row) << "from " << c.start << ", " << c.inputs.size() << " inputs";
+  }
+}
+
+TEST(MainMenuNewKeys, AClickOnALineAndOnAKindChoosesThem) {
+  testing::MenuScreen s;
+  s.p.Click(12, 10);  // anthracyclines, whose kinds are IV overdose and intrathecal injection
+  int kindsOpen = 0;
+  s.p.Then([&] { kindsOpen = static_cast<int>(s.ui.windows.Outlines().size()); });
+  s.p.Wheel(30, 30, false);  // nowhere
+  s.p.Click(13, 30);         // the second kind
+  const Outcome o = RunMainMenu(s, 0);
+  EXPECT_GT(kindsOpen, 4) << "the kinds opened over the menu";
+  ASSERT_TRUE(o.chosen);
+  EXPECT_EQ(o.classRow, 12);
+  EXPECT_EQ(o.incident, 10);
+  EXPECT_EQ(s.ui.windows.windowDepth(), 1);
+}
+
+// '/' and F3 ask for Find and say where the highlight stood; the menu's
+// windows are gone, as after ESC.
+TEST(MainMenuNewKeys, SlashAndF3AskForFind) {
+  for (KeyStroke k : {keys::Char('/'), keys::F(3)}) {
+    testing::MenuScreen s;
+    const ScreenCells background = s.p.Cells();
+    s.p.Keys({keys::kDown, keys::kDown, k});
+    const MainMenuResult r = MainMenu(s.ui, 3);
+    EXPECT_TRUE(r.find);
+    EXPECT_FALSE(r.choice);
+    EXPECT_EQ(r.line, 5);
+    EXPECT_EQ(s.ui.windows.windowDepth(), 1);
+    EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+  }
+  testing::MenuScreen s;
+  s.p.Keys({keys::kEsc});
+  const MainMenuResult esc = MainMenu(s.ui, 2);
+  EXPECT_FALSE(esc.find || esc.choice);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "navigation/topic_menu.h"
 
+#include <array>
+#include <string_view>
+
 #include "console/modal.h"
 #include "console/pick_list.h"
+#include "navigation/find_keys.h"
 #include "text/fields.h"
 
 namespace misadose {
@@ -19,6 +23,22 @@ constexpr Rect CentredTitleBox(int length) { return Rect{6, 37 - length / 2, 8, 
 constexpr Rect TopRightTitleBox(int length) { return Rect{1, 37, 3, 41 + length}; }
 static_assert(TopRightTitleBox(kLongestIncidentTitle).right < kCols);
 
+constexpr std::array<std::string_view, 6> kHelp = {
+    "Up, Down     move the highlight",
+    "PgUp, Home   the first topic; PgDn, End the last",
+    "The wheel    moves as Up and Down do",
+    "Enter        the topic (or a click on it)",
+    "/ or F3      Find a drug, a class, a kind or any word",
+    "ESC          back to the main menu",
+};
+
+Chars<80> Title(int incident) {
+  Chars<80> title{};
+  Assign(title, IncidentTitle(incident));
+  TrimRight(title);
+  return title;
+}
+
 void PutTopic(Ui& ui, int i, std::uint8_t attr) {
   ui.screen.PutString(TopicName(static_cast<Topic>(i)), i, kTopicCol, attr);
 }
@@ -29,9 +49,7 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
 
-  Chars<80> title{};
-  Assign(title, IncidentTitle(incident));
-  TrimRight(title);
+  const Chars<80> title = Title(incident);
   const int length = static_cast<int>(Length(title));
   TopicChoice choice;
   choice.titleBox = ScopedWindow(ui.windows, CentredTitleBox(length), true);
@@ -42,31 +60,55 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
   PickList pick(kTopicCount, startLine, PickList::Ends::kWrap);
   PutTopic(ui, pick.Selected(), kAttrSelected);
 
-  RunModal(ui, [&](KeyStroke key) {
-    const int from = pick.Selected();
-    if (pick.Move(key)) {
-      PutTopic(ui, from, kAttrNormal);
-      PutTopic(ui, pick.Selected(), kAttrSelected);
-      return Step::kStay;
-    }
-    switch (key.Code()) {
-      case KeyEnter:
-        choice.topic = static_cast<Topic>(pick.Selected());
-        return Step::kDone;
-      case KeyEsc:
-        return Step::kDone;
-      default:
-        return Step::kStay;
-    }
-  });
+  const Rect topicLines{kTopicWindow.top + 1, kTopicWindow.left + 1, kTopicWindow.top + kTopicCount,
+                        kTopicWindow.right - 1};
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const int from = pick.Selected();
+        KeyStroke key = KeyOf(in, kTopicWindow);
+        // A click on a topic highlights it and chooses it, as Enter does.
+        if (const std::optional<int> row = ClickedRow(in, topicLines)) {
+          pick.Select(*row);
+          key = keys::kEnter;
+        }
+        if (pick.Move(key) || pick.Selected() != from) {
+          PutTopic(ui, from, kAttrNormal);
+          PutTopic(ui, pick.Selected(), kAttrSelected);
+          if (key.Code() != KeyEnter) return Step::kStay;
+        }
+        if (AsksForFind(key)) {
+          choice.find = true;
+          return Step::kDone;
+        }
+        switch (key.Code()) {
+          case KeyEnter:
+            choice.topic = static_cast<Topic>(pick.Selected());
+            return Step::kDone;
+          case KeyEsc:
+            return Step::kDone;
+          default:
+            return Step::kStay;
+        }
+      },
+      kHelp);
+  choice.line = pick.Selected();
   if (choice.topic) {
     helpBox.Remove();
     topics.Remove();
     choice.titleBox.Remove();
-    choice.titleBox = ScopedWindow(ui.windows, TopRightTitleBox(length), true);
-    ui.screen.PutString(title, 0, kTitleCol, kAttrBright);
+    choice.titleBox = TopicTitleBox(ui, incident);
+  } else if (choice.find) {
+    choice.titleBox.Remove();
   }
   return choice;
+}
+
+ScopedWindow TopicTitleBox(Ui& ui, int incident) {
+  const Chars<80> title = Title(incident);
+  ScopedWindow box(ui.windows, TopRightTitleBox(static_cast<int>(Length(title))), true);
+  ui.screen.PutString(title, 0, kTitleCol, kAttrBright);
+  return box;
 }
 
 }  // namespace misadose

@@ -12,14 +12,20 @@
 namespace misadose {
 
 struct TopicChoice {
-  std::optional<Topic> topic;  // nothing after ESC
+  std::optional<Topic> topic;  // nothing after ESC or a request for Find
   // The title box, open on return: at the top right after Enter (the topic
-  // runs under it), centred after ESC. It goes when the choice does.
+  // runs under it), centred after ESC. It goes when the choice does. After
+  // a request for Find it is already gone.
   ScopedWindow titleBox;
+  bool find = false;  // '/' or F3: the user asked for Find
+  int line = 0;       // the line highlighted when the menu returned
 };
 
 // Shows the topic menu of an incident with line startLine (0 to 5; beyond
 // is held to the last) highlighted.
 TopicChoice TopicMenu(Ui& ui, int incident, int startLine);
+
+// The title box of an incident at the top right, as a topic runs under it.
+ScopedWindow TopicTitleBox(Ui& ui, int incident);
 
 }  // namespace misadose

@@ -180,14 +180,60 @@ TEST(TopicMenu, OtherKeysChangeNothing) {
   ScreenCells shown{};
   s.p.Key(keys::kDown);
   s.p.Then([&] { shown = s.p.Cells(); });
-  for (KeyStroke k : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd, keys::kLeft, keys::kRight, keys::Char('5'),
-                      keys::Char('x'), keys::F(10)}) {
+  for (KeyStroke k : {keys::kLeft, keys::kRight, keys::Char('5'), keys::Char('x'), keys::F(10)}) {
     s.p.Key(k);
     s.p.Then([&] { EXPECT_TRUE(s.p.Cells() == shown) << int{k.ch} << "/" << int{k.scan}; });
   }
   s.p.Key(keys::kEnter);
   Result r = RunTopicMenu(s, 2, 0);
   EXPECT_EQ(r.topic, 2);
+}
+
+}  // namespace
+}  // namespace misadose
+
+namespace misadose {
+namespace {
+
+TEST(TopicMenuNewKeys, PagingKeysTheWheelAClickAndFind) {
+  struct Case {
+    std::vector<Input> inputs;
+    int topic;  // chosen with the Enter that follows (or the click)
+  };
+  using A = MouseEvent::Action;
+  const Case cases[] = {
+      {{keys::kPgDn, keys::kEnter}, 6},
+      {{keys::kEnd, keys::kPgDn, keys::kEnter}, 6},
+      {{keys::kEnd, keys::kHome, keys::kEnter}, 1},
+      {{keys::kPgUp, keys::kEnter}, 1},
+      {{MouseEvent{A::kWheelDown, 12, 30}, keys::kEnter}, 3},
+      {{MouseEvent{A::kWheelDown, 2, 30}, keys::kEnter}, 2},  // off the menu: nothing
+      {{MouseEvent{A::kClick, 15, 50}}, 5},
+      {{MouseEvent{A::kClick, 17, 50}, keys::kEnter}, 2},  // on the frame: nothing
+  };
+  for (const Case& c : cases) {
+    testing::MenuScreen s;
+    for (const Input& in : c.inputs) {
+      if (in.mouse) {
+        s.p.Mouse(*in.mouse);
+      } else {
+        s.p.Key(in.key);
+      }
+    }
+    Result r = RunTopicMenu(s, 4, 1);
+    EXPECT_EQ(r.topic, c.topic) << c.inputs.size() << " inputs";
+  }
+  for (KeyStroke k : {keys::Char('/'), keys::F(3)}) {
+    testing::MenuScreen s;
+    const ScreenCells background = s.p.Cells();
+    s.p.Keys({keys::kDown, k});
+    TopicChoice c = TopicMenu(s.ui, 4, 2);
+    EXPECT_TRUE(c.find);
+    EXPECT_FALSE(c.topic);
+    EXPECT_EQ(c.line, 3);
+    EXPECT_FALSE(c.titleBox.IsOpen()) << "Find shows over the background alone";
+    EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+  }
 }
 
 }  // namespace

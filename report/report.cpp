@@ -56,9 +56,11 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
     for (int k = 1; k <= kIncidentCount; ++k) choice.incidents.push_back(k);
     return choice;
   }
+  // As the Find window matches: every word, in any order.
+  const search::Query words(query.value_or(std::string()));
   std::vector<int> matches;
-  for (int k = 1; query && k <= kIncidentCount; ++k) {
-    if (search::Find(search::Fold(IncidentTitle(k)), folded) != std::string::npos) matches.push_back(k);
+  for (int k = 1; query && !words.Empty() && k <= kIncidentCount; ++k) {
+    if (words.Matches(search::Fold(IncidentTitle(k)))) matches.push_back(k);
   }
   if (matches.empty()) {
     for (int k = 1; k <= kIncidentCount; ++k) choice.candidates.push_back(k);

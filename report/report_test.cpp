@@ -93,8 +93,11 @@ TEST(ChooseReportIncidents, ByNumberTitleWordsOrAll) {
       {"purine", {14}, false, "", {}},
       {"analog", {}, false, "\"analog\" is in 3 incident titles", {8, 9, 14}},
       {"podophyllin", {}, false, "\"podophyllin\" is in 3 incident titles", {17, 18, 19}},
-      // The words in another order are not what the title holds.
-      {"overdose IV", {}, false, "no incident title holds \"overdose IV\"", every},
+      // Every word, in any order, as the Find window takes them.
+      {"IV overdose mustard", {6}, false, "", {}},
+      {"overdose IV", {}, false, "\"overdose IV\" is in 6 incident titles", {3, 6, 7, 9, 11, 12}},
+      {"mustard poisoning", {5}, false, "", {}},
+      {"mustard arsenic", {}, false, "no incident title holds \"mustard arsenic\"", every},
       {"日本", {}, false, "no incident title holds", every},
       {"", {}, false, "--report needs an incident", {}},
       {"   ", {}, false, "--report needs an incident", {}},

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
       }
       std::cout << "  " << r.keys << " keys, " << r.pauses << " pauses, " << r.programRuns << " program runs, clock +"
                 << Duration(r.clockMs) << "\n  checked: " << r.topicChecks << " topic calls, " << r.mainMenuChecks
-                << " main menu waits; " << r.notices << " file-not-found notices\n  keys by screen:";
+                << " main menu waits, " << r.findChecks << " Find waits; " << r.notices
+                << " file-not-found notices\n  keys by screen:";
       for (std::size_t i = 0; i < kScreenCount; ++i) {
         const auto screen = static_cast<ScreenId>(i);
         total[i] += r.keysOn[i];

@@ -37,6 +37,8 @@ ScreenId ByOutline(const WindowOutline& w, const HeadlessPlatform& p) {
 ScreenId ByTitle(const WindowOutline& w, const HeadlessPlatform& p) {
   const std::string_view t = w.title;
   if (t == "Main Menu") return ScreenId::kMainMenu;
+  if (t == "Find") return ScreenId::kFind;
+  if (t == "Keys") return ScreenId::kKeyHelp;
   if (t == "Incident") return ScreenId::kIncidentMenu;
   if (t == "ESC returns") return ScreenId::kTopicMenu;
   if (t == kMakersNotice) return ShowsDisclaimer(p) ? ScreenId::kDisclaimer : ScreenId::kGuide;
@@ -72,6 +74,8 @@ std::string_view Name(ScreenId s) {
       "non-English list",
       "abstract",
       "file-not-found notice",
+      "Find",
+      "key help",
       "unrecognised",
   };
   return kNames[static_cast<std::size_t>(s)];

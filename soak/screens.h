@@ -30,6 +30,8 @@ enum class ScreenId {
   kNonEnglishList,
   kAbstract,
   kFileNotFound,
+  kFind,
+  kKeyHelp,
   kUnknown,
 };
 inline constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenId::kUnknown) + 1;

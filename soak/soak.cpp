@@ -86,25 +86,54 @@ std::vector<int> HighlightedMenuLines(const HeadlessPlatform& p) {
   return lines;
 }
 
-// How often each kind of key is drawn on a screen, out of their sum.
+// How often each kind of key is drawn on a screen, out of their sum: the
+// cursor keys, Enter, ESC, the other keys, a pause; '/' or F3 (Find); a
+// character typed (or Backspace); the paging keys; a mouse event.
 struct Weights {
   std::uint32_t up, down, enter, esc, other, pause;
+  std::uint32_t find = 0, type = 0, page = 2, mouse = 2;
 };
 
 Weights WeightsOn(ScreenId s, std::uint32_t patience) {
   switch (s) {
     case ScreenId::kMainMenu:
-      return {30, 40, 25, 1, 8, 4};  // ESC there ends the program
+      return {30, 40, 25, 1, 8, 4, 3};  // ESC there ends the program
     case ScreenId::kIncidentMenu:
       return {25, 30, 30, 5, 8, 4};
     case ScreenId::kTopicMenu:
-      return {25, 35, 30, 5, 6, 4};
+      return {25, 35, 30, 5, 6, 4, 3};
     case ScreenId::kIndications:
     case ScreenId::kManagementMenu:
     case ScreenId::kNonEnglishList:
       return {25, 40, 20, patience, 6, 3};
+    case ScreenId::kFind:
+      // Mostly typing: short queries of common letters find something.
+      return {10, 15, 8, 1 + patience / 2, 3, 2, 0, 45, 4, 3};
+    case ScreenId::kKeyHelp:
+      return {5, 5, 5, 5, 10, 3};
     default:
       return {25, 45, 8, patience, 8, 3};
+  }
+}
+
+// What the soak types into Find: common letters and blanks, so that short
+// queries match; a backspace now and then.
+constexpr std::string_view kTyped = "aeiourstnlmcdph  ";
+constexpr std::array<KeyStroke, 4> kPagingKeys = {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd};
+
+// The screens whose waits show the key help on F1.
+bool HasKeyHelp(ScreenId s) {
+  switch (s) {
+    case ScreenId::kTitle:
+    case ScreenId::kDisclaimer:
+    case ScreenId::kGuide:
+    case ScreenId::kNonEnglishIntro:
+    case ScreenId::kFileNotFound:
+    case ScreenId::kKeyHelp:
+    case ScreenId::kUnknown:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -148,6 +177,7 @@ class CheckedTopics final : public TopicScreens {
  public:
   CheckedTopics(Soak& soak, TopicScreens& inner) : soak_(soak), inner_(inner) {}
   void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override;
+  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override;
 
  private:
   // Before a topic's first call: its line blocks hold the marker.
@@ -220,7 +250,7 @@ class Soak {
     int code = 0;
     bool ended = false;
     try {
-      code = RunProgram(ui, heap, checked);
+      code = RunProgram(ui, heap, checked, &files_);
       ended = true;
     } catch (const Stuck& s) {
       Fail(s.what);
@@ -268,8 +298,38 @@ class Soak {
       return;
     }
     const std::vector<WindowOutline> windows = ui_->windows.Outlines();
+    CheckKeyHelp(windows);
+    if (!windows.empty() && windows.back().title == "Find") CheckFind(windows);
     if (windows.empty() || windows.back() != mainMenuStack_.back()) return;
     CheckMainMenu(windows);
+  }
+
+  // After the key help has shown and gone, the screen is as it was when
+  // F1 was pressed.
+  void CheckKeyHelp(const std::vector<WindowOutline>& windows) {
+    if (!beforeHelp_) return;
+    const bool showing = !windows.empty() && windows.back().title == "Keys";
+    if (showing) {
+      helpShown_ = true;
+      return;
+    }
+    if (helpShown_ && !SameBelowStatusLine(p_.Cells(), *beforeHelp_)) {
+      Fail("the key help did not leave the screen as it found it");
+    } else if (helpShown_ && windows != windowsBeforeHelp_) {
+      Fail("the key help did not leave the window stack as it found it");
+    }
+    beforeHelp_.reset();
+    helpShown_ = false;
+  }
+
+  // Find waits over the background and the title bar alone: the menu it
+  // was opened from is gone while it shows.
+  void CheckFind(const std::vector<WindowOutline>& windows) {
+    ++report_.findChecks;
+    if (windows.size() != 3 || windows[0] != mainMenuStack_[0] || windows[1] != mainMenuStack_[1]) {
+      Fail("Find waits over " + std::to_string(windows.size() - 1) +
+           " windows, not the background and the title bar");
+    }
   }
 
   void CheckMainMenu(const std::vector<WindowOutline>& windows) {
@@ -309,7 +369,7 @@ class Soak {
         patience_ = kPatience[rng_.Below(4)];
         lastScreen_ = screen;
       }
-      if (!Press(WeightsOn(screen, patience_))) {
+      if (!Press(WeightsOn(screen, patience_), screen)) {
         ++report_.pauses;
       } else {
         ++report_.keys;
@@ -321,8 +381,9 @@ class Soak {
   }
 
   // Queues a key or a pause; false for a pause.
-  bool Press(const Weights& w) {
-    std::uint32_t pick = rng_.Below(w.up + w.down + w.enter + w.esc + w.other + w.pause);
+  bool Press(const Weights& w, ScreenId screen) {
+    std::uint32_t pick =
+        rng_.Below(w.up + w.down + w.enter + w.esc + w.other + w.pause + w.find + w.type + w.page + w.mouse);
     auto take = [&](std::uint32_t weight) {
       if (pick < weight) return true;
       pick -= weight;
@@ -337,7 +398,28 @@ class Soak {
     } else if (take(w.esc)) {
       p_.Key(keys::kEsc);
     } else if (take(w.other)) {
-      p_.Key(kOtherKeys[rng_.Below(kOtherKeys.size())]);
+      const KeyStroke k = kOtherKeys[rng_.Below(kOtherKeys.size())];
+      if (k == keys::F(1) && HasKeyHelp(screen)) {
+        beforeHelp_ = p_.Cells();
+        windowsBeforeHelp_ = ui_ != nullptr ? ui_->windows.Outlines() : std::vector<WindowOutline>{};
+      }
+      p_.Key(k);
+    } else if (take(w.find)) {
+      p_.Key(rng_.Chance(2) ? keys::Char('/') : keys::F(3));
+    } else if (take(w.type)) {
+      p_.Key(rng_.Chance(5) ? keys::kBackspace : keys::Char(kTyped[rng_.Below(kTyped.size())]));
+    } else if (take(w.page)) {
+      p_.Key(kPagingKeys[rng_.Below(kPagingKeys.size())]);
+    } else if (take(w.mouse)) {
+      // Anywhere on the screen: a click, or the wheel either way.
+      const auto row = static_cast<int>(rng_.Below(kRows));
+      const auto col = static_cast<int>(rng_.Below(kCols));
+      const std::uint32_t what = rng_.Below(4);
+      if (what < 2) {
+        p_.Click(row, col);
+      } else {
+        p_.Wheel(row, col, what == 2);
+      }
     } else {
       // Mostly short, sometimes past the four seconds of a notice.
       p_.Idle(rng_.Chance(900) ? rng_.Below(1500) : rng_.Below(9000));
@@ -371,6 +453,9 @@ class Soak {
   std::uint64_t msSincePoll_ = 0;
   std::size_t expectedLive_ = 0;
   bool noticeShowing_ = false;
+  std::optional<ScreenCells> beforeHelp_;  // the screen when F1 was pressed
+  std::vector<WindowOutline> windowsBeforeHelp_;
+  bool helpShown_ = false;
   bool markerInData_ = false;
   bool failed_ = false;
   ScreenId lastScreen_ = ScreenId::kUnknown;
@@ -383,6 +468,13 @@ void CheckedTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf
   inner_.Show(topic, incident, load, shelf);
   // Named by their number in the topic menu. Only the non-English topic
   // allocates, when it loads.
+  soak_.AfterTopic(static_cast<int>(topic) + 1, topic == Topic::kNonEnglish && load, before);
+}
+
+void CheckedTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
+  MarkLineBlocks(topic, shelf);
+  const Soak::Before before = soak_.BeforeTopic();
+  inner_.ShowAt(topic, incident, load, shelf, at);
   soak_.AfterTopic(static_cast<int>(topic) + 1, topic == Topic::kNonEnglish && load, before);
 }
 

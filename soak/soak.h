@@ -11,6 +11,9 @@
 //   else, the menu highlights exactly one of its lines, the screen below
 //   the status line is a fresh main menu's at that line, and the line heap
 //   holds what the program allocated and nothing more;
+// - whenever Find waits: only the background and the title bar under it;
+// - after the key help (F1) has gone: the screen and the window stack as
+//   they were when F1 was pressed;
 // - after each run of the program: exit code 0, no window, the screen
 //   cleared, the line heap empty;
 // - at every key poll: the screen shows no line block a topic never
@@ -19,9 +22,10 @@
 // - nothing waits without end: the program takes the keys it polls for, and
 //   no wait moves the clock by hours.
 //
-// The keys are drawn by a seeded generator, weighted by the screen the
-// program shows so that every screen is reached; a seed gives the same run
-// again. When the keys are spent the program is led out with ESC. Sanitizer
+// The keys (and clicks and turns of the wheel, anywhere on the screen) are
+// drawn by a seeded generator, weighted by the screen the program shows so
+// that every screen is reached, Find too, where it mostly types; a seed
+// gives the same run again. When the keys are spent the program is led out with ESC. Sanitizer
 // reports and leaks are the sanitizer build's to catch.
 #pragma once
 
@@ -60,6 +64,7 @@ struct SoakReport {
   std::uint64_t programRuns = 0;
   std::uint64_t mainMenuChecks = 0;
   std::uint64_t topicChecks = 0;
+  std::uint64_t findChecks = 0;  // waits of the Find window checked
   std::uint64_t notices = 0;                         // file-not-found notices shown
   std::uint64_t clockMs = 0;                         // how far the clock moved
   std::array<std::uint64_t, kScreenCount> keysOn{};  // keys taken on each screen

@@ -17,10 +17,6 @@ namespace misadose::testing {
 namespace {
 
 constexpr milliseconds kRun{10'000};
-constexpr std::string_view kUsage =
-    "Usage: misadose [-d DIR | --data DIR]\n"
-    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
 
 TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   CapturedRun help = RunWithoutTerminal({"--help"}, kRun);

@@ -143,7 +143,7 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   ASSERT_TRUE(t.WaitFor(highlightOn(7), milliseconds(3000))) << t.Dump();
   const std::string before = belowStatusLine(t);
 
-  for (Key k : {Key::Left, Key::Right, Key::Home, Key::End, Key::PageUp, Key::PageDown, Key::F1}) t.Send(k);
+  for (Key k : {Key::Left, Key::Right}) t.Send(k);
   t.Send("a \x02\t");
   // Down moves the highlight: once it has, every key sent before it has
   // been read. Up puts it back, and the picture is as it was.

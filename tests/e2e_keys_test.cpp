@@ -40,10 +40,10 @@ struct Press {
 
 class CursorKeys : public ::testing::TestWithParam<const char*> {};
 
-// In the main menu: Down and Up in both forms move the highlight; Left,
-// Right, Home and End in both forms are read as keys (the main menu does
-// nothing with them) rather than as ESC and two characters, which would end
-// the program. A lone ESC ends it as ever.
+// In the main menu: Down and Up, Home and End in both forms move the
+// highlight; Left and Right in both forms are read as keys (the main menu
+// does nothing with them) rather than as ESC and two characters, which
+// would end the program. A lone ESC ends it as ever.
 TEST_P(CursorKeys, BothFormsMoveTheMainMenu) {
   ScratchDir dir;
   PtyOptions o;
@@ -55,8 +55,8 @@ TEST_P(CursorKeys, BothFormsMoveTheMainMenu) {
   ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return HighlightOn(s, 7); }, milliseconds(3000))) << t.Dump();
 
   const Press presses[] = {
-      {"\x1b[B", 8},  {"\x1bOB", 9},  {"\x1b[A", 8},  {"\x1bOA", 7},  {"\x1b[H", 7}, {"\x1bOH", 7},
-      {"\x1b[F", 7},  {"\x1bOF", 7},  {"\x1b[C", 7},  {"\x1bOC", 7},  {"\x1b[D", 7}, {"\x1bOD", 7},
+      {"\x1b[B", 8},  {"\x1bOB", 9},  {"\x1b[A", 8},  {"\x1bOA", 7},  {"\x1b[F", 17}, {"\x1bOH", 7},
+      {"\x1bOF", 17}, {"\x1b[H", 7},  {"\x1b[C", 7},  {"\x1bOC", 7},  {"\x1b[D", 7},  {"\x1bOD", 7},
       {"\x1bOB", 8},
   };
   for (const Press& p : presses) {

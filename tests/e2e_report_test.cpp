@@ -25,10 +25,6 @@ namespace {
 using data::Incident;
 
 constexpr milliseconds kRun{20'000};
-constexpr std::string_view kUsage =
-    "Usage: misadose [-d DIR | --data DIR]\n"
-    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -56,3 +56,90 @@ TEST(Search, AMatchInTheFoldedTextIsAtItsPlaceInTheOriginal) {
 
 }  // namespace
 }  // namespace misadose
+
+namespace misadose {
+namespace {
+
+std::string Folded(std::string_view utf8) { return search::Fold(cp437::FromUtf8(utf8).value()); }
+
+TEST(SearchQuery, EveryWordMustStandInTheTextInAnyOrder) {
+  struct Case {
+    std::string_view query, text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"leucovorin rescue", "Rescue with leucovorin, demonstration only", true},
+      {"RESCUE  leucovorin ", "Rescue with leucovorin, demonstration only", true},  // blanks and case
+      {"leucovorin rescue", "leucovorin alone", false},
+      {"mercapto", "6-mercaptopurine", true},   // inside a word
+      {"müller ñunez", "Nunez B, Muller A.", true},  // accents both ways
+      {"5-aza", "5-azacytidine", true},
+      {"", "anything", true},
+      {"   ", "anything", true},
+      {"a very long query longer than any line of the data files holds, by far", "a very long query", false},
+  };
+  for (const Case& c : cases) {
+    const search::Query q(cp437::FromUtf8(c.query).value());
+    EXPECT_EQ(q.Matches(Folded(c.text)), c.matches) << c.query << " / " << c.text;
+  }
+}
+
+TEST(SearchQuery, WordsAreFoldedAndThoseWithinOthersDropped) {
+  const search::Query q("Mel  melphalan PHALAN x");
+  ASSERT_EQ(q.Words().size(), 2u);
+  EXPECT_EQ(q.Words()[0], "melphalan");
+  EXPECT_EQ(q.Words()[1], "x");
+  EXPECT_TRUE(search::Query("").Empty());
+  EXPECT_TRUE(search::Query("  ").Empty());
+  EXPECT_EQ(search::Query("ab ab").Words().size(), 1u) << "a repeated word counts once";
+}
+
+// Typing on never finds more: a query that narrows another matches a
+// subset of what the other matches, which the Find window relies on.
+TEST(SearchQuery, AQueryThatGrewNarrowsTheOneBefore) {
+  struct Case {
+    std::string_view before, after;
+    bool narrows;
+  };
+  const Case cases[] = {
+      {"leu", "leuc", true},        {"leuc", "leuc ", true},     {"leuc ", "leuc r", true},
+      {"leuc r", "leuc re", true},  {"leuc", "leu", false},      {"ab", "xab", true},
+      {"ab cd", "cd", false},       {"ab cd", "cd ab", true},   {"", "a", true},  // the empty query matches all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(search::Query(c.after).Narrows(search::Query(c.before)), c.narrows) << c.before << " -> " << c.after;
+  }
+  // And the subset holds on texts: whatever the longer query matches, the
+  // shorter one matches.
+  const std::string_view texts[] = {"leucovorin rescue", "rescue", "leuc", "cd ab", "xab", "abcd"};
+  for (const Case& c : cases) {
+    if (!c.narrows) continue;
+    for (std::string_view t : texts) {
+      if (search::Query(c.after).Matches(search::Fold(t))) {
+        EXPECT_TRUE(search::Query(c.before).Matches(search::Fold(t))) << c.before << " -> " << c.after << ": " << t;
+      }
+    }
+  }
+}
+
+TEST(SearchQuery, WordsFoundOnlyInsideWordsAreCounted) {
+  struct Case {
+    std::string_view query, text;
+    int inside;
+  };
+  const Case cases[] = {
+      {"mel", "melphalan", 0},
+      {"mel", "camel", 1},
+      {"mel", "camel melphalan", 0},  // one occurrence at a word's start is enough
+      {"phal mel", "melphalan", 1},
+      {"-aza", "5-azacytidine", 0},   // a word that starts with a sign
+      {"aza", "5-azacytidine", 0},
+      {"cyt", "5-azacytidine", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(search::Query(c.query).WordsInside(search::Fold(c.text)), c.inside) << c.query << " / " << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace misadose

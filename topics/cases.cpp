@@ -5,6 +5,7 @@
 #include "records/cases.h"
 #include "records/layout.h"
 #include "text/codepage437.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/topics.h"
 
@@ -15,13 +16,13 @@ namespace {
 // The case window shows ten of the sixteen lines; the comments window
 // below it grows with the number of comment lines.
 constexpr Rect kCaseWindow{5, 0, 16, kCols - 1};
-constexpr int kViewRows = kCaseWindow.Height() - 2;
+static_assert(kCaseWindow.Height() - 2 == 10);
 constexpr Rect CommentsWindow(int comments) { return Rect{17, 0, 17 + 1 + comments, kCols - 1}; }
 constexpr auto kCaseTitle = "Case characteristics══════════Cursor keys scroll══════════ESC returns"_cp;
 
 }  // namespace
 
-void CasesTopic(Ui& ui, const DataFiles& files, int incident) {
+void CasesTopic(Ui& ui, const DataFiles& files, int incident, std::optional<TopicPlace> at) {
   // Everything starts empty: after a missing file the windows open with
   // empty lines and no comments, showing nothing that was never read.
   const std::optional<CaseRecord> record = ReadCases(files, incident);
@@ -29,28 +30,40 @@ void CasesTopic(Ui& ui, const DataFiles& files, int incident) {
   const CaseRecord shown = record.value_or(CaseRecord{});
   const CaseLines lines = record ? BuildCaseLines(*record) : CaseLines{};
 
+  // Opened at a line (from Find): that line of the case window or that
+  // comment is highlighted, the case line scrolled into view.
+  const int focusLine = at && at->in == TopicPlace::In::kLines ? at->line : -1;
+  const int focusComment = at && at->in == TopicPlace::In::kComments ? at->line : -1;
+  const auto attrOf = [](int i, int focus) { return i == focus ? kAttrSelected : kAttrNormal; };
+
   ScopedWindow caseWindow(ui.windows, kCaseWindow, true, kCaseTitle);
-  for (int row = 0; row < kViewRows; ++row) ui.screen.PutString(lines[row], row, 0, kAttrNormal);
+  ScrollView view(ui.screen.Window(), 0, 0, kCaseLineCount - 1);
+  if (focusLine >= 0) view.StartAt(focusLine);
+  const auto put = [&](int line, int row) { ui.screen.PutString(lines[line], row, 0, attrOf(line, focusLine)); };
+  view.Fill(put);
   ScopedWindow comments(ui.windows, CommentsWindow(shown.commentCount), true, "Comments");
-  for (int j = 0; j < shown.commentCount; ++j) ui.screen.PutString(shown.comments[j], j, 1, kAttrNormal);
+  for (int j = 0; j < shown.commentCount; ++j) ui.screen.PutString(shown.comments[j], j, 1, attrOf(j, focusComment));
   ui.windows.SelectWindow(caseWindow.handle(), true);
 
-  ScrollView view(ui.screen.Window(), 0, 0, kCaseLineCount - 1);
-  const auto put = [&](int line, int row) { ui.screen.PutString(lines[line], row, 0, kAttrNormal); };
-  RunModal(ui, [&](KeyStroke key) {
-    switch (key.Code()) {
-      case KeyUp:
-        view.Up(ui.screen, put);
-        return Step::kStay;
-      case KeyDown:
-        view.Down(ui.screen, put);
-        return Step::kStay;
-      case KeyEsc:
-        return Step::kDone;
-      default:
-        return Step::kStay;
-    }
-  });
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const KeyStroke key = KeyOf(in, kCaseWindow);
+        switch (key.Code()) {
+          case KeyUp:
+            view.Up(ui.screen, put);
+            return Step::kStay;
+          case KeyDown:
+            view.Down(ui.screen, put);
+            return Step::kStay;
+          case KeyEsc:
+            return Step::kDone;
+          default:
+            view.Jump(ui.screen, key, put);
+            return Step::kStay;
+        }
+      },
+      help::kScrolledList);
 }
 
 }  // namespace misadose

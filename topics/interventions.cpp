@@ -10,6 +10,7 @@
 #include "records/interventions.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
@@ -27,6 +28,11 @@ constexpr std::string_view kHelp = "Press [Enter] to view the reported therapies
 constexpr int kMarksRow = 1;
 constexpr int kUpMarkCol = 16;
 constexpr int kDownMarkCol = 20;
+// The selector shows one indication; PgUp and PgDn move ten.
+constexpr int kSelectorPage = 10;
+// The row of the selector's one line.
+constexpr Rect kSelectorLine{kSelectorWindow.top + 1, kSelectorWindow.left + 1, kSelectorWindow.top + 1,
+                             kSelectorWindow.right - 1};
 
 class InterventionsScreen {
  public:
@@ -34,39 +40,52 @@ class InterventionsScreen {
       : ui_(ui),
         table_(table),
         count_(std::clamp(table.count, 0, table.indications.size())),
-        pick_(count_, 0, PickList::Ends::kStop) {}
+        pick_(count_, 0, PickList::Ends::kStop, kSelectorPage) {}
 
-  void Run() {
+  void Run(std::optional<TopicPlace> at) {
     ScopedWindow main(ui_.windows, kMainWindow, true, kMainTitle);
+    // Opened at an indication, or at one of its therapy lines (whose chart
+    // then shows first, as after Enter).
+    const bool atIndication = at && (at->in == TopicPlace::In::kIndication || at->in == TopicPlace::In::kTherapy) &&
+                              pick_.Select(at->part);
     OpenSelector();
-    RunModal(ui_, [&](KeyStroke key) {
-      switch (key.Code()) {
-        case KeyEnter:
-          if (count_ > 0) {
-            selector_.Remove();
-            help_.Remove();
-            ZoomIndicationTitle(ui_, table_.indications[pick_.Selected()]);
-            ShowTherapyChart(ui_, table_.lines, table_.ranges[pick_.Selected()]);
-            OpenSelector();
+    if (atIndication && at->in == TopicPlace::In::kTherapy) ShowChart(at->line);
+    RunModal(
+        ui_,
+        [&](const Input& in) {
+          const KeyStroke key = ClickedRow(in, kSelectorLine) ? KeyStroke(keys::kEnter) : KeyOf(in, kSelectorWindow);
+          switch (key.Code()) {
+            case KeyEnter:
+              if (count_ > 0) ShowChart(-1);
+              return Step::kStay;
+            case KeyEsc:
+              selector_.Remove();
+              help_.Remove();
+              return Step::kDone;
+            default:
+              if (pick_.Move(key)) {
+                ui_.screen.SetWindowCursor(0, 0);
+                ui_.screen.ClearEol();
+                PutIndication();
+                DrawMarks();
+              }
+              return Step::kStay;
           }
-          return Step::kStay;
-        case KeyEsc:
-          selector_.Remove();
-          help_.Remove();
-          return Step::kDone;
-        default:
-          if (pick_.Move(key)) {
-            ui_.screen.SetWindowCursor(0, 0);
-            ui_.screen.ClearEol();
-            PutIndication();
-            DrawMarks();
-          }
-          return Step::kStay;
-      }
-    });
+        },
+        help::kIndications);
   }
 
  private:
+  // The chart of the indication chosen, with `focus` (a therapy line, or
+  // -1) highlighted; then the selector again.
+  void ShowChart(int focus) {
+    selector_.Remove();
+    help_.Remove();
+    ZoomIndicationTitle(ui_, table_.indications[pick_.Selected()]);
+    ShowTherapyChart(ui_, table_.lines, table_.ranges[pick_.Selected()], focus);
+    OpenSelector();
+  }
+
   void OpenSelector() {
     if (count_ > 0) {
       help_ = ScopedWindow(ui_.windows, kHelpWindow, true);
@@ -92,9 +111,10 @@ class InterventionsScreen {
 
 }  // namespace
 
-void InterventionsTopic(Ui& ui, const DataFiles& files, int incident, bool load, InterventionTable& table) {
+void InterventionsTopic(Ui& ui, const DataFiles& files, int incident, bool load, InterventionTable& table,
+                        std::optional<TopicPlace> at) {
   if (load) ShowMissingFiles(ui, ReadInterventions(files, incident, table));
-  InterventionsScreen(ui, table).Run();
+  InterventionsScreen(ui, table).Run(at);
 }
 
 }  // namespace misadose

@@ -11,6 +11,7 @@
 #include "frontmatter/effects.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
@@ -61,16 +62,44 @@ class ManagementScreen {
         menuLines_(std::clamp(table.MenuLines(), 0, kManagementMenuLinesMax)),
         pick_((menuLines_ + 1) / 2, 0, PickList::Ends::kStop) {}
 
-  void Run() {
+  void Run(std::optional<TopicPlace> at) {
     ScopedWindow main(ui_.windows, kMainWindow, true, EscTitle("Suggested management"));
+    // Opened at a menu line, its measure is highlighted; at a line of a
+    // measure's text, that text shows with the line highlighted.
+    if (at && at->in == TopicPlace::In::kMenu) pick_.Select(at->line / 2);
+    const bool atText = at && at->in == TopicPlace::In::kSection && menuLines_ > 0 && pick_.Select(at->part - 1);
+    if (atText) {
+      focusSection_ = at->part;
+      focusLine_ = at->line;
+    }
     OpenMenuWindows();
-    RunModal(ui_, [&](KeyStroke key) { return viewing_ ? OnTextKey(key) : OnMenuKey(key); });
+    if (atText) ShowSection();
+    RunModal(ui_, [&](const Input& in) {
+      // The key help is the menu's or the text's, whichever shows.
+      if (in.IsKey() && IsFunctionKey(in.key, 1)) {
+        ShowKeyHelp(ui_, viewing_ ? KeyHelp(help::kMeasureText) : KeyHelp(help::kMeasures));
+        return Step::kStay;
+      }
+      return viewing_ ? OnTextKey(in) : OnMenuKey(in);
+    });
     menu_.Remove();
     help_.Remove();
   }
 
  private:
-  Step OnMenuKey(KeyStroke key) {
+  Step OnMenuKey(const Input& in) {
+    // A click on a measure (its row or the one below) chooses it.
+    const Rect menu = MenuWindow(menuLines_);
+    const Rect lines{menu.top + 1, menu.left + 1, menu.bottom - 1, menu.right - 1};
+    if (const std::optional<int> row = ClickedRow(in, lines)) {
+      const int from = pick_.Selected();
+      if (!pick_.Select(*row / 2)) return Step::kStay;
+      Highlight(from, kAttrNormal);
+      Highlight(pick_.Selected(), kAttrSelected);
+      ShowSection();
+      return Step::kStay;
+    }
+    const KeyStroke key = KeyOf(in, menu);
     const int from = pick_.Selected();
     if (pick_.Move(key)) {
       Highlight(from, kAttrNormal);
@@ -88,7 +117,8 @@ class ManagementScreen {
     }
   }
 
-  Step OnTextKey(KeyStroke key) {
+  Step OnTextKey(const Input& in) {
+    const KeyStroke key = KeyOf(in, kMainWindow);
     const auto put = std::bind_front(&ManagementScreen::PutLine, this);
     switch (key.Code()) {
       case KeyUp:
@@ -101,6 +131,7 @@ class ManagementScreen {
         BackToMenu();
         break;
       default:
+        if (view_.Jump(ui_.screen, key, put) && SectionLength() > kViewLines) DrawMarks();
         break;
     }
     return Step::kStay;
@@ -110,7 +141,10 @@ class ManagementScreen {
   // holds it whatever the table says.
   int Section() const { return pick_.Selected() + 1; }
   int SectionLength() const { return std::clamp(table_.counts[Section()], 0, kManagementSectionLines); }
-  void PutLine(int k, int row) { ui_.screen.PutString(*table_.texts[Section()][k], row, 1, kAttrNormal); }
+  void PutLine(int k, int row) {
+    const bool focus = Section() == focusSection_ && k == focusLine_;
+    ui_.screen.PutString(*table_.texts[Section()][k], row, 1, focus ? kAttrSelected : kAttrNormal);
+  }
 
   // Measure i of the menu: its line 2i, on window row 2i.
   void Highlight(int i, std::uint8_t attr) {
@@ -131,6 +165,7 @@ class ManagementScreen {
     help_.Remove();
     HeadingEffect(ui_, table_.menu[2 * pick_.Selected()], MenuWindow(menuLines_).bottom);
     view_ = ScrollView(kTextArea, kTextRow, 0, SectionLength() - 1);
+    if (Section() == focusSection_) view_.StartAt(focusLine_);
     if (SectionLength() > kViewLines) {
       ui_.screen.PutString(kScrollHint, kScrollHintRow, kScrollHintCol, kAttrNormal);
       DrawMarks();
@@ -155,6 +190,7 @@ class ManagementScreen {
   PickList pick_;  // the highlighted measure
   bool viewing_ = false;
   ScrollView view_;  // the text of the section shown
+  int focusSection_ = -1, focusLine_ = -1;  // the line the topic opened at
   ScopedWindow help_, menu_;
 };
 
@@ -166,9 +202,10 @@ void ShowMenuColumns(Ui& ui, int count, const ManagementTable& table) {
   for (int line = 1; line < count; line += 2) ui.screen.PutString(table.menu[line], line - 1, kWhenCol, kAttrNormal);
 }
 
-void ManagementTopic(Ui& ui, const DataFiles& files, int incident, bool load, ManagementTable& table) {
+void ManagementTopic(Ui& ui, const DataFiles& files, int incident, bool load, ManagementTable& table,
+                     std::optional<TopicPlace> at) {
   if (load) ShowMissingFiles(ui, ReadManagement(files, incident, table));
-  ManagementScreen(ui, table).Run();
+  ManagementScreen(ui, table).Run(at);
 }
 
 }  // namespace misadose

@@ -3,12 +3,14 @@
 // abstract, where there is one, in a window below.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "console/modal.h"
 #include "console/pick_list.h"
 #include "console/scroll_view.h"
 #include "records/non_english.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
@@ -40,26 +42,58 @@ constexpr int kUpMarkCol = 51;
 
 constexpr std::string_view kNoMark = " ";
 
+// One reference shows at a time; PgUp and PgDn move ten.
+constexpr int kReferencePage = 10;
+// The rows of the citation, which a click opens the abstract from.
+constexpr Rect kCitationRows{kListWindow.top + 1, kListWindow.left + 1, kListWindow.top + kCitationLines,
+                             kListWindow.right - 1};
+
 class NonEnglishScreen {
  public:
   NonEnglishScreen(Ui& ui, const NonEnglishList& list)
-      : ui_(ui), list_(list), pick_(kNonEnglishReferences, 0, PickList::Ends::kStop) {}
+      : ui_(ui), list_(list), pick_(kNonEnglishReferences, 0, PickList::Ends::kStop, kReferencePage) {}
 
-  void Run() {
-    ShowIntroduction();
+  void Run(std::optional<TopicPlace> at) {
+    // Opened at a line of a citation or an abstract, the introduction is
+    // passed over and that reference shows, with the line highlighted.
+    const bool atReference = at && (at->in == TopicPlace::In::kCitation || at->in == TopicPlace::In::kAbstract) &&
+                             pick_.Select(at->part);
+    if (atReference) focus_ = *at;
+    if (!atReference) ShowIntroduction();
     ScopedWindow listWindow(ui_.windows, kListWindow, true, EscTitle("Nonenglish references"));
     ui_.screen.PutString("Cursor keys scroll.", kListFooterRow, 5, kAttrNormal);
+    // The prompt as it stands for the first reference; after a move it
+    // follows the reference shown.
     ui_.screen.PutString(kPrompt, kListFooterRow, kPromptCol, kAttrNormal);
+    if (atReference && Current() != 0) {
+      ui_.screen.PutString(AbstractLength() > 0 ? kPrompt : kNoPrompt, kListFooterRow, kPromptCol, kAttrNormal);
+    }
     ShowCitation();
     DrawReferenceMarks();
-    RunModal(ui_, [&](KeyStroke key) { return abstract_.IsOpen() ? OnAbstractKey(key) : OnListKey(key); });
+    if (atReference && at->in == TopicPlace::In::kAbstract && AbstractLength() > 0) OpenAbstract();
+    RunModal(ui_, [&](const Input& in) {
+      // The key help is the list's or the abstract's, whichever is in use.
+      if (in.IsKey() && IsFunctionKey(in.key, 1)) {
+        ShowKeyHelp(ui_, abstract_.IsOpen() ? KeyHelp(help::kAbstract) : KeyHelp(help::kNonEnglishList));
+        return Step::kStay;
+      }
+      return abstract_.IsOpen() ? OnAbstractKey(KeyOf(in, kAbstractWindow))
+                                : OnListKey(ClickedRow(in, kCitationRows) ? KeyStroke(keys::kEnter)
+                                                                          : KeyOf(in, kListWindow));
+    });
   }
 
  private:
   int Current() const { return pick_.Selected(); }
   int AbstractLength() const { return std::clamp(list_.abstractLines[Current()], 0, kAbstractLinesMax); }
+  // Whether line k of the citation or the abstract shown is the one the
+  // topic opened at.
+  bool IsFocus(TopicPlace::In in, int k) const {
+    return focus_ && focus_->in == in && focus_->part == Current() && focus_->line == k;
+  }
   void PutAbstractLine(int k, int row) {
-    ui_.screen.PutString(*list_.abstracts[Current()][k], row, 1, kAttrNormal);
+    ui_.screen.PutString(*list_.abstracts[Current()][k], row, 1,
+                         IsFocus(TopicPlace::In::kAbstract, k) ? kAttrSelected : kAttrNormal);
   }
 
   Step OnListKey(KeyStroke key) {
@@ -97,6 +131,7 @@ class NonEnglishScreen {
         abstract_.Remove();
         break;
       default:
+        if (view_.Jump(ui_.screen, key, put) && AbstractLength() > kAbstractViewLines) DrawAbstractMarks();
         break;
     }
     return Step::kStay;
@@ -111,7 +146,10 @@ class NonEnglishScreen {
   }
 
   void ShowCitation() {
-    for (int k = 0; k < kCitationLines; ++k) ui_.screen.PutString(list_.citations[Current()][k], k, 1, kAttrNormal);
+    for (int k = 0; k < kCitationLines; ++k) {
+      ui_.screen.PutString(list_.citations[Current()][k], k, 1,
+                           IsFocus(TopicPlace::In::kCitation, k) ? kAttrSelected : kAttrNormal);
+    }
   }
 
   void DrawReferenceMarks() {
@@ -126,6 +164,7 @@ class NonEnglishScreen {
   void OpenAbstract() {
     abstract_ = ScopedWindow(ui_.windows, kAbstractWindow, true);
     view_ = ScrollView(kAbstractArea, 1, 0, AbstractLength() - 1);
+    if (focus_ && focus_->in == TopicPlace::In::kAbstract && focus_->part == Current()) view_.StartAt(focus_->line);
     if (AbstractLength() > kAbstractViewLines) {
       ui_.screen.PutString("Cursor keys scroll.", kAbstractFooterRow, 30, kAttrNormal);
       DrawAbstractMarks();
@@ -138,13 +177,15 @@ class NonEnglishScreen {
   PickList pick_;  // the reference shown
   ScrollView view_;  // the abstract shown
   ScopedWindow abstract_;
+  std::optional<TopicPlace> focus_;  // the line the topic opened at
 };
 
 }  // namespace
 
-void NonEnglishTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, bool load, NonEnglishList& list) {
+void NonEnglishTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, bool load, NonEnglishList& list,
+                     std::optional<TopicPlace> at) {
   if (load) ShowMissingFiles(ui, ReadNonEnglish(files, heap, list));
-  NonEnglishScreen(ui, list).Run();
+  NonEnglishScreen(ui, list).Run(at);
 }
 
 }  // namespace misadose

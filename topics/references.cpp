@@ -3,6 +3,7 @@
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "records/references.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
@@ -24,33 +25,42 @@ static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace
 
-void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list) {
+void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list, std::optional<TopicPlace> at) {
   if (load) ShowMissingFiles(ui, ReadReferences(files, list));
 
   ScopedWindow window(ui.windows, kWindow, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
   ScrollView view(kListArea, 1, 0, kLinesShown - 1);
-  const auto put = [&](int line, int row) { ui.screen.PutString(list.lines[line], row, 1, kAttrNormal); };
+  const int focus = at && at->in == TopicPlace::In::kLines ? at->line : -1;
+  if (focus >= 0) view.StartAt(focus);
+  const auto put = [&](int line, int row) {
+    ui.screen.PutString(list.lines[line], row, 1, line == focus ? kAttrSelected : kAttrNormal);
+  };
   view.Fill(put);
   const auto marks = [&] {
     DrawScrollMarks(ui.screen, kFooterRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
   };
   marks();
 
-  RunModal(ui, [&](KeyStroke key) {
-    switch (key.Code()) {
-      case KeyUp:
-        if (view.Up(ui.screen, put)) marks();
-        return Step::kStay;
-      case KeyDown:
-        if (view.Down(ui.screen, put)) marks();
-        return Step::kStay;
-      case KeyEsc:
-        return Step::kDone;
-      default:
-        return Step::kStay;
-    }
-  });
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const KeyStroke key = KeyOf(in, kWindow);
+        switch (key.Code()) {
+          case KeyUp:
+            if (view.Up(ui.screen, put)) marks();
+            return Step::kStay;
+          case KeyDown:
+            if (view.Down(ui.screen, put)) marks();
+            return Step::kStay;
+          case KeyEsc:
+            return Step::kDone;
+          default:
+            if (view.Jump(ui.screen, key, put)) marks();
+            return Step::kStay;
+        }
+      },
+      help::kScrolledList);
 }
 
 }  // namespace misadose

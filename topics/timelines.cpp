@@ -6,6 +6,7 @@
 #include "records/layout.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "topics/key_help.h"
 
 namespace misadose {
 
@@ -39,7 +40,7 @@ void BuildTimeScale(std::span<char> scale) {
   TrimRight(scale);
 }
 
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range) {
+void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int focus) {
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
   ui.screen.PutString(kHeading, kHeadingRow, kScaleCol, kAttrNormal);
@@ -49,7 +50,10 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range) {
   const Rect window = ui.screen.Window();
   ScrollView view(Rect{window.top + kFirstLineRow, window.left, window.top + kLastLineRow, window.right},
                   kFirstLineRow, range.first, range.last);
-  const auto put = [&](int line, int row) { ui.screen.PutString(*lines[line], row, 0, kAttrNormal); };
+  if (focus >= range.first && focus <= range.last) view.StartAt(focus);
+  const auto put = [&](int line, int row) {
+    ui.screen.PutString(*lines[line], row, 0, line == focus ? kAttrSelected : kAttrNormal);
+  };
   view.Fill(put);
 
   const int count = range.last - range.first + 1;
@@ -59,24 +63,31 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range) {
     }
   };
   marks();
-  RunModal(ui, [&](KeyStroke key) {
-    switch (key.Code()) {
-      case KeyUp:
-        view.Up(ui.screen, put);
-        break;
-      case KeyDown:
-        view.Down(ui.screen, put);
-        break;
-      case KeyEsc:
-        ui.screen.SetWindowCursor(0, 0);
-        ui.screen.ClearEow();
-        return Step::kDone;
-      default:
-        break;
-    }
-    marks();
-    return Step::kStay;
-  });
+  // The wheel scrolls over the chart's window, the frame included.
+  const Rect outer{window.top - 1, window.left - 1, window.bottom + 1, window.right + 1};
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const KeyStroke key = KeyOf(in, outer);
+        switch (key.Code()) {
+          case KeyUp:
+            view.Up(ui.screen, put);
+            break;
+          case KeyDown:
+            view.Down(ui.screen, put);
+            break;
+          case KeyEsc:
+            ui.screen.SetWindowCursor(0, 0);
+            ui.screen.ClearEow();
+            return Step::kDone;
+          default:
+            if (!view.Jump(ui.screen, key, put)) return Step::kStay;
+            break;
+        }
+        marks();
+        return Step::kStay;
+      },
+      help::kTherapyChart);
 }
 
 void ZoomIndicationTitle(Ui& ui, const IndicationName& name) {

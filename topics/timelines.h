@@ -19,8 +19,9 @@ void BuildTimeScale(std::span<char> scale);
 
 // Shows lines range.first..range.last of `lines` under the time scale in
 // the current window, twelve at a time, scrolled by the cursor keys;
-// returns on ESC with the window's interior blank.
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range);
+// returns on ESC with the window's interior blank. With `focus` (a line of
+// the range) the chart opens with that line in view and highlighted.
+void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int focus = -1);
 
 // Three frames moving up and left in the current window, then the name in a
 // small box at its top left: rows 0 to 3, columns 2 to length + 5.

@@ -9,6 +9,7 @@
 #include "records/toxicities.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "topics/key_help.h"
 #include "topics/not_found.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
@@ -39,7 +40,8 @@ constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1,
 
 }  // namespace
 
-void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, ToxicityList& list) {
+void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, ToxicityList& list,
+                     std::optional<TopicPlace> at) {
   // A missing file leaves the list empty: no line is shown that was not
   // read, now or on the later visits for this incident.
   if (load) ShowMissingFiles(ui, ReadToxicities(files, incident, list));
@@ -50,24 +52,33 @@ void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, To
   ui.screen.PutString(kHeading, 0, 0, kAttrNormal);
   ui.screen.PutString(scale, kScaleRow, kScaleCol, kAttrBright);
   ScrollView view(kListArea, kFirstListRow, 0, std::min(list.count, list.lines.size()) - 1);
-  const auto put = [&](int line, int row) { ui.screen.PutString(*list.lines[line], row, kListCol, kAttrNormal); };
+  const int focus = at && at->in == TopicPlace::In::kLines ? at->line : -1;
+  if (focus >= 0) view.StartAt(focus);
+  const auto put = [&](int line, int row) {
+    ui.screen.PutString(*list.lines[line], row, kListCol, line == focus ? kAttrSelected : kAttrNormal);
+  };
   view.Fill(put);
   ui.screen.PutString(kLegend, kLegendRow, 0, kAttrBright);
 
-  RunModal(ui, [&](KeyStroke key) {
-    switch (key.Code()) {
-      case KeyUp:
-        view.Up(ui.screen, put);
-        return Step::kStay;
-      case KeyDown:
-        view.Down(ui.screen, put);
-        return Step::kStay;
-      case KeyEsc:
-        return Step::kDone;
-      default:
-        return Step::kStay;
-    }
-  });
+  RunModal(
+      ui,
+      [&](const Input& in) {
+        const KeyStroke key = KeyOf(in, kWindow);
+        switch (key.Code()) {
+          case KeyUp:
+            view.Up(ui.screen, put);
+            return Step::kStay;
+          case KeyDown:
+            view.Down(ui.screen, put);
+            return Step::kStay;
+          case KeyEsc:
+            return Step::kDone;
+          default:
+            view.Jump(ui.screen, key, put);
+            return Step::kStay;
+        }
+      },
+      help::kScrolledList);
 }
 
 }  // namespace misadose

@@ -20,6 +20,13 @@ namespace misadose::testing {
 
 inline constexpr milliseconds kScreenWait{5000};
 
+// The usage lines the program prints with its help and after a usage error,
+// as a user reads them.
+inline constexpr std::string_view kUsage =
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
+    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
+    "       misadose -h | --help | --version\n";
+
 // The folder the sample data set is built into, and that data set as read
 // from its source.
 std::string SampleDataDir();

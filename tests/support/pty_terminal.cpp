@@ -266,6 +266,7 @@ struct PtyTerminal::Emulator {
   VTermScreenCallbacks callbacks{};
   bool cursorVisible = true;
   bool altScreen = false;
+
   std::string answers;  // bytes the emulator wants sent to the program
   RepeatExpander expander;
   std::string expanded;
@@ -412,8 +413,26 @@ void PtyTerminal::Send(Key key) {
     case Key::Enter: k = VTERM_KEY_ENTER; break;
     case Key::Esc: k = VTERM_KEY_ESCAPE; break;
     case Key::F1: k = static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)); break;
+    case Key::F3: k = static_cast<VTermKey>(VTERM_KEY_FUNCTION(3)); break;
   }
   vterm_keyboard_key(emulator_->vt, k, VTERM_MOD_NONE);
+  FlushEmulatorAnswers();
+}
+
+// libvterm (0.1.4) reports the mouse even when the program never asked for
+// it, as no terminal does: the harness sends nothing then.
+void PtyTerminal::Click(int row, int col) {
+  if (!MouseReported()) return;
+  vterm_mouse_move(emulator_->vt, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(emulator_->vt, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(emulator_->vt, 1, false, VTERM_MOD_NONE);
+  FlushEmulatorAnswers();
+}
+
+void PtyTerminal::Wheel(int row, int col, bool up) {
+  if (!MouseReported()) return;
+  vterm_mouse_move(emulator_->vt, row, col, VTERM_MOD_NONE);
+  vterm_mouse_button(emulator_->vt, up ? 4 : 5, true, VTERM_MOD_NONE);
   FlushEmulatorAnswers();
 }
 
@@ -596,6 +615,21 @@ CellStyle PtyTerminal::StyleAt(int row, int col) const {
 
 bool PtyTerminal::CursorVisible() const { return emulator_->cursorVisible; }
 bool PtyTerminal::AltScreen() const { return emulator_->altScreen; }
+// Read from what the program wrote, as libvterm 0.1.4 takes only the first
+// mode of a DECSET or DECRST with several (curses sends "ESC [ ? 1006 ;
+// 1000 h").
+bool PtyTerminal::MouseReported() const {
+  bool on = false;
+  for (std::size_t at = raw_.find("\x1b[?"); at != std::string::npos; at = raw_.find("\x1b[?", at + 3)) {
+    const std::size_t end = raw_.find_first_not_of("0123456789;", at + 3);
+    if (end == std::string::npos || (raw_[end] != 'h' && raw_[end] != 'l')) continue;
+    const std::string modes = ";" + raw_.substr(at + 3, end - at - 3) + ";";
+    for (const char* mode : {";1000;", ";1002;", ";1003;"}) {
+      if (modes.find(mode) != std::string::npos) on = raw_[end] == 'h';
+    }
+  }
+  return on;
+}
 
 std::size_t PtyTerminal::UnreadInput() const {
   int n = 0;

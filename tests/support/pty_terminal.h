@@ -86,7 +86,7 @@ struct CellStyle {
 
 // Keys that the emulator turns into bytes the way a terminal would, in
 // whatever cursor-key mode the program has set.
-enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc, F1 };
+enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc, F1, F3 };
 
 inline constexpr std::string_view kCtrlC = "\x03";
 inline constexpr std::string_view kCtrlZ = "\x1a";
@@ -107,6 +107,12 @@ class PtyTerminal {
   // --- Input ---
   void Send(std::string_view bytes);
   void Send(Key key);
+  // The mouse as the emulator reports it, in the form and for the events
+  // the program asked for (nothing, if it asked for none): the first
+  // button pressed and released on a cell (row and column from 0), or one
+  // notch of the wheel there.
+  void Click(int row, int col);
+  void Wheel(int row, int col, bool up);
   // A new window size: the pty's (the program gets SIGWINCH) and the
   // emulator's.
   void Resize(int rows, int cols);
@@ -153,6 +159,8 @@ class PtyTerminal {
   // Terminal properties as the program last set them.
   bool CursorVisible() const;
   bool AltScreen() const;
+  // Whether the program has asked the terminal to report the mouse.
+  bool MouseReported() const;
 
   // --- The terminal device ---
   // The pty's current modes (readable after the child has ended too).

@@ -1,0 +1,248 @@
+#include "find/find_window.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "console/modal.h"
+#include "console/scroll_view.h"
+#include "console/windows.h"
+#include "text/codepage437.h"
+#include "text/fields.h"
+
+namespace misadose {
+
+namespace {
+
+// The window covers everything below the title bar; its rows, from the
+// top of its inside: the query, the count, a blank row, the matches, the
+// marks and the keys.
+constexpr Rect kWindow{4, 0, kRows - 1, kCols - 1};
+constexpr int kQueryRow = 0;
+constexpr int kCountRow = 1;
+constexpr int kFirstListRow = 3;
+constexpr int kRowsPerResult = 2;
+constexpr int kMarksRow = kFirstListRow + FindWindow::kVisible * kRowsPerResult;
+constexpr int kKeysRow = kMarksRow + 1;
+static_assert(kWindow.top + 1 + kKeysRow == kWindow.bottom - 1);
+constexpr int kWidth = kWindow.Width() - 2;
+// The list on the screen, which the wheel scrolls and a click chooses in.
+constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1, kWindow.top + kMarksRow,
+                         kWindow.right - 1};
+
+// A match's rows: what matched from column 1, where it leads from column 3.
+constexpr int kHeadCol = 1;
+constexpr int kDetailCol = 3;
+constexpr int kBarWidth = kWidth - 2;
+constexpr int kUpMarkCol = 36;
+constexpr int kDownMarkCol = 40;
+
+constexpr std::string_view kPrompt = "Find: ";
+constexpr std::string_view kHint = "Type a drug, a class, a kind of incident, or words of the texts.";
+constexpr std::string_view kNoMatch = "No match";
+constexpr std::string_view kKeys = "Up Down PgUp PgDn Home End move   Enter opens   ESC returns   F1 keys";
+static_assert(kHint.size() <= kWidth && kKeys.size() <= kWidth);
+constexpr auto kDash = " ─ "_cp;
+constexpr char kCursorMark = '_';
+
+constexpr std::array<std::string_view, 7> kHelp = {
+    "Letters etc.  the words to find, in any order",
+    "Backspace     takes back the last character",
+    "Up, Down      move the highlight (so does the wheel)",
+    "PgUp, PgDn    seven matches back or on",
+    "Home, End     the first or the last match",
+    "Enter         opens the match (or a click on it)",
+    "ESC           back to where Find was opened",
+};
+
+std::string Heading(const FindIndex& index, int i) {
+  const FindEntry& e = index.Entry(i);
+  std::string head(index.Text(i));
+  if (e.kind == FindEntry::Kind::kAgent || e.kind == FindEntry::Kind::kKind) {
+    head += kDash.view();
+    head += DrugClasses()[static_cast<std::size_t>(e.drugClass)].name;
+  } else if (e.kind == FindEntry::Kind::kText) {
+    head.clear();
+    if (e.incident > 0) {
+      head = IncidentTitle(e.incident);
+      head += kDash.view();
+    }
+    head += TopicName(e.topic);
+  }
+  return head;
+}
+
+}  // namespace
+
+FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {}
+
+const FindIndex& FindWindow::Index() {
+  if (!index_) {
+    index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+    search_ = std::make_unique<FindSearch>(*index_);
+  }
+  return *index_;
+}
+
+void FindWindow::Clear() {
+  query_.clear();
+  if (search_) Requery();
+}
+
+void FindWindow::Requery() {
+  search_->Set(query_);
+  pick_ = PickList(static_cast<int>(search_->Results().size()), 0, PickList::Ends::kStop, kVisible);
+  top_ = 0;
+}
+
+void FindWindow::Type(char c) {
+  if (static_cast<int>(query_.size()) >= kMaxQuery) return;
+  query_.push_back(c);
+  Requery();
+}
+
+void FindWindow::Erase() {
+  if (query_.empty()) return;
+  query_.pop_back();
+  Requery();
+}
+
+void FindWindow::DrawQuery() {
+  ui_.screen.SetWindowCursor(kQueryRow, 0);
+  ui_.screen.ClearEol();
+  ui_.screen.PutString(kPrompt, kQueryRow, kHeadCol, kAttrNormal);
+  const int at = kHeadCol + static_cast<int>(kPrompt.size());
+  ui_.screen.PutString(query_, kQueryRow, at, kAttrBright);
+  ui_.screen.PutString(std::string_view(&kCursorMark, 1), kQueryRow, at + static_cast<int>(query_.size()), kAttrBright);
+
+  ui_.screen.SetWindowCursor(kCountRow, 0);
+  ui_.screen.ClearEol();
+  const std::size_t n = search_->Results().size();
+  if (search_->Query().Empty()) {
+    ui_.screen.PutString(kHint, kCountRow, kHeadCol, kAttrNormal);
+  } else if (n == 0) {
+    ui_.screen.PutString(kNoMatch, kCountRow, kHeadCol, kAttrBright);
+  } else {
+    ui_.screen.PutString(std::to_string(n) + (n == 1 ? " match" : " matches"), kCountRow, kHeadCol, kAttrNormal);
+  }
+}
+
+void FindWindow::DrawResult(int result, int row, bool selected) {
+  const FindIndex& index = *index_;
+  const int i = search_->Results()[static_cast<std::size_t>(result)];
+  const FindEntry& e = index.Entry(i);
+  const std::uint8_t base = selected ? kAttrSelected : kAttrNormal;
+  const std::string blank(static_cast<std::size_t>(kBarWidth), ' ');
+
+  // The text where the words were found: the name on the first row, a
+  // line on the second; it starts where the first word found is in view.
+  const bool nameMatched = e.IsName();
+  const std::string head = Heading(index, i);
+  const std::string_view text = index.Text(i);
+  const std::string_view folded = index.Folded(i);
+  const int matchRow = nameMatched ? row : row + 1;
+  const int matchCol = nameMatched ? kHeadCol : kDetailCol;
+  const int width = kBarWidth - (matchCol - kHeadCol);
+  std::size_t start = 0;
+  for (const std::string& w : search_->Query().Words()) {
+    const std::size_t at = folded.find(w);
+    if (at != std::string_view::npos && at + w.size() > static_cast<std::size_t>(width)) {
+      start = std::max(start, at + w.size() - static_cast<std::size_t>(width) + 8);
+    }
+  }
+  start = std::min(start, text.size());
+  const std::string_view shown = text.substr(start);
+
+  ui_.screen.PutString(blank, row, kHeadCol, base);
+  ui_.screen.PutString(blank, row + 1, kHeadCol, base);
+  if (nameMatched) {
+    ui_.screen.PutString(std::string_view(head).substr(0, static_cast<std::size_t>(kBarWidth)), row, kHeadCol, base);
+    ui_.screen.PutString(IncidentTitle(e.incident), row + 1, kDetailCol, base);
+  } else {
+    ui_.screen.PutString(std::string_view(head).substr(0, static_cast<std::size_t>(kBarWidth)), row, kHeadCol, base);
+    ui_.screen.PutString(shown.substr(0, static_cast<std::size_t>(width)), row + 1, kDetailCol, base);
+  }
+  if (selected) return;
+  // Each word where it was found, bright.
+  for (const std::string& w : search_->Query().Words()) {
+    for (std::size_t at = folded.find(w, start); at != std::string_view::npos; at = folded.find(w, at + w.size())) {
+      const std::size_t col = at - start;
+      if (col >= static_cast<std::size_t>(width)) break;
+      const std::size_t len = std::min(w.size(), static_cast<std::size_t>(width) - col);
+      ui_.screen.PutString(text.substr(at, len), matchRow, matchCol + static_cast<int>(col), kAttrBright);
+    }
+  }
+}
+
+void FindWindow::DrawList() {
+  const int n = static_cast<int>(search_->Results().size());
+  const std::string blank(static_cast<std::size_t>(kWidth), ' ');
+  for (int k = 0; k < kVisible; ++k) {
+    const int row = kFirstListRow + k * kRowsPerResult;
+    const int result = top_ + k;
+    if (result < n) {
+      DrawResult(result, row, result == pick_.Selected());
+    } else {
+      ui_.screen.PutString(blank, row, 0, kAttrNormal);
+      ui_.screen.PutString(blank, row + 1, 0, kAttrNormal);
+    }
+  }
+  DrawScrollMarks(ui_.screen, kMarksRow, kUpMarkCol, kDownMarkCol, top_ > 0, top_ + kVisible < n);
+}
+
+void FindWindow::Show(int first) {
+  const int n = pick_.Count();
+  top_ = std::clamp(first, 0, std::max(n - kVisible, 0));
+  const int selected = pick_.Selected();
+  if (selected < top_) top_ = selected;
+  if (selected >= top_ + kVisible) top_ = selected - kVisible + 1;
+}
+
+std::optional<FindEntry> FindWindow::Run() {
+  Index();
+  ScopedWindow window(ui_.windows, kWindow, true, "Find");
+  DrawQuery();
+  DrawList();
+  ui_.screen.PutString(kKeys, kKeysRow, (kWidth - static_cast<int>(kKeys.size())) / 2, kAttrNormal);
+
+  std::optional<FindEntry> chosen;
+  const auto choose = [&] {
+    if (pick_.Count() == 0) return Step::kStay;
+    chosen = index_->Entry(search_->Results()[static_cast<std::size_t>(pick_.Selected())]);
+    return Step::kDone;
+  };
+  RunModal(
+      ui_,
+      [&](const Input& in) {
+        if (const std::optional<int> row = ClickedRow(in, kListArea)) {
+          if (!pick_.Select(top_ + *row / kRowsPerResult)) return Step::kStay;
+          return choose();
+        }
+        const KeyStroke key = KeyOf(in, kListArea);
+        if (key.ch >= 0x20 && key.ch != 0x7F) {
+          Type(static_cast<char>(key.ch));
+        } else if (key.Code() == keys::kBackspace.Code()) {
+          Erase();
+        } else if (key.Code() == KeyEnter) {
+          return choose();
+        } else if (key.Code() == KeyEsc) {
+          return Step::kDone;
+        } else if (key.ch == 0 && pick_.Move(key)) {
+          // The list moves by whole pages on PgUp and PgDn, as far as the
+          // highlight went; otherwise just enough to keep it in view.
+          const int code = key.Code();
+          Show(code == KeyPgDn ? top_ + kVisible : code == KeyPgUp ? top_ - kVisible : top_);
+          DrawList();
+          return Step::kStay;
+        } else {
+          return Step::kStay;
+        }
+        DrawQuery();
+        DrawList();
+        return Step::kStay;
+      },
+      kHelp);
+  return chosen;
+}
+
+}  // namespace misadose

@@ -1,0 +1,61 @@
+// The Find window: a query line, the number of matches (or "No match"),
+// and the matches, two rows each (what matched and where it leads), with
+// the highlight on one and the ▲ and ▼ marks of the lists. Typing narrows
+// the matches at once; Enter (or a click) returns the one highlighted. The
+// window keeps its query, matches and highlight between runs, so that it
+// opens again as it was left.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/pick_list.h"
+#include "console/ui.h"
+#include "find/find_index.h"
+#include "records/data_files.h"
+
+namespace misadose {
+
+class FindWindow {
+ public:
+  // Finds in the names and in the lines of the data files `files` holds
+  // (none: the names alone), which are read at the first Run.
+  FindWindow(Ui& ui, const DataFiles* files);
+
+  // Shows the window as it was left (empty the first time) and runs it:
+  // returns the match chosen, or nothing after ESC. The window is removed
+  // on return.
+  std::optional<FindEntry> Run();
+
+  // Starts afresh: an empty query.
+  void Clear();
+
+  const FindIndex& Index();
+  std::string_view QueryText() const { return query_; }
+
+  // The most characters a query holds.
+  static constexpr int kMaxQuery = 60;
+  // Matches in view at once (two rows each).
+  static constexpr int kVisible = 7;
+
+ private:
+  // What a key did to the window.
+  void Type(char c);
+  void Erase();
+  void Requery();
+  void DrawQuery();
+  void DrawList();
+  void DrawResult(int result, int row, bool selected);
+  void Show(int first);  // brings the highlight into view, `first` the top result wanted
+
+  Ui& ui_;
+  const DataFiles* files_;
+  std::unique_ptr<FindIndex> index_;
+  std::unique_ptr<FindSearch> search_;
+  std::string query_;  // code page 437
+  PickList pick_;
+  int top_ = 0;  // the first result in view
+};
+
+}  // namespace misadose
