@@ -1,6 +1,5 @@
 #include "records/time_scale.h"
 
-#include <cmath>
 
 namespace misadose::timescale {
 
@@ -11,7 +10,8 @@ std::uint32_t ScaleColumn(double hours) {
     const Label& hi = kLabels[i];
     if (hours <= hi.hours) {
       const double share = (hours - lo.hours) / (hi.hours - lo.hours);
-      return lo.column + static_cast<std::uint32_t>(std::lround(share * (hi.column - lo.column)));
+      // Rounded to the nearest column (share is never negative).
+      return lo.column + static_cast<std::uint32_t>(share * (hi.column - lo.column) + 0.5);
     }
   }
   return kLabels.back().column;

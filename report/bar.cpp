@@ -49,7 +49,8 @@ Bar ReadBar(std::string_view cp437) {
 
 std::string FormatHours(double hours) {
   const bool days = hours >= 48;
-  const double value = std::round((days ? hours / 24 : hours) * 10) / 10;
+  // To a tenth, half up (the times are never negative).
+  const double value = static_cast<double>(static_cast<long long>((days ? hours / 24 : hours) * 10 + 0.5)) / 10;
   char text[32];
   if (value == std::floor(value)) {
     std::snprintf(text, sizeof text, "%.0f %s", value, days ? "d" : "h");

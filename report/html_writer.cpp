@@ -69,7 +69,28 @@ constexpr double kBarY = 12;
 constexpr double kAxisHeight = 24;
 constexpr double kEndHours = ts::kLabels.back().hours;
 
-double X(double hours) { return kLeft + (kAxisEnd - kLeft) * std::log1p(hours) / std::log1p(kEndHours); }
+// ln(1 + h) for h >= 0, as 2 atanh(z) of the part of 1 + h below 2 and
+// the powers of 2 above it, in a few terms of the series. The program links
+// no libm: the shared one would be mapped whole for the screens' sake,
+// 350 KiB of resident memory for this one function of the reports.
+double LogOnePlus(double h) {
+  double m = 1 + h;
+  int exponent = 0;
+  while (m >= 2) {  // at most 11 halvings for 60 days in hours
+    m /= 2;
+    ++exponent;
+  }
+  const double z = (m - 1) / (m + 1), z2 = z * z;  // 0 <= z < 1/3
+  double term = z, sum = 0;
+  for (int k = 1; k <= 41; k += 2) {
+    sum += term / k;
+    term *= z2;
+  }
+  constexpr double kLn2 = 0.693147180559945309417;
+  return exponent * kLn2 + 2 * sum;
+}
+
+double X(double hours) { return kLeft + (kAxisEnd - kLeft) * LogOnePlus(hours) / LogOnePlus(kEndHours); }
 double ColumnX(int column) { return X(ts::ColumnHours(static_cast<std::uint32_t>(column))); }
 
 std::string Num(double v) {

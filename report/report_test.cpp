@@ -1,3 +1,4 @@
+#include "records/time_scale.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,10 @@ TEST(WriteReport, TheWebPagesTimelinesStandOnALogarithmicAxis) {
   }
   EXPECT_EQ(tick["0h"], 10);
   EXPECT_EQ(tick["60d"], 334);
+  for (const auto& label : timescale::kLabels) {
+    const double expected = 10 + 324 * std::log1p(label.hours) / std::log1p(1440.0);
+    EXPECT_NEAR(tick[std::string(label.text)], expected, 0.051) << label.text << ": ln(1 + hours), written to a tenth";
+  }
   const double doubling = tick["48h"] - tick["24h"];
   for (auto [from, to] : {std::pair{"48h", "4d"}, {"4d", "8d"}, {"8d", "16d"}, {"30d", "60d"}}) {
     EXPECT_NEAR(tick[to] - tick[from], doubling, doubling * 0.05) << from << " to " << to;
