@@ -2,34 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "frontmatter/status_line.h"
 #include "records/layout.h"
+#include "tests/support/files_in_memory.h"
 #include "tests/support/menu_journey.h"
 #include "tests/support/menu_screen.h"
 
 namespace misadose {
 namespace {
-
-// The nine files of the sample data set, held in memory so that every open
-// is counted.
-void PutSampleFiles(MemoryFiles& files) {
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::filesystem::path(MISADOSE_SAMPLE_DATA) / std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    ASSERT_TRUE(in) << name;
-    files.Put(name, bytes.str());
-  }
-}
 
 // The files each topic reads when it loads.
 const std::map<Topic, std::vector<std::string_view>> kFilesOf = {
@@ -84,7 +70,6 @@ class WatchedTopics final : public TopicScreens {
 class MainLoopTest : public ::testing::Test, protected testing::MenuScreen {
  protected:
   MainLoopTest() {
-    PutSampleFiles(files);
     DrawTitleBar(ui);
     before = p.Cells();
   }
@@ -107,7 +92,7 @@ class MainLoopTest : public ::testing::Test, protected testing::MenuScreen {
     p.Key(keys::kEsc);
   }
 
-  MemoryFiles files;
+  MemoryFiles files = testing::FilesInMemory(MISADOSE_SAMPLE_DATA);
   BlockHeap heap;
   TopicShelf shelf;
   LineBlocks blocks{heap, shelf};

@@ -8,11 +8,8 @@
 //   build/bench/data_tool_bench [--tool PATH]
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tools/file_writer.h"
 #include "tools/largest_data_set.h"
 #include "tools/source_writer.h"
@@ -28,37 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace misadose::data;
-
-struct Measured {
-  int status = -1;
-  long maxRssKiB = 0;
-  double seconds = 0;
-};
-
-Measured Run(const std::string& tool, const std::vector<std::string>& args) {
-  std::vector<std::string> all{tool};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Measured m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  m.maxRssKiB = usage.ru_maxrss;
-  return m;
-}
 
 void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -126,7 +93,7 @@ int main(int argc, char** argv) {
   std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(5, '-').append(":").c_str(),
               std::string(13, '-').append(":").c_str(), std::string(10, '-').append(":").c_str());
   for (const Case& c : cases) {
-    Measured m = Run(tool, c.args);
+    const misadose::bench::ChildRun m = misadose::bench::RunChild(tool, c.args);
     std::printf("| %-38s | %4d | %8.1f MiB | %6.0f ms |\n", c.what, m.status, static_cast<double>(m.maxRssKiB) / 1024.0,
                 m.seconds * 1000);
   }

@@ -19,10 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,11 +28,14 @@
 #include "find/find_window.h"
 #include "frontmatter/status_line.h"
 #include "records/layout.h"
+#include "tests/support/files_in_memory.h"
 #include "tools/file_writer.h"
 #include "tools/largest_data_set.h"
 
 namespace misadose {
 namespace {
+
+MemoryFiles SampleFiles() { return testing::FilesInMemory(MISADOSE_SAMPLE_DATA); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,17 +100,6 @@ data::DataSet Worded(data::DataSet d) {
 MemoryFiles Files(const data::DataSet& d) {
   MemoryFiles files;
   for (const data::FileImage& f : data::BuildFiles(d)) files.Put(f.name, f.bytes);
-  return files;
-}
-
-MemoryFiles SampleFiles() {
-  MemoryFiles files;
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::filesystem::path(MISADOSE_SAMPLE_DATA) / std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files.Put(name, bytes.str());
-  }
   return files;
 }
 

@@ -10,13 +10,10 @@
 //   build/bench/report_bench [--program PATH] [--runs N]
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +23,7 @@
 
 #include "records/layout.h"
 #include "records/time_scale.h"
+#include "bench/child_run.h"
 #include "tools/file_writer.h"
 #include "tools/largest_data_set.h"
 
@@ -36,35 +34,12 @@ using namespace misadose;
 using namespace misadose::data;
 
 struct Run {
-  int status = -1;
-  double seconds = 0;
-  long maxRssKiB = 0;
-  long long bytes = 0;
+  bench::ChildRun run;
+  long long bytes = 0;  // of the document written
 };
 
 Run RunOnce(const std::string& program, const std::vector<std::string>& args, const fs::path& output) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(out, 1);
-    ::dup2(null, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Run r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.maxRssKiB = usage.ru_maxrss;
+  Run r{bench::RunChild(program, args, output.string()), 0};
   struct stat st {};
   if (::stat(output.c_str(), &st) == 0) r.bytes = st.st_size;
   return r;
@@ -142,12 +117,12 @@ int main(int argc, char** argv) {
     Run last;
     for (int i = 0; i < runs; ++i) {
       last = RunOnce(program, args, dir / "out");
-      seconds.push_back(last.seconds);
+      seconds.push_back(last.run.seconds);
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("| %-44s | %6d | %6.0f ms | %6.0f ms | %7.1f MB | %5.1f MiB |\n", c.what, last.status,
+    std::printf("| %-44s | %6d | %6.0f ms | %6.0f ms | %7.1f MB | %5.1f MiB |\n", c.what, last.run.status,
                 seconds[seconds.size() / 2] * 1000, seconds.back() * 1000, static_cast<double>(last.bytes) / 1e6,
-                static_cast<double>(last.maxRssKiB) / 1024.0);
+                static_cast<double>(last.run.maxRssKiB) / 1024.0);
   }
   fs::remove_all(dir);
   return 0;

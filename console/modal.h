@@ -15,6 +15,7 @@
 
 #include "console/input.h"
 #include "console/keys.h"
+#include "console/pick_list.h"
 #include "console/screen.h"
 #include "console/ui.h"
 
@@ -94,5 +95,27 @@ KeyStroke KeyOf(const Input& in, const Rect& list);
 // For a click inside `area`, the row of the area it landed on (0 for the
 // area's top row); nothing for any other input.
 std::optional<int> ClickedRow(const Input& in, const Rect& area);
+
+// One input of a menu in `window` whose item i stands on row lines.top + i:
+// a click on an item highlights it and counts as Enter; a key that moves
+// the highlight moves it. draw(i, attribute) redraws the item left and the
+// one reached. Returns the key the menu has still to act on (Enter after a
+// click), or nothing when the input only moved the highlight.
+template <typename Draw>
+std::optional<KeyStroke> MenuInput(PickList& pick, const Input& in, const Rect& window, const Rect& lines,
+                                   Draw draw) {
+  const int from = pick.Selected();
+  KeyStroke key = KeyOf(in, window);
+  if (const std::optional<int> row = ClickedRow(in, lines)) {
+    pick.Select(*row);
+    key = keys::kEnter;
+  }
+  if (pick.Move(key) || pick.Selected() != from) {
+    draw(from, kAttrNormal);
+    draw(pick.Selected(), kAttrSelected);
+    if (key.Code() != KeyEnter) return std::nullopt;
+  }
+  return key;
+}
 
 }  // namespace misadose

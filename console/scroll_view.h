@@ -71,6 +71,18 @@ class ScrollView {
     return true;
   }
 
+  // Any key that moves a list: Up, Down, PgUp, PgDn, Home or End. True when
+  // the view moved (and drew what came into view); false, with nothing
+  // changed, for another key or at the end the key goes to.
+  template <typename Put>
+  bool Scroll(Screen& screen, KeyStroke key, Put put) {
+    switch (key.Code()) {
+      case KeyUp: return Up(screen, put);
+      case KeyDown: return Down(screen, put);
+      default: return Jump(screen, key, put);
+    }
+  }
+
   // PgUp and PgDn: a rectangle's height back or on; Home and End: the first
   // lines or the last. The lines that come into view are drawn; false, with
   // nothing changed, when the view is there already or the key is none of

@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/layout.h"
+#include "tests/support/files_in_memory.h"
 #include "text/codepage437.h"
 #include "tools/data_set.h"
 #include "tools/file_writer.h"
 
 namespace misadose {
 namespace {
+
+MemoryFiles SampleFiles() { return testing::FilesInMemory(MISADOSE_SAMPLE_DATA); }
 
 using In = TopicPlace::In;
 
@@ -203,17 +203,6 @@ TEST(FindIndex, DamagedFilesAreReadWithinTheReadersLimits) {
 }
 
 // The sample data set, as the program reads it.
-MemoryFiles SampleFiles() {
-  MemoryFiles files;
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::filesystem::path(MISADOSE_SAMPLE_DATA) / std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files.Put(name, bytes.str());
-  }
-  return files;
-}
-
 TEST(FindSearch, NamesComeFirstThenLinesWhereEveryWordBeginsAWord) {
   MemoryFiles files;
   data::DataSet d = Fixture();

@@ -186,18 +186,10 @@ MainMenuResult MainMenu(Ui& ui, int startLine) {
   RunModal(
       ui,
       [&](const Input& in) {
-        const int from = pick.Selected();
-        KeyStroke key = KeyOf(in, kMenuWindow);
-        // A click on a line highlights it and chooses it, as Enter does.
-        if (const std::optional<int> row = ClickedRow(in, classLines)) {
-          pick.Select(*row);
-          key = keys::kEnter;
-        }
-        if (pick.Move(key) || pick.Selected() != from) {
-          PutClassLine(ui, from, kAttrNormal);
-          PutClassLine(ui, pick.Selected(), kAttrSelected);
-          if (key.Code() != KeyEnter) return Step::kStay;
-        }
+        const std::optional<KeyStroke> input =
+            MenuInput(pick, in, kMenuWindow, classLines, [&](int i, std::uint8_t attr) { PutClassLine(ui, i, attr); });
+        if (!input) return Step::kStay;
+        const KeyStroke key = *input;
         if (AsksForFind(key)) {
           result.find = true;
           return Step::kDone;

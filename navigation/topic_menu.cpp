@@ -65,18 +65,10 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
   RunModal(
       ui,
       [&](const Input& in) {
-        const int from = pick.Selected();
-        KeyStroke key = KeyOf(in, kTopicWindow);
-        // A click on a topic highlights it and chooses it, as Enter does.
-        if (const std::optional<int> row = ClickedRow(in, topicLines)) {
-          pick.Select(*row);
-          key = keys::kEnter;
-        }
-        if (pick.Move(key) || pick.Selected() != from) {
-          PutTopic(ui, from, kAttrNormal);
-          PutTopic(ui, pick.Selected(), kAttrSelected);
-          if (key.Code() != KeyEnter) return Step::kStay;
-        }
+        const std::optional<KeyStroke> input =
+            MenuInput(pick, in, kTopicWindow, topicLines, [&](int i, std::uint8_t attr) { PutTopic(ui, i, attr); });
+        if (!input) return Step::kStay;
+        const KeyStroke key = *input;
         if (AsksForFind(key)) {
           choice.find = true;
           return Step::kDone;

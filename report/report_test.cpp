@@ -1,41 +1,30 @@
-#include "records/time_scale.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "records/layout.h"
 #include "records/test_case_file.h"
 #include "records/test_toxicity_files.h"
+#include "records/time_scale.h"
 #include "report/document.h"
+#include "tests/support/files_in_memory.h"
 #include "tests/support/scratch_dir.h"
 #include "text/codepage437.h"
 
 namespace misadose {
 namespace {
 
+MemoryFiles SampleFiles() { return testing::FilesInMemory(MISADOSE_SAMPLE_DATA); }
+
 using testing::Bytes;
 
 // The nine files of the sample data set, in memory.
-MemoryFiles SampleFiles() {
-  MemoryFiles files;
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::string(MISADOSE_SAMPLE_DATA) + "/" + std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_TRUE(in) << name;
-    files.Put(name, bytes.str());
-  }
-  return files;
-}
-
 std::string Report(const DataFiles& files, std::string_view incident, ReportFormat format,
                    MissingFiles* missing = nullptr) {
   std::string out;

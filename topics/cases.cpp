@@ -49,19 +49,9 @@ void CasesTopic(Ui& ui, const DataFiles& files, int incident, std::optional<Topi
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kCaseWindow);
-        switch (key.Code()) {
-          case KeyUp:
-            view.Up(ui.screen, put);
-            return Step::kStay;
-          case KeyDown:
-            view.Down(ui.screen, put);
-            return Step::kStay;
-          case KeyEsc:
-            return Step::kDone;
-          default:
-            view.Jump(ui.screen, key, put);
-            return Step::kStay;
-        }
+        if (key.Code() == KeyEsc) return Step::kDone;
+        view.Scroll(ui.screen, key, put);
+        return Step::kStay;
       },
       help::kScrolledList);
 }

@@ -120,19 +120,10 @@ class ManagementScreen {
   Step OnTextKey(const Input& in) {
     const KeyStroke key = KeyOf(in, kMainWindow);
     const auto put = std::bind_front(&ManagementScreen::PutLine, this);
-    switch (key.Code()) {
-      case KeyUp:
-        if (view_.Up(ui_.screen, put)) DrawMarks();
-        break;
-      case KeyDown:
-        if (view_.Down(ui_.screen, put)) DrawMarks();
-        break;
-      case KeyEsc:
-        BackToMenu();
-        break;
-      default:
-        if (view_.Jump(ui_.screen, key, put) && SectionLength() > kViewLines) DrawMarks();
-        break;
+    if (key.Code() == KeyEsc) {
+      BackToMenu();
+    } else if (view_.Scroll(ui_.screen, key, put)) {
+      DrawMarks();  // only a text longer than its view moves
     }
     return Step::kStay;
   }

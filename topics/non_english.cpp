@@ -119,20 +119,11 @@ class NonEnglishScreen {
 
   Step OnAbstractKey(KeyStroke key) {
     const auto put = std::bind_front(&NonEnglishScreen::PutAbstractLine, this);
-    switch (key.Code()) {
-      case KeyUp:
-        if (view_.Up(ui_.screen, put)) DrawAbstractMarks();
-        break;
-      case KeyDown:
-        if (view_.Down(ui_.screen, put)) DrawAbstractMarks();
-        break;
-      case KeyEsc:
-        // The list window was not covered: nothing to redraw.
-        abstract_.Remove();
-        break;
-      default:
-        if (view_.Jump(ui_.screen, key, put) && AbstractLength() > kAbstractViewLines) DrawAbstractMarks();
-        break;
+    if (key.Code() == KeyEsc) {
+      // The list window was not covered: nothing to redraw.
+      abstract_.Remove();
+    } else if (view_.Scroll(ui_.screen, key, put)) {
+      DrawAbstractMarks();  // only a list longer than its view moves
     }
     return Step::kStay;
   }

@@ -46,19 +46,9 @@ void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& l
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kWindow);
-        switch (key.Code()) {
-          case KeyUp:
-            if (view.Up(ui.screen, put)) marks();
-            return Step::kStay;
-          case KeyDown:
-            if (view.Down(ui.screen, put)) marks();
-            return Step::kStay;
-          case KeyEsc:
-            return Step::kDone;
-          default:
-            if (view.Jump(ui.screen, key, put)) marks();
-            return Step::kStay;
-        }
+        if (key.Code() == KeyEsc) return Step::kDone;
+        if (view.Scroll(ui.screen, key, put)) marks();
+        return Step::kStay;
       },
       help::kScrolledList);
 }

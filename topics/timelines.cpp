@@ -69,22 +69,12 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, outer);
-        switch (key.Code()) {
-          case KeyUp:
-            view.Up(ui.screen, put);
-            break;
-          case KeyDown:
-            view.Down(ui.screen, put);
-            break;
-          case KeyEsc:
-            ui.screen.SetWindowCursor(0, 0);
-            ui.screen.ClearEow();
-            return Step::kDone;
-          default:
-            if (!view.Jump(ui.screen, key, put)) return Step::kStay;
-            break;
+        if (key.Code() == KeyEsc) {
+          ui.screen.SetWindowCursor(0, 0);
+          ui.screen.ClearEow();
+          return Step::kDone;
         }
-        marks();
+        if (view.Scroll(ui.screen, key, put)) marks();
         return Step::kStay;
       },
       help::kTherapyChart);

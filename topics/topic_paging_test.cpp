@@ -4,9 +4,6 @@
 // number would, with the same marks and the same limits.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,21 +11,13 @@
 #include "frontmatter/status_line.h"
 #include "records/layout.h"
 #include "records/shelf.h"
+#include "tests/support/files_in_memory.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
-MemoryFiles SampleFiles() {
-  MemoryFiles files;
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::filesystem::path(MISADOSE_SAMPLE_DATA) / std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files.Put(name, bytes.str());
-  }
-  return files;
-}
+MemoryFiles SampleFiles() { return testing::FilesInMemory(MISADOSE_SAMPLE_DATA); }
 
 struct Screen {
   std::string name;

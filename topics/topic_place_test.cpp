@@ -3,9 +3,6 @@
 // topic leaves as it does from any visit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,22 +11,14 @@
 #include "frontmatter/status_line.h"
 #include "records/layout.h"
 #include "records/shelf.h"
+#include "tests/support/files_in_memory.h"
 #include "text/codepage437.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
 
-MemoryFiles SampleFiles() {
-  MemoryFiles files;
-  for (std::string_view name : layout::kFileNames) {
-    std::ifstream in(std::filesystem::path(MISADOSE_SAMPLE_DATA) / std::string(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    files.Put(name, bytes.str());
-  }
-  return files;
-}
+MemoryFiles SampleFiles() { return testing::FilesInMemory(MISADOSE_SAMPLE_DATA); }
 
 std::string Utf8(std::string_view cp437) {
   std::string out;

@@ -64,19 +64,9 @@ void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, To
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kWindow);
-        switch (key.Code()) {
-          case KeyUp:
-            view.Up(ui.screen, put);
-            return Step::kStay;
-          case KeyDown:
-            view.Down(ui.screen, put);
-            return Step::kStay;
-          case KeyEsc:
-            return Step::kDone;
-          default:
-            view.Jump(ui.screen, key, put);
-            return Step::kStay;
-        }
+        if (key.Code() == KeyEsc) return Step::kDone;
+        view.Scroll(ui.screen, key, put);
+        return Step::kStay;
       },
       help::kScrolledList);
 }
