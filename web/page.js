@@ -99,7 +99,10 @@
     PageUp: [0, 0x49], PageDown: [0, 0x51], Home: [0, 0x47], End: [0, 0x4F],
     Insert: [0, 0x52], Delete: [0, 0x53], Enter: [13, 0x1C], Escape: [27, 0x01], Backspace: [8, 0x0E],
   };
-  for (let n = 1; n <= 10; ++n) KEYS['F' + n] = [0, 0x3B + n - 1];
+  // Of the function keys the program uses F1 (the keys of the screen) and
+  // F3 (Find); the others stay the browser's (F5 reloads, F11, F12).
+  KEYS.F1 = [0, 0x3B];
+  KEYS.F3 = [0, 0x3D];
   const TOUCH_KEYS = {
     up: KEYS.ArrowUp, down: KEYS.ArrowDown, pgup: KEYS.PageUp, pgdn: KEYS.PageDown,
     enter: KEYS.Enter, esc: KEYS.Escape, find: KEYS.F3, f1: KEYS.F1,
@@ -109,22 +112,22 @@
   let run = null;  // the program now running (or ended)
 
   function queue(input) {
-    if (run && !run.ended) run.push(input);
+    if (run && !run.finished) run.push(input);
   }
 
   function keyOf(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return null;
     const named = KEYS[event.key];
     if (named) return named;
-    if (event.key.length === 1 || (event.key.length === 2 && event.key.codePointAt(0) > 0xFFFF)) {
-      const b = byteOf && byteOf.get(event.key);
-      if (b !== undefined) return [b, 0];
-    }
+    // A character: its code page byte is looked up when the program takes
+    // it (the table comes with the program); one the code page lacks is
+    // dropped there, as the terminal side drops it.
+    if ([...event.key].length === 1) return [event.key, 0];
     return null;
   }
 
   document.addEventListener('keydown', (event) => {
-    if (run && run.ended) {
+    if (run && run.finished) {
       if (event.key === 'Enter' && event.target !== restartEl) {
         event.preventDefault();
         restart();
@@ -181,30 +184,40 @@
 
   // A swipe scrolls: a cell's height of travel is a notch of the wheel
   // (a swipe up brings later lines, as the wheel turned down does).
+  // The moves of a touch go to the element it began on, even once a new
+  // picture has taken that span out of the screen: they are heard there.
   let swipe = null;
-  screenEl.addEventListener('touchstart', (event) => {
-    if (event.touches.length !== 1) return;
-    const t = event.touches[0];
-    swipe = {y: t.clientY, cell: cellAt(t.clientX, t.clientY)};
-  }, {passive: true});
-  screenEl.addEventListener('touchmove', (event) => {
+  function onSwipeMove(event) {
     if (!swipe || !swipe.cell || event.touches.length !== 1) return;
     const t = event.touches[0];
     const rowHeight = screenEl.getBoundingClientRect().height / ROWS;
-    const moved = Math.trunc((swipe.y - t.clientY) / rowHeight);
+    const moved = Math.trunc((swipe.y - t.clientY) / rowHeight + 1e-6);
+    if (event.cancelable) event.preventDefault();
     if (moved === 0) return;
-    event.preventDefault();
     swipe.y -= moved * rowHeight;
     swipe.moved = true;
     for (let i = 0; i < Math.abs(moved); ++i) {
       queue({kind: 2, a: moved > 0 ? 2 : 1, b: swipe.cell.row, c: swipe.cell.col});
     }
-  }, {passive: false});
-  screenEl.addEventListener('touchend', (event) => {
+  }
+  function onSwipeEnd(event) {
     // A swipe is not a tap: no click after it.
     if (swipe && swipe.moved && event.cancelable) event.preventDefault();
+    if (swipe) {
+      swipe.target.removeEventListener('touchmove', onSwipeMove);
+      swipe.target.removeEventListener('touchend', onSwipeEnd);
+      swipe.target.removeEventListener('touchcancel', onSwipeEnd);
+    }
     swipe = null;
-  });
+  }
+  screenEl.addEventListener('touchstart', (event) => {
+    if (swipe || event.touches.length !== 1) return;
+    const t = event.touches[0];
+    swipe = {y: t.clientY, cell: cellAt(t.clientX, t.clientY), target: event.target};
+    event.target.addEventListener('touchmove', onSwipeMove, {passive: false});
+    event.target.addEventListener('touchend', onSwipeEnd);
+    event.target.addEventListener('touchcancel', onSwipeEnd);
+  }, {passive: true});
 
   touchKeysEl.addEventListener('click', (event) => {
     const button = event.target.closest('button[data-key]');
@@ -259,7 +272,7 @@
       this.wake = null;
       this.timer = 0;
       this.closed = false;
-      this.ended = false;
+      this.finished = false;
       this.waiting = false;  // the program waits for input and has none
       this.clockMs = TEST_START;
       this.presents = 0;
@@ -267,6 +280,7 @@
     }
 
     push(input) {
+      if (byteOf && typeof input.a === 'string' && !byteOf.has(input.a)) return;
       this.inputs.push(input);
       if (this.wake) this.wake();
     }
@@ -303,13 +317,20 @@
     }
     ended(code) {
       if (this.closed) return;
-      this.ended = true;
+      this.finished = true;
       this.incident(0);
       endedEl.hidden = false;
       restartEl.focus();
     }
     inputWaiting() { return this.inputs.length; }
-    takeInput() { return this.inputs.shift(); }
+    takeInput() {
+      const input = this.inputs.shift();
+      if (input && typeof input.a === 'string') {
+        const b = byteOf.get(input.a);
+        return b === undefined ? {kind: 0} : {kind: 1, a: b, b: 0, c: 0};
+      }
+      return input;
+    }
     wait(ms) {
       if (this.inputs.length) return Promise.resolve();
       this.waiting = true;
@@ -475,7 +496,7 @@
       }
     },
     get firstFrame() { return firstFrame; },
-    idle() { return !!run && (run.ended || (run.waiting && run.inputs.length === 0)); },
+    idle() { return !!run && (run.finished || (run.waiting && run.inputs.length === 0)); },
     useFiles,
   };
 
