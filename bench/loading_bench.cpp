@@ -52,17 +52,18 @@ struct NoKeyLeft : std::exception {
   const char* what() const noexcept override { return "a topic waited for a key the script did not have"; }
 };
 
-class BenchPlatform final : public Platform {
+class BenchPlatform final : public Display, public InputSource {
  public:
   void Queue(std::initializer_list<KeyStroke> keys) { keys_.insert(keys_.end(), keys); }
   int sleeps = 0;  // a notice would sleep
 
+  void Present() override {}
   void Bell() override {}
   bool KeyWaiting() override {
     if (keys_.empty()) throw NoKeyLeft{};
     return true;
   }
-  KeyStroke TakeKey() override {
+  Input TakeInput() override {
     if (keys_.empty()) throw NoKeyLeft{};
     KeyStroke k = keys_.front();
     keys_.pop_front();

@@ -34,7 +34,7 @@ struct Walk {
 
 namespace walk_detail {
 
-inline std::uint64_t Hash(const Platform& p) {
+inline std::uint64_t Hash(const Display& p) {
   std::uint64_t h = 14695981039346656037ull;
   auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   for (const Cell& c : p.Cells()) mix(static_cast<std::uint64_t>(c.ch) << 8 | c.attr);
