@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "console/display.h"
 
 namespace misadose {
 

@@ -15,14 +15,12 @@
 #include <utility>
 
 #include "app/program.h"
-#include "console/platform.h"
-#include "console/ui.h"
-#include "frontmatter/status_line.h"
-#include "records/block_heap.h"
+#include "console/damage.h"
+#include "console/display.h"
+#include "console/input_source.h"
 #include "records/data_files.h"
 #include "report/report.h"
 #include "text/codepage437.h"
-#include "topics/topics.h"
 #include "web/screen_reading.h"
 
 namespace misadose::web {
@@ -75,23 +73,47 @@ EM_JS(void, PageFileBytes, (int i, char* into), { HEAPU8.set(Module.page.files[i
 namespace misadose {
 namespace {
 
-class WebPlatform final : public Platform {
+// The page as the program's display and input source.
+class WebPlatform final : public Display, public InputSource {
  public:
-  void Bell() override { PageBell(); }
+  // --- Display ---
 
+  // Shows the rows that changed since the last showing, and tells the page
+  // what a screen reader should hear and which incident is on screen.
+  void Present() override {
+    const ScreenCells& cells = Cells();
+    const ScreenCells before = damage_.Shown();
+    const bool known = damage_.Known();
+    int rows = 0;
+    damage_.Take(cells, [&](int i, Cell) { rows |= 1 << (i / kCols); });
+    if (rows == 0) return;
+    PagePresent(cells.data(), rows);
+    if (known) {
+      const std::string said = Announcement(before, cells);
+      if (!said.empty()) PageSay(said.c_str());
+    }
+    const int incident = IncidentOnScreen(cells);
+    if (incident != incident_) {
+      incident_ = incident;
+      PageIncident(incident);
+    }
+  }
+
+  // --- InputSource ---
+
+  bool InputQueued() const override { return PageInputWaiting() != 0; }
+
+  // With nothing waiting, waits until input arrives or the clock reaches
+  // its next second, as the terminal side does.
   bool KeyWaiting() override {
     if (PageInputWaiting() != 0) return true;
-    Present();
     PageWait(MsToNextSecond());
     return PageInputWaiting() != 0;
   }
 
   Input TakeInput() override {
     for (;;) {
-      while (PageInputWaiting() == 0) {
-        Present();
-        PageWait(MsToNextSecond());
-      }
+      while (PageInputWaiting() == 0) PageWait(MsToNextSecond());
       int v[3] = {};
       switch (PageTakeInput(v)) {
         case 1:
@@ -107,55 +129,16 @@ class WebPlatform final : public Platform {
     }
   }
 
-  KeyStroke TakeKey() override {
-    for (;;) {
-      const Input in = TakeInput();
-      if (in.IsKey()) return in.key;
-    }
-  }
-
   ClockTime Now() override {
     int t[7] = {};
     PageNow(t);
     return ClockTime{t[0], t[1], t[2], t[3], t[4], t[5], t[6]};
   }
 
-  void Sleep(std::uint32_t ms) override {
-    Present();
-    PageSleep(static_cast<int>(ms));
-  }
-
-  // In a page there is no break: Ctrl-C copies, as it does everywhere in a
-  // browser.
-  void SetBreakEnabled(bool) override {}
-
-  // Shows the rows that changed since the last showing, and tells the page
-  // what a screen reader should hear and which incident is on screen.
-  void Present() {
-    const ScreenCells& cells = Cells();
-    int rows = 0;
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kCols; ++c) {
-        const std::size_t i = static_cast<std::size_t>(r * kCols + c);
-        if (shownValid_ && cells[i] == shown_[i]) continue;
-        rows |= 1 << r;
-        break;
-      }
-    }
-    if (rows == 0) return;
-    PagePresent(cells.data(), rows);
-    if (shownValid_) {
-      const std::string said = Announcement(shown_, cells);
-      if (!said.empty()) PageSay(said.c_str());
-    }
-    const int incident = IncidentOnScreen(cells);
-    if (incident != incident_) {
-      incident_ = incident;
-      PageIncident(incident);
-    }
-    shown_ = cells;
-    shownValid_ = true;
-  }
+  void Sleep(std::uint32_t ms) override { PageSleep(static_cast<int>(ms)); }
+  void Bell() override { PageBell(); }
+  // There is no break in a page (the default): Ctrl-C copies, as it does
+  // everywhere in a browser.
 
  private:
   int MsToNextSecond() {
@@ -163,8 +146,7 @@ class WebPlatform final : public Platform {
     return 1000 - t.hundredths * 10 + 2;
   }
 
-  ScreenCells shown_{};
-  bool shownValid_ = false;
+  ScreenDamage damage_;
   int incident_ = 0;
 };
 
@@ -214,14 +196,7 @@ int main() {
   misadose::LoadDataSet(files);
   misadose::gFiles = &files;
   misadose::WebPlatform platform;
-  int code = 0;
-  {
-    misadose::Ui ui(platform);
-    misadose::StatusLine status(ui);
-    misadose::BlockHeap heap;
-    misadose::ProgramTopics topics(ui, files, heap);
-    code = misadose::RunProgram(ui, heap, topics, &files);
-  }
+  const int code = misadose::RunInteractive(platform, platform, files);
   platform.Present();
   misadose::gFiles = nullptr;
   PageEnded(code);
