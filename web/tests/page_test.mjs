@@ -6,6 +6,7 @@
 // the artefacts folder.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {
@@ -271,6 +272,32 @@ tests.push(['the clock of an ordinary load is the local time', async () => {
   // The seconds run: the next second shows another time.
   await page.waitForFunction((r) => document.querySelector('#screen > div').textContent !== r, {timeout: 3000}, row0);
   await page.close();
+}]);
+
+tests.push(['the page works from a static web server as from a file', async () => {
+  const server = http.createServer((request, response) => {
+    if (request.url.split('?')[0] !== '/misadose.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(args.page));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const page = await newPage();
+  const asked = [];
+  page.on('request', (r) => asked.push(r.url()));
+  await page.goto(`http://127.0.0.1:${server.address().port}/misadose.html?test`);
+  await page.waitForFunction(() => window.misadose && window.misadose.run);
+  await play(page, scripts.get('main-menu'));
+  await page.evaluate(() => window.misadose.start());
+  await page.waitForFunction(() => window.misadose.idle());
+  assert.deepEqual(differences(headless.get('main-menu'), await pageCells(page)), []);
+  // One request, for the page itself: everything else is inside it.
+  assert.deepEqual(asked.filter((u) => !u.startsWith('data:')), [page.url()]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  server.close();
 }]);
 
 tests.push(['an accessibility scan finds nothing serious or critical', async () => {
