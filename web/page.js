@@ -84,7 +84,7 @@
   function fit() {
     const stage = document.getElementById('stage');
     const box = stage.getBoundingClientRect();
-    const lineEm = 1.2;
+    const lineEm = 1.05;  // as #screen's line-height
     const size = Math.max(4, Math.min(box.width / (COLS * cellWidthEm), box.height / (ROWS * lineEm)));
     // Whole device pixels keep the rows' lines joined at any zoom.
     const ratio = window.devicePixelRatio || 1;
