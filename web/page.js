@@ -49,9 +49,11 @@
     return 'f' + (attr & 15) + ' g' + ((attr >> 4) & 7) + (attr & 0x80 ? ' k' : '');
   }
 
+  // Draws row r as runs of one attribute; where the row keeps its runs
+  // (a list scrolled, a clock tick) only the texts of the spans change.
+  const rowRuns = [];
   function drawRow(r, cells) {
-    const row = rowEls[r];
-    const fragment = document.createDocumentFragment();
+    const runs = [];
     let c = 0;
     while (c < COLS) {
       const attr = cells[(r * COLS + c) * 2 + 1];
@@ -60,12 +62,26 @@
         text += glyphs[cells[(r * COLS + c) * 2]];
         ++c;
       }
-      const span = document.createElement('span');
-      span.className = attrClass(attr);
-      span.textContent = text;
-      fragment.appendChild(span);
+      runs.push({attr, text});
     }
-    row.replaceChildren(fragment);
+    const row = rowEls[r];
+    const before = rowRuns[r];
+    if (before && before.length === runs.length && runs.every((run, i) => run.attr === before[i].attr &&
+                                                                        run.text.length === before[i].text.length)) {
+      runs.forEach((run, i) => {
+        if (run.text !== before[i].text) row.children[i].firstChild.data = run.text;
+      });
+    } else {
+      const fragment = document.createDocumentFragment();
+      for (const run of runs) {
+        const span = document.createElement('span');
+        span.className = attrClass(run.attr);
+        span.textContent = run.text;
+        fragment.appendChild(span);
+      }
+      row.replaceChildren(fragment);
+    }
+    rowRuns[r] = runs;
   }
 
   // --- Fitting the screen to the window, 80x25 kept ---
