@@ -174,7 +174,7 @@ TEST(Rebuild, AVisitWhoseSetIsReplacedAsItOpensItsFilesReadsTheNewSet) {
   };
   const auto text = [](const auto& lines, int count) {
     std::string all;
-    for (int i = 0; i < count; ++i) all += std::string(Text(*lines[static_cast<std::size_t>(i)])) + "\n";
+    for (int i = 0; i < count; ++i) all += std::string(Text(*lines[i])) + "\n";
     return all;
   };
   const Reader readers[] = {
