@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, std::tuple_size_v<NonEnglishIntro>> kIntr
     "",
     "                 Press any key to proceed",
 };
-static_assert(std::all_of(kIntroText.begin(), kIntroText.end(), [](std::string_view s) { return s.size() <= kIntroWidth; }));
+static_assert(std::ranges::all_of(kIntroText, [](std::string_view s) { return s.size() <= kIntroWidth; }));
 
 }  // namespace
 

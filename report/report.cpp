@@ -13,7 +13,7 @@ namespace misadose {
 namespace {
 
 std::optional<int> IncidentNumber(std::string_view named) {
-  if (named.empty() || named.size() > 3 || !std::all_of(named.begin(), named.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (named.empty() || named.size() > 3 || !std::ranges::all_of(named, [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   int n = 0;
@@ -85,7 +85,7 @@ MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, Re
   MissingFiles missing;
   const auto note = [&](const MissingFiles& more) {
     for (std::string_view name : more) {
-      if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+      if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
     }
   };
   for (int incident : choice.incidents) {
