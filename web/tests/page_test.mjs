@@ -41,6 +41,20 @@ async function eventually(check, ms = 3000) {
   }
 }
 
+// Watches every picture the running program shows for one that matches
+// `pattern` (a notice that stands only while the clock runs, which under
+// the test clock is no time at all); seen() waits for it.
+async function watchScreen(page, pattern) {
+  await page.evaluate((source) => {
+    const re = new RegExp(source);
+    window.screenSeen = false;
+    window.misadose.run.onPresent = () => {
+      if (re.test(document.getElementById('screen').innerText)) window.screenSeen = true;
+    };
+  }, pattern.source);
+  return {seen: () => page.waitForFunction(() => window.screenSeen, {timeout: 10000})};
+}
+
 function rowsText(cells) {
   return cells.map((r) => r.text).join('\n');
 }
@@ -139,10 +153,9 @@ tests.push(['a data folder of the user\'s is read in the page; a missing file sh
   await page.waitForFunction(() => document.getElementById('data-name').textContent ===
                              'Data: my-data (missing: tox.cdf)');
   // The program started afresh on the files; the toxicities need tox.cdf.
+  const notice = await watchScreen(page, /File not found: +"tox\.cdf"/);
   await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Enter']);
-  // The notice stands for a while, then the window shows without the lines.
-  await page.waitForFunction(() => /File not found: +"tox\.cdf"/.test(document.getElementById('screen').innerText),
-                             {timeout: 10000});
+  await notice.seen();
   // Nothing was sent anywhere: the page asked for no URL but its own.
   assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('blob:') &&
                                           !u.startsWith('data:')), []);
@@ -156,6 +169,28 @@ tests.push(['a data folder of the user\'s is read in the page; a missing file sh
       document.getElementById('data-name').textContent));
   assert.equal(await page.evaluate((r) => r === window.misadose.run && !r.closed, running), true);
   fs.rmSync(dir, {recursive: true});
+  await page.close();
+}]);
+
+tests.push(['files dropped on the page are a data set too', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('main-menu'));
+  const files = fs.readdirSync(args.data).filter((n) => n !== 'sortref.cdf')
+    .map((name) => ({name, bytes: Array.from(fs.readFileSync(path.join(args.data, name)))}));
+  const before = await page.evaluateHandle(() => window.misadose.run);
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files);
+  await page.waitForFunction(() => document.getElementById('data-name').textContent ===
+                             'Data: the dropped files (missing: sortref.cdf)');
+  assert.equal(await page.evaluate((r) => r !== window.misadose.run && r.closed, before), true,
+               'the program started afresh on them');
+  // The case references need sortref.cdf.
+  const notice = await watchScreen(page, /File not found: +"sortref\.cdf"/);
+  await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Down', 'Down', 'Down', 'Enter']);
+  await notice.seen();
   await page.close();
 }]);
 
