@@ -31,6 +31,7 @@
   const dataNameEl = document.getElementById('data-name');
   const saidEl = document.getElementById('said');
   const touchKeysEl = document.getElementById('touch-keys');
+  const typeInEl = document.getElementById('type-in');
 
   // --- The screen: 25 rows, each of spans of one attribute ---
 
@@ -153,7 +154,7 @@
     const target = event.target;
     // A control keeps the keys it acts on itself.
     if (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
-    if (target instanceof HTMLInputElement) return;
+    if (target instanceof HTMLInputElement && target !== typeInEl) return;
     const key = keyOf(event);
     if (!key) return;  // the browser's own (Ctrl-C copies, Tab moves on, F5 reloads)
     event.preventDefault();
@@ -240,6 +241,19 @@
     if (!button) return;
     const key = TOUCH_KEYS[button.dataset.key];
     queue({kind: 1, a: key[0], b: key[1], c: 0});
+    // Find wants words typed: the field under the keys brings up the
+    // touch screen's own keyboard, and what is typed there goes to the
+    // program as keys.
+    if (button.dataset.key === 'find') typeInEl.focus({preventScroll: true});
+  });
+  // Soft keyboards give their characters as input, not as keys.
+  typeInEl.addEventListener('input', (event) => {
+    if (event.inputType === 'deleteContentBackward') {
+      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
+    } else if (event.data) {
+      for (const ch of event.data) queue({kind: 1, a: ch, b: 0, c: 0});
+    }
+    typeInEl.value = '';
   });
   // Touch keys keep the focus on the screen, so that the on-screen keyboard
   // does not open and the keys go on reaching the program.

@@ -126,6 +126,11 @@ export async function cellCentre(page, row, col) {
 // `touch`, on the page's on-screen keys), clicks and the wheel on cells.
 export async function play(page, tokens, {touch = false} = {}) {
   for (const token of tokens) {
+    if (touch && token.startsWith('"')) {
+      // Typed on the touch screen's keyboard, into the field Find brought up.
+      await page.keyboard.type(token.slice(1, -1));
+      continue;
+    }
     if (touch) {
       if (!TOUCH_NAMES[token]) throw new Error('no on-screen key for ' + token);
       await page.click(`#touch-keys button[data-key="${TOUCH_NAMES[token]}"]`);

@@ -102,6 +102,24 @@ tests.push(['the touch keys show on a touch screen only, as real buttons', async
   const screen = await page.$eval('#screen', (e) => e.getBoundingClientRect().bottom);
   const keys = await page.$eval('#touch-keys', (e) => e.getBoundingClientRect().top);
   assert.ok(screen <= keys + 1, `screen bottom ${screen} above the keys at ${keys}`);
+  // Find brings up the touch screen's keyboard (a field takes the focus);
+  // what its keyboard gives as input goes to the program.
+  await page.goto(pageUrl(args, '?test'));
+  await page.waitForFunction(() => window.misadose && window.misadose.run);
+  await play(page, ['Enter', 'Enter', 'F3'], {touch: true});
+  await page.evaluate(() => window.misadose.start());
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
+  await page.waitForFunction(() => window.misadose.idle());
+  await page.evaluate(() => {
+    const field = document.getElementById('type-in');
+    for (const [data, inputType] of [['mus', 'insertText'], ['x', 'insertText'], [null, 'deleteContentBackward'],
+                                     ['tard', 'insertText']]) {
+      if (data) field.value += data;
+      field.dispatchEvent(new InputEvent('input', {data, inputType, bubbles: true}));
+    }
+  });
+  await eventually(async () => assert.match((await pageCells(page))[5].text, /^║ Find: mustard_ +║$/));
+  assert.equal(await page.$eval('#type-in', (e) => e.value), '');
   await page.close();
 }]);
 
