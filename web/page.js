@@ -24,6 +24,7 @@
 
   const screenEl = document.getElementById('screen');
   const endedEl = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
   const restartEl = document.getElementById('restart');
   const printEl = document.getElementById('print');
   const openEl = document.getElementById('open-data');
@@ -349,8 +350,17 @@
       if (this.closed) return;
       this.finished = true;
       this.incident(0);
+      endedText.textContent = 'MISADOSE has ended';
       endedEl.hidden = false;
       restartEl.focus();
+    }
+    // The program could not go on (the browser has no WebAssembly, or ran
+    // out of memory): said on the end screen, which can start it again.
+    failed(why) {
+      if (this.closed || this.finished) return;
+      console.error('MISADOSE stopped: ' + why);
+      this.ended(1);
+      endedText.textContent = 'MISADOSE stopped: ' + why;
     }
     inputWaiting() { return this.inputs.length; }
     takeInput() {
@@ -412,9 +422,13 @@
   }
 
   function launch(r) {
-    createMisadose({page: r, print: () => {}, printErr: (text) => console.warn(text)}).then((module) => {
-      r.module = module;
-    });
+    const stopped = (why) => r.failed(String(why));
+    try {
+      createMisadose({page: r, print: () => {}, printErr: (text) => console.warn(text), onAbort: stopped})
+        .then((module) => { r.module = module; }, stopped);
+    } catch (e) {
+      stopped(e);  // no WebAssembly in this browser
+    }
   }
 
   function restart() {

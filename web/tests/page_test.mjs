@@ -256,6 +256,16 @@ tests.push(['ESC in the main menu ends the program; the button and Enter start i
   await page.close();
 }]);
 
+tests.push(['a browser without WebAssembly is told so on the end screen', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(pageUrl(args));
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000});
+  assert.match(await page.$eval('#ended-text', (e) => e.textContent), /^MISADOSE stopped: .*wasm/i);
+  assert.equal(await page.$eval('#restart', (b) => b.textContent), 'Start again');
+  await page.close();
+}]);
+
 tests.push(['the screen keeps 80x25 and fits the window as it is resized', async () => {
   const page = await newPage();
   await page.goto(pageUrl(args));
