@@ -104,7 +104,8 @@
     const box = stage.getBoundingClientRect();
     const lineEm = 1.05;  // as #screen's line-height
     const size = Math.max(4, Math.min(box.width / (COLS * cellWidthEm), box.height / (ROWS * lineEm)));
-    // Whole device pixels keep the rows' lines joined at any zoom.
+    // In quarters of a device pixel, so that every zoom draws the same
+    // cell widths across a row.
     const ratio = window.devicePixelRatio || 1;
     screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
   }
@@ -134,7 +135,10 @@
   }
 
   function keyOf(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey) return null;
+    // Shortcuts with Ctrl, Alt or the command key are the browser's; AltGr
+    // (Ctrl and Alt together on some systems) types characters.
+    const altGr = event.getModifierState && event.getModifierState('AltGraph');
+    if (event.metaKey || ((event.ctrlKey || event.altKey) && !altGr)) return null;
     const named = KEYS[event.key];
     if (named) return named;
     // A character: its code page byte is looked up when the program takes
