@@ -354,6 +354,7 @@ struct TerminalPlatform::Curses {
   KeyDecoder decoder;
   std::int64_t lastCharAt = 0;  // when the decoder was last fed
   std::vector<DecodedInput> decoded;
+  std::string pasteOn;  // turns bracketed paste on; empty where there is none
   std::optional<CellWriter> writer;  // none: curses sends the updates
   CellWriter::Cursor cursor;         // as the writer left it
   // With the writer, a stop (Ctrl-Z) is taken only while the program waits
@@ -475,8 +476,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   }
   p->HandleResize();
   if (paste) {
-    const char* on = ::tigetstr(const_cast<char*>("BE"));
-    WriteAll(STDOUT_FILENO, on, std::strlen(on));
+    c.pasteOn = pasteOn;
+    WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
   }
   return p;
 }
@@ -689,8 +690,10 @@ void TerminalPlatform::Pump(int timeoutMs) {
   int n = ::ppoll(&pfd, 1, wait < 0 ? nullptr : &ts, c.writer ? &c.waitMask : nullptr);
   if (n < 0) {
     if (errno == EINTR) {
-      // A signal: a resize, or a stop after which curses repainted.
+      // A signal: a resize, or a stop after which curses repainted. The
+      // shell may have turned bracketed paste off meanwhile.
       c.cursor = CellWriter::Cursor{};
+      WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
       ReadInput();
     }
     return;
