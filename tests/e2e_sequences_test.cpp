@@ -123,12 +123,12 @@ TEST_P(EveryForm, ActsAsItsKeyOrChangesNothing) {
 
     known.Send(KnownForm(f.acts));
     tried.Send(f.bytes);
-    ASSERT_TRUE(twins.Settle()) << what << " did not act as its key\n" << twins.Describe();
     const bool moves = f.acts != Acts::kNothing && f.acts != Acts::kF3;
     const bool findHere = f.acts == Acts::kF3 && where != Where::kList;
     if (moves || findHere) {
-      EXPECT_NE(twins.PictureA(), before) << what << ": its key changed nothing here";
+      ASSERT_TRUE(twins.SettleChanged(before)) << what << " did not act as its key\n" << twins.Describe();
     } else {
+      ASSERT_TRUE(twins.Settle()) << what << " did not act as its key\n" << twins.Describe();
       EXPECT_EQ(twins.PictureA(), before) << what;
     }
     // Close what the key opened: the key help, or Find.

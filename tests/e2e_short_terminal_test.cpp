@@ -100,12 +100,14 @@ TEST(TwentyFourRows, EveryScreenIsRowsOneToTwentyFourOfTheFullScreen) {
   EXPECT_EQ(shortened.ScreenText().find(full.Row(0)), std::string::npos) << "the clock on 24 rows";
 
   std::string last = w.PictureA();
+  // A key that changes the picture, the same in both.
   auto step = [&](std::string_view bytes) {
-    auto r = Both(w, bytes);
-    const bool changed = w.PictureA() != last;
+    full.Send(bytes);
+    shortened.Send(bytes);
+    const bool changed = w.SettleChanged(last);
     last = w.PictureA();
-    return r && changed ? ::testing::AssertionSuccess()
-                        : (r ? ::testing::AssertionFailure() << "nothing changed" : r);
+    return changed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no change, or not the same\n"
+                                                                                    << w.Describe();
   };
   // The key help, Find with a query, and back.
   ASSERT_TRUE(step("\x1bOP"));
@@ -141,8 +143,7 @@ TEST(TwentyFourRows, EveryScreenIsRowsOneToTwentyFourOfTheFullScreen) {
   ASSERT_TRUE(step("\x1b"));
   full.Click(7, 5);
   shortened.Click(6, 5);
-  ASSERT_TRUE(w.Settle()) << w.Describe();
-  EXPECT_NE(w.PictureA(), last) << "the click chose nothing";
+  EXPECT_TRUE(w.SettleChanged(last)) << "the click chose nothing, or not the same\n" << w.Describe();
   EXPECT_FALSE(full.exitStatus());
   EXPECT_FALSE(shortened.exitStatus());
 }

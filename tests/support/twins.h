@@ -52,6 +52,19 @@ struct Twins {
     return false;
   }
 
+  // Settles until the first one's picture is no longer `from`: a key
+  // whose answer takes a while without output (Find reading its index)
+  // would otherwise settle on the picture before it.
+  bool SettleChanged(const std::string& from, milliseconds timeout = milliseconds(10'000)) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+      if (Settle(milliseconds(60), left) && PictureA() != from) return true;
+      if (a.exitStatus() || b.exitStatus()) return false;
+    }
+    return false;
+  }
+
   std::string Describe() const { return "first:\n" + a.Dump() + "\nsecond:\n" + b.Dump(); }
 };
 
