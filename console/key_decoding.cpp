@@ -316,8 +316,10 @@ void KeyDecoder::PasteText(char32_t c, std::vector<DecodedInput>& out) {
   if (c == '\n' && afterCr) return;  // CR LF is one line end
   if (c == '\r' || c == '\n' || c == '\t') c = ' ';
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return;
+  // Code page 437 shows glyphs at the control bytes (§ is 0x15), which
+  // would reach a screen as Ctrl keys: left out too.
   const std::optional<std::uint8_t> b = cp437::FromUnicode(c);
-  if (!b || pasted_ >= kMostPasted) return;
+  if (!b || *b < 0x20 || *b == 0x7F || pasted_ >= kMostPasted) return;
   ++pasted_;
   out.push_back(DecodedInput{DecodedInput::Kind::kPasted, KeyStroke{*b, 0}, {}});
 }

@@ -278,9 +278,9 @@ TEST(KeyDecoder, APasteIsTextKeptApartFromKeys) {
   // A part of the end marker is text.
   EXPECT_EQ(Decode("\x1b[200~\x1b[20x\x1b[201~"), (Out{P('['), P('2'), P('0'), P('x')}));
   EXPECT_EQ(Decode("\x1b[200~\r\r\x1b[201~"), (Out{P(' '), P(' ')}));
-  // Characters beyond code page 437 are left out; the rest is code page
-  // 437.
-  EXPECT_EQ(Decode(std::u32string{0x1B, '[', '2', '0', '0', '~', U'€', U'é', 0x1B, '[', '2', '0', '1', '~'}),
+  // Characters beyond code page 437 are left out, and so are those it
+  // keeps at a control byte (§ is 0x15, ⌂ 0x7F); the rest is code page 437.
+  EXPECT_EQ(Decode(std::u32string{0x1B, '[', '2', '0', '0', '~', U'€', U'§', U'⌂', U'é', 0x1B, '[', '2', '0', '1', '~'}),
             (Out{DecodedInput{DecodedInput::Kind::kPasted, KeyStroke{0x82, 0}, {}}}));
 
   // While it lasts the decoder waits for its end; when none comes within
