@@ -117,7 +117,12 @@ TEST(ParseReportFormat, KnowsTheThreeForms) {
   EXPECT_EQ(ParseReportFormat("text"), ReportFormat::kText);
   EXPECT_EQ(ParseReportFormat("markdown"), ReportFormat::kMarkdown);
   EXPECT_EQ(ParseReportFormat("html"), ReportFormat::kHtml);
-  for (const char* other : {"", "TEXT", "md", "htm", "pdf"}) EXPECT_EQ(ParseReportFormat(other), std::nullopt) << other;
+  EXPECT_EQ(ParseReportFormat("TEXT"), ReportFormat::kText);
+  EXPECT_EQ(ParseReportFormat("MarkDown"), ReportFormat::kMarkdown);
+  EXPECT_EQ(ParseReportFormat("HTML"), ReportFormat::kHtml);
+  for (const char* other : {"", "md", "htm", "pdf", "html ", "\xC4\xB0html"}) {
+    EXPECT_EQ(ParseReportFormat(other), std::nullopt) << other;
+  }
 }
 
 TEST(Paragraphs, JoinLinesAndTheWordsSplitAtTheirEnds) {
