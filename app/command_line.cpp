@@ -7,7 +7,7 @@ namespace misadose {
 const char* const kUsage =
     "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
     "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
+    "       misadose -h | --help | --version | --incidents\n";
 
 const char* const kTryHelp = "Try 'misadose --help' for more information.\n";
 
@@ -65,10 +65,12 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   std::optional<std::string> report, format, output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help" || arg == "--version") {
+    if (arg == "-h" || arg == "--help" || arg == "--version" || arg == "--incidents") {
       if (i != 0) return Unexpected(arg);
       if (args.size() > 1) return Unexpected(args[1]);
-      c.action = arg == "--version" ? CommandLine::Action::kVersion : CommandLine::Action::kHelp;
+      c.action = arg == "--version"     ? CommandLine::Action::kVersion
+                 : arg == "--incidents" ? CommandLine::Action::kIncidents
+                                        : CommandLine::Action::kHelp;
       return c;
     }
     if (arg == "--no-mouse") {

@@ -10,7 +10,7 @@
 namespace misadose {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError, kReport };
+  enum class Action { kRun, kHelp, kVersion, kIncidents, kUsageError, kReport };
   Action action = Action::kRun;
   std::optional<std::string> dataFolder;  // -d / --data
   std::string report;                     // kReport: the incident named by --report
@@ -26,7 +26,8 @@ extern const char* const kUsage;
 // The line that ends every usage error, as GNU programs end theirs.
 extern const char* const kTryHelp;
 
-// `args` without the program's name. -h/--help and --version stand alone;
+// `args` without the program's name. -h/--help, --version and --incidents
+// stand alone;
 // -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once;
 // --no-mouse turns the mouse off; --report INCIDENT, -f/--format FORMAT and
 // -o/--output FILE (the long ones also with "=", the short ones also joined

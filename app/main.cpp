@@ -35,6 +35,8 @@ constexpr const char* kHelp =
     "      --no-mouse  leave the mouse to the terminal (to select text)\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
+    "      --incidents print each incident's number and title (a tab between\n"
+    "                  them), one a line, and exit: what --report takes\n"
     "      --report INCIDENT\n"
     "                  write the incident's six topics as a document to standard\n"
     "                  output, with no terminal; INCIDENT is its number (1-19),\n"
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
     }
     case Action::kVersion:
       std::printf("misadose %s\n", MISADOSE_VERSION);
+      return 0;
+    case Action::kIncidents:
+      misadose::PrintIncidents(stdout);
       return 0;
     case Action::kUsageError:
       std::fprintf(stderr, "misadose: %s\n%s%s", line.error.c_str(), misadose::kUsage, misadose::kTryHelp);

@@ -17,6 +17,13 @@ void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err) {
   }
 }
 
+void PrintIncidents(std::FILE* out) {
+  for (int k = 1; k <= kIncidentCount; ++k) {
+    const std::string title(IncidentTitle(k));
+    std::fprintf(out, "%d\t%s\n", k, title.c_str());
+  }
+}
+
 int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format,
                   const std::optional<std::string>& output, std::FILE* out, std::FILE* err) {
   std::string document;

@@ -20,6 +20,10 @@ inline constexpr int kReportComplete = 0;
 inline constexpr int kReportNotWritten = 1;
 inline constexpr int kReportFilesMissing = 3;  // written, but some data files could not be opened
 
+// The incidents a report can name, "NUMBER<tab>TITLE" a line, for scripts
+// and shell completion.
+void PrintIncidents(std::FILE* out);
+
 // Writes the document to `out`, or when `output` names a file other than
 // "-", to that file whole (app/whole_file.h), and, for each data file that
 // could not be opened, a line to `err` (the document says so in its place

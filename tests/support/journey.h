@@ -25,7 +25,7 @@ inline constexpr milliseconds kScreenWait{5000};
 inline constexpr std::string_view kUsage =
     "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
     "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
+    "       misadose -h | --help | --version | --incidents\n";
 // The usage lines and the pointer to --help that end every usage error.
 inline constexpr std::string_view kTryHelp = "Try 'misadose --help' for more information.\n";
 inline const std::string kUsageErrorEnd = std::string(kUsage) + std::string(kTryHelp);
