@@ -57,10 +57,11 @@ install(FILES ${misadose_installed_man}/misadose.1 ${misadose_installed_man}/mis
 install(FILES ${misadose_installed_man}/misadose-data.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
 # Completion for bash, where bash-completion looks for it, and the entry of
-# desktop menus.
+# desktop menus with its icon.
 install(FILES packaging/completion/misadose packaging/completion/misadose-data
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/misadose.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)

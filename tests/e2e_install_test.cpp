@@ -67,6 +67,7 @@ TEST(Install, PutsEveryFileInItsPlace) {
       {kShare / "bash-completion" / "completions" / "misadose-data",
        source / "packaging" / "completion" / "misadose-data"},
       {kShare / "applications" / "misadose.desktop", source / "packaging" / "misadose.desktop"},
+      {kShare / "icons" / "hicolor" / "scalable" / "apps" / "misadose.svg", source / "packaging" / "misadose.svg"},
   };
   for (const char* name : {"cases.cdf", "tox.cdx", "tox.cdf", "therapy.cdx", "therapy.cdf", "manage.cdx", "manage.cdf",
                            "sortref.cdf", "nonrefs.cdf"}) {
