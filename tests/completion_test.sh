@@ -84,6 +84,8 @@ expect "$m" --report al -- all "$(title 12)" "$(title 13)" "$(title 15)" "$(titl
 expect "$m" --report = ALL -- all "$(title 15)" "$(title 16)"
 expect "$m" --report "pois oral" -- "$(title 2)" "$(title 5)" "$(title 14)" "$(title 16)" "$(title 17)"
 expect "$m" --report "MUSTARD I" -- 6
+expect "$m" --report '"mustard i' -- 6
+expect "$m" --report "'pyrimidine" -- "$(title 8)" "$(title 9)"
 expect "$m" --report analog -- "$(title 8)" "$(title 9)" "$(title 14)"
 expect "$m" --report "" -- all "$(title 1)" "$(title 2)" "$(title 3)" "$(title 4)" "$(title 5)" "$(title 6)" \
   "$(title 7)" "$(title 8)" "$(title 9)" "$(title 10)" "$(title 11)" "$(title 12)" "$(title 13)" "$(title 14)" \
