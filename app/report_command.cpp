@@ -6,11 +6,12 @@
 
 #include "app/whole_file.h"
 #include "records/catalogue.h"
+#include "text/printable.h"
 
 namespace misadose {
 
 void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err) {
-  std::fprintf(err, "misadose: %s\n", choice.error.c_str());
+  std::fprintf(err, "misadose: %s\n", Printable(choice.error).c_str());
   for (int k : choice.candidates) {
     const std::string title(IncidentTitle(k));
     std::fprintf(err, "  %2d  %s\n", k, title.c_str());
@@ -31,7 +32,7 @@ int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportForm
   if (output && *output != "-") {
     std::string why;
     if (!WriteFileWhole(*output, document, why)) {
-      std::fprintf(err, "misadose: the report could not be written: %s\n", why.c_str());
+      std::fprintf(err, "misadose: the report could not be written: %s\n", Printable(why).c_str());
       return kReportNotWritten;
     }
   } else {
