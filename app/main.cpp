@@ -39,15 +39,25 @@ constexpr const char* kHelp =
     "      --no-mouse  leave the mouse to the terminal (to select text)\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
+    "      --incidents print each incident's number and title (a tab between\n"
+    "                  them), one a line, and exit: what --report takes\n"
     "      --report INCIDENT\n"
     "                  write the incident's six topics as a document to standard\n"
     "                  output, with no terminal; INCIDENT is its number (1-19),\n"
     "                  words of its title in any order (\"mustard iv\"; case and\n"
     "                  accents do not matter) or \"all\" for every incident with a\n"
     "                  table of contents\n"
-    "      --format text|markdown|html\n"
-    "                  the report's form (text by default); html is one web page\n"
-    "                  that needs nothing else, with a page per topic in print\n"
+    "  -f, --format text|markdown|html\n"
+    "                  the report's form (text by default, in any case: HTML);\n"
+    "                  html is one web page that needs nothing else, with a page\n"
+    "                  per topic in print\n"
+    "  -o, --output FILE\n"
+    "                  write the report to FILE instead of standard output: whole,\n"
+    "                  or not at all (an interrupted report leaves FILE as it was)\n"
+    "\n"
+    "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
+    "a report that could not be written; 2 a usage error; 3 a report written but\n"
+    "with data files missing, each named on standard error; 6 Ctrl-C.\n"
     "\n"
     "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
     "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
@@ -122,9 +132,13 @@ int main(int argc, char** argv) {
     case Action::kVersion:
       std::printf("misadose %s\n", MISADOSE_VERSION);
       return FinishOutput();
+    case Action::kIncidents:
+      misadose::PrintIncidents(stdout);
+      return FinishOutput();
     case Action::kUsageError:
       Say(line.error);
       std::fputs(misadose::kUsage, stderr);
+      std::fputs(misadose::kTryHelp, stderr);
       return 2;
     case Action::kRun:
     case Action::kReport:
@@ -139,6 +153,7 @@ int main(int argc, char** argv) {
     if (report.incidents.empty()) {
       misadose::PrintReportChoiceError(report, stderr);
       std::fputs(misadose::kUsage, stderr);
+      std::fputs(misadose::kTryHelp, stderr);
       return 2;
     }
   }
@@ -156,7 +171,7 @@ int main(int argc, char** argv) {
   }
   if (line.action == Action::kReport) {
     const misadose::DirectoryFiles files(data.folder);
-    return misadose::WriteReportTo(files, report, line.format, stdout, stderr);
+    return misadose::WriteReportTo(files, report, line.format, line.output, stdout, stderr);
   }
 
   std::set_new_handler(OutOfMemory);
