@@ -35,6 +35,10 @@ class LineBlocks {
   LineBlocks(const LineBlocks&) = delete;
   LineBlocks& operator=(const LineBlocks&) = delete;
 
+  // Fills every block lent with `byte` (the soak marks them so, to see a
+  // screen show a line no reader filled).
+  static void Fill(TopicShelf& shelf, char byte);
+
   static constexpr int kCount = kToxLineCount + kTherapyLineCount + kManagementSections * kManagementSectionLines;
 
  private:

@@ -62,7 +62,8 @@ constexpr std::array<TopicDescriptor, kTopicCount> kTable = {{
     {Topic::kManagement, "Suggested management", kManagementFiles, kPerIncident, kEveryChoice,
      ReadManagementTopic},
     {Topic::kReferences, "Case references", kReferenceFiles, kShared, kOncePerRun, ReadReferenceTopic},
-    {Topic::kNonEnglish, "Nonenglish references", kNonEnglishFiles, kShared, kOncePerRun, ReadNonEnglishTopic},
+    {Topic::kNonEnglish, "Nonenglish references", kNonEnglishFiles, kShared, kOncePerRun, ReadNonEnglishTopic,
+     true},
 }};
 
 // Every topic is described once, and every data file is read by a topic.

@@ -38,6 +38,9 @@ struct TopicDescriptor {
   // the shelf, with heap blocks from `heap` where the reader allocates
   // them; returns the files it could not open, in the order tried.
   MissingFiles (*read)(const DataFiles& files, int incident, TopicShelf& shelf, BlockHeap& heap);
+  // Whether the reader allocates heap blocks of its own (beside the ones
+  // LineBlocks lends for the run): it frees those of the reading before.
+  bool allocates = false;
 
   bool Shared() const { return scope == TopicScope::kShared; }
   // The topic's row in the topic menu, from 0.
