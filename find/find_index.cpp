@@ -186,6 +186,8 @@ FindIndex::FindIndex(const DataFiles& files) {
   auto shelf = std::make_unique<TopicShelf>();
   LineBlocks blocks(heap, *shelf);
   const auto addTopic = [&](const TopicLines& topic) {
+    // A list every incident shares gives no line unless it was read.
+    if (Describe(topic.topic).Shared() && !topic.missing.empty()) return;
     // In the case window only the values are searched, not their labels.
     std::optional<CaseLines> values;
     if (topic.topic == Topic::kCases && shelf->cases) values = ValuePositions(*shelf->cases);

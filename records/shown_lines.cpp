@@ -81,7 +81,6 @@ TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, Miss
   out.topic = topic;
   out.incident = Describe(topic).Shared() ? 0 : incident;
   out.missing = std::move(missing);
-  if (Describe(topic).Shared() && !out.missing.empty()) return out;
   Builder b(out);
   switch (topic) {
     case Topic::kCases:
@@ -104,6 +103,13 @@ TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, Miss
       break;
   }
   return out;
+}
+
+std::span<const ShownLine> TopicLines::Part(TopicPlace::In in, int part) const {
+  const auto of = [&](const ShownLine& l) { return l.place.in == in && l.place.part == part; };
+  const auto first = std::find_if(lines.begin(), lines.end(), of);
+  const auto end = std::find_if_not(first, lines.end(), of);
+  return {first, end};
 }
 
 TopicLines ReadShownLines(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,

@@ -7,6 +7,7 @@
 // show.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,16 @@ struct TopicLines {
   int incident = 0;       // 0 for a shared topic
   MissingFiles missing;   // what the reader could not open
   std::vector<ShownLine> lines;  // in the order the topic shows them
+
+  // The lines of one part of the topic (those in `in` with that `part`),
+  // which stand together, in order.
+  std::span<const ShownLine> Part(TopicPlace::In in, int part = 0) const;
 };
 
 // The lines of `topic` for `incident` (0 for a shared topic) as the shelf
-// holds them after the topic's reader ran and missed `missing`. A shared
-// topic whose file was missing shows no line; the others show what their
-// reader left on the shelf.
+// holds them after the topic's reader ran and missed `missing`: what the
+// topic's screen shows, which after a missing file is what the reader left
+// (nothing, or the blank lines of a list never read).
 TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, MissingFiles missing = {});
 
 // Reads the topic onto the shelf with its reader, then takes its lines.
