@@ -1,6 +1,7 @@
 #include "console/windows.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/codepage437.h"
 
@@ -42,10 +43,7 @@ Rect Windows::Interior(const WindowRec& w) {
   return Rect{w.outer.top + 1, w.outer.left + 1, w.outer.bottom - 1, w.outer.right - 1};
 }
 
-void Windows::MakeCurrent(const WindowRec& w) {
-  screen_.SetWindow(Interior(w));
-  framed_ = w.framed;
-}
+void Windows::MakeCurrent(const WindowRec& w) { screen_.SetWindow(Interior(w)); }
 
 namespace {
 // The cells of row r of a window's saved picture.
@@ -56,10 +54,24 @@ auto SavedRow(Cells& buffer, const Rect& outer, int r) {
 }
 }  // namespace
 
-void Windows::SaveWindow(WindowRec& w) {
-  w.cursor = screen_.Cursor();
-  for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
-    screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.outer.left), SavedRow(w.saveBuffer, w.outer, r));
+void Windows::SaveShowing() {
+  if (stack_.empty()) return;
+  stack_.back()->cursor = screen_.Cursor();
+  // Which window shows in each cell: the highest one over it.
+  std::array<std::uint8_t, kCells> shows{};
+  for (std::size_t i = 1; i < stack_.size(); ++i) {
+    const Rect& o = stack_[i]->outer;
+    for (int r = o.top; r <= o.bottom; ++r) {
+      std::fill_n(shows.begin() + r * kCols + o.left, o.Width(), static_cast<std::uint8_t>(i));
+    }
+  }
+  ScreenCells cells{};
+  screen_.CopyFromScreen(0, cells);
+  for (int at = 0; at < kCells; ++at) {
+    WindowRec& w = *stack_[shows[static_cast<std::size_t>(at)]];
+    const int r = at / kCols, c = at % kCols;
+    w.saveBuffer[static_cast<std::size_t>((r - w.outer.top) * w.outer.Width() + c - w.outer.left)] =
+        cells[static_cast<std::size_t>(at)];
   }
 }
 
@@ -125,13 +137,12 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
     root->saveBuffer.resize(kCells);
     stack_.push_back(std::move(root));
   }
-  SaveWindow(*stack_.back());
+  SaveShowing();
 
   auto w = std::make_unique<WindowRec>();
   w->outer = Rect{top, left, bottom, right};
   w->framed = framed;
   screen_.SetWindow(w->outer);
-  framed_ = framed;
   if (!title.empty() && title[0] != '\0') CenterText(title, right - left - 1, w->title);
   w->saveBuffer.resize(static_cast<std::size_t>(w->outer.Height() * w->outer.Width()));
   w->id = nextId_++;
@@ -142,13 +153,13 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
     DrawFrame(rec);
     screen_.SetWindow(Interior(rec));
   }
-  ++windowDepth_;
   screen_.WriteChar(0x0C);
   return handle;
 }
 
 void Windows::CloseWindow() {
-  if (windowDepth_ == 0 || stack_.size() < 2) return;
+  if (stack_.size() < 2) return;
+  SaveShowing();
   std::unique_ptr<WindowRec> closing = std::move(stack_.back());
   stack_.pop_back();
   ComposeShadow(stack_.size() - 1);
@@ -156,7 +167,6 @@ void Windows::CloseWindow() {
   const WindowRec& b = *stack_.back();
   MakeCurrent(b);
   screen_.SetCursor(b.cursor.row, b.cursor.col);
-  --windowDepth_;
 }
 
 void Windows::RemoveWindow(Window w) {
@@ -166,18 +176,17 @@ void Windows::RemoveWindow(Window w) {
     CloseWindow();
     return;
   }
+  SaveShowing();
   std::unique_ptr<WindowRec> gone = std::move(stack_[at]);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
-  SaveWindow(*stack_.back());
   ComposeShadow(stack_.size() - 1);
   RepaintFromShadow(*gone);
-  --windowDepth_;
 }
 
 void Windows::SelectWindow(Window w, bool repaint) {
   std::size_t at = Find(w);
   if (at == kNotFound || at == stack_.size() - 1) return;
-  if (repaint) SaveWindow(*stack_.back());
+  if (repaint) SaveShowing();
   std::unique_ptr<WindowRec> rec = std::move(stack_[at]);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
   stack_.push_back(std::move(rec));

@@ -2,10 +2,15 @@
 // with a double line and a title centred in its top edge.
 //
 // A window does not save what lies under it when it opens; each window
-// keeps its own cells instead, saved when a window opens on top of it (and
-// at the other moments listed below). When a window goes, the picture of the
-// remaining windows is composed off-screen from their saved cells, bottom
-// first, and only the rectangle of the window that went is repainted.
+// keeps its own cells instead. Whenever the stack changes (a window opens,
+// goes, or is brought to the top with a repaint), every window first takes
+// from the screen the cells of it that show, so that its picture holds what
+// was drawn into it last, even while it was not the top one. When a window
+// goes, the picture of the remaining windows is composed off-screen from
+// their saved cells, bottom first, and only the rectangle of the window
+// that went is repainted. The stack is the one owner of the current window
+// (the screen's, always the top one's interior) and of each covered
+// window's cursor, which comes back when that window is the top again.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +60,8 @@ class Windows {
   // saved first and w is redrawn from its saved cells.
   void SelectWindow(Window w, bool repaint);
 
-  int windowDepth() const { return windowDepth_; }
+  // The open windows, the root not counted.
+  int windowDepth() const { return stack_.empty() ? 0 : static_cast<int>(stack_.size()) - 1; }
   // Handle of the top window (the root has none: id 0).
   Window Top() const;
   bool IsOpen(Window w) const { return Find(w) != kNotFound; }
@@ -76,7 +82,8 @@ class Windows {
   std::size_t Find(Window w) const;
   static Rect Interior(const WindowRec& w);
   void MakeCurrent(const WindowRec& w);
-  void SaveWindow(WindowRec& w);
+  // Every window takes the cells of it that show; the top one its cursor.
+  void SaveShowing();
   void RestoreWindow(const WindowRec& w, bool toScreen);
   void ComposeShadow(std::size_t upTo);
   void RepaintFromShadow(const WindowRec& w);
@@ -85,8 +92,6 @@ class Windows {
   Screen& screen_;
   // Bottom to top; element 0 is the root window once the first window opens.
   std::vector<std::unique_ptr<WindowRec>> stack_;
-  int windowDepth_ = 0;
-  bool framed_ = false;
   std::uint32_t nextId_ = 1;
   ScreenCells shadow_{};
 };
