@@ -57,21 +57,24 @@ auto SavedRow(Cells& buffer, const Rect& outer, int r) {
 void Windows::SaveShowing() {
   if (stack_.empty()) return;
   stack_.back()->cursor = screen_.Cursor();
-  // Which window shows in each cell: the highest one over it.
-  std::array<std::uint8_t, kCells> shows{};
-  for (std::size_t i = 1; i < stack_.size(); ++i) {
-    const Rect& o = stack_[i]->outer;
-    for (int r = o.top; r <= o.bottom; ++r) {
-      std::fill_n(shows.begin() + r * kCols + o.left, o.Width(), static_cast<std::uint8_t>(i));
+  for (int r = 0; r < kRows; ++r) {
+    // Which window shows in each cell of the row: the highest one over it.
+    std::array<std::uint8_t, kCols> shows{};
+    for (std::size_t i = 1; i < stack_.size(); ++i) {
+      const Rect& o = stack_[i]->outer;
+      if (r >= o.top && r <= o.bottom) std::fill_n(shows.begin() + o.left, o.Width(), static_cast<std::uint8_t>(i));
     }
-  }
-  ScreenCells cells{};
-  screen_.CopyFromScreen(0, cells);
-  for (int at = 0; at < kCells; ++at) {
-    WindowRec& w = *stack_[shows[static_cast<std::size_t>(at)]];
-    const int r = at / kCols, c = at % kCols;
-    w.saveBuffer[static_cast<std::size_t>((r - w.outer.top) * w.outer.Width() + c - w.outer.left)] =
-        cells[static_cast<std::size_t>(at)];
+    // Each run of cells of one window goes into its picture.
+    for (int c = 0; c < kCols;) {
+      const std::uint8_t i = shows[static_cast<std::size_t>(c)];
+      int end = c + 1;
+      while (end < kCols && shows[static_cast<std::size_t>(end)] == i) ++end;
+      WindowRec& w = *stack_[i];
+      screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + c),
+                             SavedRow(w.saveBuffer, w.outer, r).subspan(static_cast<std::size_t>(c - w.outer.left),
+                                                                        static_cast<std::size_t>(end - c)));
+      c = end;
+    }
   }
 }
 
