@@ -54,10 +54,15 @@ auto SavedRow(Cells& buffer, const Rect& outer, int r) {
 }
 }  // namespace
 
-void Windows::SaveShowing() {
-  if (stack_.empty()) return;
-  stack_.back()->cursor = screen_.Cursor();
-  for (int r = 0; r < kRows; ++r) {
+void Windows::SaveWindow(WindowRec& w) {
+  w.cursor = screen_.Cursor();
+  for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
+    screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.outer.left), SavedRow(w.saveBuffer, w.outer, r));
+  }
+}
+
+void Windows::SaveShowingIn(const Rect& area) {
+  for (int r = area.top; r <= area.bottom; ++r) {
     // Which window shows in each cell of the row: the highest one over it.
     std::array<std::uint8_t, kCols> shows{};
     for (std::size_t i = 1; i < stack_.size(); ++i) {
@@ -65,10 +70,10 @@ void Windows::SaveShowing() {
       if (r >= o.top && r <= o.bottom) std::fill_n(shows.begin() + o.left, o.Width(), static_cast<std::uint8_t>(i));
     }
     // Each run of cells of one window goes into its picture.
-    for (int c = 0; c < kCols;) {
+    for (int c = area.left; c <= area.right;) {
       const std::uint8_t i = shows[static_cast<std::size_t>(c)];
       int end = c + 1;
-      while (end < kCols && shows[static_cast<std::size_t>(end)] == i) ++end;
+      while (end <= area.right && shows[static_cast<std::size_t>(end)] == i) ++end;
       WindowRec& w = *stack_[i];
       screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + c),
                              SavedRow(w.saveBuffer, w.outer, r).subspan(static_cast<std::size_t>(c - w.outer.left),
@@ -140,7 +145,8 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
     root->saveBuffer.resize(kCells);
     stack_.push_back(std::move(root));
   }
-  SaveShowing();
+  SaveWindow(*stack_.back());
+  SaveShowingIn(Rect{top, left, bottom, right});
 
   auto w = std::make_unique<WindowRec>();
   w->outer = Rect{top, left, bottom, right};
@@ -162,7 +168,6 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
 
 void Windows::CloseWindow() {
   if (stack_.size() < 2) return;
-  SaveShowing();
   std::unique_ptr<WindowRec> closing = std::move(stack_.back());
   stack_.pop_back();
   ComposeShadow(stack_.size() - 1);
@@ -179,9 +184,9 @@ void Windows::RemoveWindow(Window w) {
     CloseWindow();
     return;
   }
-  SaveShowing();
   std::unique_ptr<WindowRec> gone = std::move(stack_[at]);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
+  SaveWindow(*stack_.back());
   ComposeShadow(stack_.size() - 1);
   RepaintFromShadow(*gone);
 }
@@ -189,7 +194,7 @@ void Windows::RemoveWindow(Window w) {
 void Windows::SelectWindow(Window w, bool repaint) {
   std::size_t at = Find(w);
   if (at == kNotFound || at == stack_.size() - 1) return;
-  if (repaint) SaveShowing();
+  if (repaint) SaveWindow(*stack_.back());
   std::unique_ptr<WindowRec> rec = std::move(stack_[at]);
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(at));
   stack_.push_back(std::move(rec));

@@ -2,10 +2,11 @@
 // with a double line and a title centred in its top edge.
 //
 // A window does not save what lies under it when it opens; each window
-// keeps its own cells instead. Whenever the stack changes (a window opens,
-// goes, or is brought to the top with a repaint), every window first takes
-// from the screen the cells of it that show, so that its picture holds what
-// was drawn into it last, even while it was not the top one. When a window
+// keeps its own cells instead, saved when a window opens on top of it (and
+// at the other moments listed below). A window that opens also has every
+// window take from the screen the cells of it that show where the new one
+// will stand, so that what it uncovers when it goes is what was drawn there
+// last, even into a window that was not the top one then. When a window
 // goes, the picture of the remaining windows is composed off-screen from
 // their saved cells, bottom first, and only the rectangle of the window
 // that went is repainted. The stack is the one owner of the current window
@@ -82,8 +83,10 @@ class Windows {
   std::size_t Find(Window w) const;
   static Rect Interior(const WindowRec& w);
   void MakeCurrent(const WindowRec& w);
-  // Every window takes the cells of it that show; the top one its cursor.
-  void SaveShowing();
+  // The top window's cells and cursor.
+  void SaveWindow(WindowRec& w);
+  // Every window takes the cells of it that show in `area`.
+  void SaveShowingIn(const Rect& area);
   void RestoreWindow(const WindowRec& w, bool toScreen);
   void ComposeShadow(std::size_t upTo);
   void RepaintFromShadow(const WindowRec& w);
