@@ -18,6 +18,7 @@
 #include "frontmatter/status_line.h"
 #include "records/block_heap.h"
 #include "records/data_files.h"
+#include "records/topic_table.h"
 #include "soak/random.h"
 #include "soak/screens.h"
 #include "topics/topics.h"
@@ -47,8 +48,8 @@ class NotedTopics final : public TopicScreens {
  public:
   NotedTopics(Ui& ui, const DataFiles& files, BlockHeap& heap, Walk& walk) : inner_(ui, files, heap), walk_(walk) {}
   void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
-    const bool ofAll = topic == Topic::kReferences || topic == Topic::kNonEnglish;
-    walk_.topicsShown.insert({static_cast<int>(topic) + 1, static_cast<std::uint16_t>(ofAll ? 0 : incident)});
+    const TopicDescriptor& d = Describe(topic);
+    walk_.topicsShown.insert({d.Number(), static_cast<std::uint16_t>(d.Shared() ? 0 : incident)});
     inner_.Show(topic, incident, load, shelf);
   }
 
