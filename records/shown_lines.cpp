@@ -109,7 +109,9 @@ std::span<const ShownLine> TopicLines::Part(TopicPlace::In in, int part) const {
   const auto of = [&](const ShownLine& l) { return l.place.in == in && l.place.part == part; };
   const auto first = std::find_if(lines.begin(), lines.end(), of);
   const auto end = std::find_if_not(first, lines.end(), of);
-  return {first, end};
+  // As a pointer and a count, which every standard library it is built with
+  // takes (the browser edition's libc++ has no span of two iterators).
+  return {lines.data() + (first - lines.begin()), static_cast<std::size_t>(end - first)};
 }
 
 TopicLines ReadShownLines(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,
