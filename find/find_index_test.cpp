@@ -49,7 +49,7 @@ void Put(MemoryFiles& files, const data::DataSet& d) {
 }
 
 std::vector<int> Matches(const FindIndex& index, std::string_view query) {
-  return index.Matching(search::Query(Cp(query)));
+  return index.Matching(LineQuery(Cp(query)));
 }
 
 TEST(FindIndex, TheNamesOfTheMainMenuLeadToTheirIncidents) {
