@@ -66,11 +66,10 @@ int FindIndex::TopicContext(int incident, Topic topic) {
   return id;
 }
 
-// What a name stands under: the title of the incident it leads to, the
-// class and the agents of the kind.
+// What a name stands under: the title of the incident it leads to and the
+// class (each agent is a name of its own).
 int FindIndex::NameContext(const DrugClass& c, const Offer& offer) {
-  std::vector<std::string_view> words{IncidentTitle(offer.incident), c.name};
-  for (std::string_view agent : offer.agents) words.push_back(agent);
+  const std::array<std::string_view, 2> words{IncidentTitle(offer.incident), c.name};
   return lines_.AddContext(words);
 }
 
