@@ -95,18 +95,18 @@ TEST_F(FindWindowTest, NoMatchThenBackspaceAndEscReturnsNothing) {
 // matches, which Enter opens; a query that matches shows its own.
 TEST_F(FindWindowTest, NearWordsAreShownUnderALineThatSaysSo) {
   std::string count, head, typed;
-  Type("placeholdr notte");
+  Type("sampel lnie");
   p.Then([&] {
     count = Row(kCountRow);
     head = Row(kFirstRow + 1, 4, 74);
   });
-  p.Key(keys::kBackspace, 6);
+  p.Key(keys::kBackspace, 5);
   p.Then([&] { typed = Row(kCountRow); });
   p.Key(keys::kEsc);
   EXPECT_FALSE(find.Run());
-  EXPECT_EQ(count, "No match for \"placeholdr notte\"; showing \"placeholder note\"");
-  EXPECT_NE(head.find("laceholder note"), std::string::npos) << head;
-  EXPECT_EQ(typed, "No match for \"placeholdr\"; showing \"placeholder\"");
+  EXPECT_EQ(count, "No match for \"sampel lnie\"; showing \"sample line\"");
+  EXPECT_EQ(head, "Sample line 1, demonstration only.");
+  EXPECT_EQ(typed, "No match for \"sampel\"; showing \"sample\"");
 }
 
 // Seven matches show at once; the highlight moves as in the other lists,
