@@ -75,15 +75,20 @@ bool LineQuery::Narrows(const LineQuery& before) const {
   // A word of three or more characters matches wherever it stands, so a
   // word that holds it matches only where it does; a shorter one has rules
   // of its own (word starts, routes), and only the same word again keeps
-  // its matches.
-  for (const std::string& a : before.words_) {
-    bool kept = false;
-    for (const std::string& b : words_) {
-      kept = kept || a == b || (a.size() > kShortWord && b.find(a) != std::string::npos);
-    }
-    if (!kept) return false;
-  }
-  return true;
+  // its matches. Each word before must be kept so; and each word now must
+  // keep one from before, for a match needs one of its words in the line
+  // itself.
+  const auto keeps = [](const std::string& now, const std::string& was) {
+    return now == was || (was.size() > kShortWord && now.find(was) != std::string::npos);
+  };
+  const auto keptBy = [&](const std::vector<std::string>& words, auto&& holds) {
+    return std::ranges::all_of(words, [&](const std::string& w) { return holds(w); });
+  };
+  return keptBy(before.words_,
+                [&](const std::string& a) { return std::ranges::any_of(words_, [&](const std::string& b) { return keeps(b, a); }); }) &&
+         keptBy(words_, [&](const std::string& b) {
+           return std::ranges::any_of(before.words_, [&](const std::string& a) { return keeps(b, a); });
+         });
 }
 
 // --- Building ---
@@ -342,8 +347,8 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
   std::vector<WordHits> hits;
   hits.reserve(query.Words().size());
   for (const std::string& w : query.Words()) hits.push_back(Look(w));
-  // The words that name the fewest lines are looked at first: a line they
-  // miss needs no look at the rest.
+  // The words that name the fewest lines are looked at first: a line that
+  // holds none of them needs no look at the rest.
   std::sort(hits.begin(), hits.end(), [](const WordHits& a, const WordHits& b) { return a.estimate < b.estimate; });
 
   const auto consider = [&](int i) {
@@ -358,6 +363,7 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
         quality += p;
       }
     }
+    if (contextOnly == static_cast<int>(hits.size())) return;  // the context alone is no match
     out.push_back(Match{i, LineRank::Of(contextOnly, lines_[static_cast<std::size_t>(i)].name, std::min(quality, 127), leads)});
   };
   if (within != nullptr) {
@@ -366,22 +372,23 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
     }
     return out;
   }
-  const WordHits& first = hits.front();
-  if (first.everyLine) {
+  if (std::any_of(hits.begin(), hits.end(), [](const WordHits& w) { return w.everyLine; })) {
     for (int i = 0; i < Size(); ++i) consider(i);
     return out;
   }
-  // The lines the first word's postings and contexts name, in order.
+  // A match holds one of the words in the line itself at least: the lines
+  // the words' postings name, in order.
   std::vector<std::uint64_t> bits((lines_.size() + 63) / 64, 0);
-  const auto set = [&](std::uint32_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); };
-  for (std::uint32_t id : first.ids) {
-    for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) set(postings_[k]);
+  std::size_t named = 0;
+  for (const WordHits& w : hits) {
+    for (std::uint32_t id : w.ids) {
+      named += postingsAt_[id + 1] - postingsAt_[id];
+      for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) {
+        bits[postings_[k] / 64] |= std::uint64_t{1} << (postings_[k] % 64);
+      }
+    }
   }
-  for (std::size_t c = 0; c < first.contexts.size(); ++c) {
-    if (!first.contexts[c]) continue;
-    for (std::uint32_t k = contextLinesAt_[c]; k < contextLinesAt_[c + 1]; ++k) set(static_cast<std::uint32_t>(contextLines_[k]));
-  }
-  out.reserve(first.estimate);
+  out.reserve(std::min(named, lines_.size()));
   for (std::size_t b = 0; b < bits.size(); ++b) {
     for (std::uint64_t word = bits[b]; word != 0; word &= word - 1) {
       consider(static_cast<int>(b * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));

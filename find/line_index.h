@@ -76,7 +76,8 @@ class LineIndex {
     std::uint32_t rank;  // LineRank
   };
   // The lines that hold every word of the query, in the line itself or in
-  // its context, in line order with their ranks; only among `within`
+  // its context, and one of them at least in the line itself, in line
+  // order with their ranks; only among `within`
   // (lines in order) when given. A word of one or two letters matches at
   // the start of a word only; IT, IV, IM, SC and PO as words also match
   // the route they stand for.
