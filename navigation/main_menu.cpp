@@ -175,11 +175,12 @@ class KindMenu {
 }  // namespace
 
 MainMenuResult MainMenu(Ui& ui, int startLine) {
-  ScopedWindow hint = FindHintLine(ui);
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
   ScopedWindow exitBox(ui.windows, kExitBox, true);
   ui.screen.PutString("ESC exits.", 0, 2, kAttrBright);
+  // Under the menu in the stack, as it is again after the submenu.
+  ScopedWindow hint = FindHintLine(ui);
   ScopedWindow menu(ui.windows, kMenuWindow, true, "Main Menu");
   for (int i = 0; i < kClassCount; ++i) PutClassLine(ui, i, kAttrNormal);
 

@@ -66,7 +66,7 @@ constexpr Rect kMainMenuList{6, 0, 18, 23};
 std::vector<WindowOutline> MainMenuStack() {
   return {
       {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},        {Rect{21, 17, 23, 62}, true, ""},
-      {Rect{21, 0, 23, 15}, true, ""}, {kMainMenuList, true, "Main Menu"},
+      {Rect{21, 0, 23, 15}, true, ""}, {Rect{24, 0, 24, 79}, false, ""}, {kMainMenuList, true, "Main Menu"},
   };
 }
 
@@ -342,7 +342,7 @@ class Soak {
     ++report_.mainMenuChecks;
     if (windows != mainMenuStack_) {
       Fail("the main menu waits over " + std::to_string(windows.size()) +
-           " windows, not the background, the title bar and its own three");
+           " windows, not the background, the title bar and its own four");
       return;
     }
     const std::vector<int> highlighted = HighlightedMenuLines(p_);
