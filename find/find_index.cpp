@@ -46,6 +46,7 @@ void FindIndex::Add(const FindEntry& entry, std::string_view text, int context) 
 // classes that lead to it and their agents; and the topic's name.
 int FindIndex::TopicContext(int incident, Topic topic) {
   const std::pair<int, int> key{incident, static_cast<int>(topic)};
+  if (!contextKeys_.empty() && contextKeys_.back() == key) return contextIds_.back();
   for (std::size_t k = 0; k < contextKeys_.size(); ++k) {
     if (contextKeys_[k] == key) return contextIds_[k];
   }

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
 
 #include "text/search.h"
 
@@ -33,6 +33,12 @@ constexpr std::array<Route, 5> kRoutes = {{
 
 // A query word this short matches only at the start of a word.
 constexpr std::size_t kShortWord = 2;
+
+constexpr std::array<bool, 256> kWordByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::IsWordByte(static_cast<char>(c));
+  return t;
+}();
 
 bool AllWordBytes(std::string_view s) { return std::all_of(s.begin(), s.end(), search::IsWordByte); }
 
@@ -108,35 +114,115 @@ bool LineIndex::AddLine(std::string_view text, int context, bool name) {
   // Every line is a screen line or shorter; the lengths are kept in a byte.
   text = text.substr(0, std::min<std::size_t>(text.size(), 255));
   if (text.empty()) return false;
-  const std::string fold = search::Fold(text);
   Line line;
   line.at = static_cast<std::uint32_t>(text_.size());
   line.length = static_cast<std::uint8_t>(text.size());
   line.name = name;
-  line.leads = search::IsWordByte(fold[0]);
   line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
   text_.append(text);
-  folded_.append(fold);
+  static const std::array<char, 256> kFolded = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
+    return t;
+  }();
+  const std::size_t at = folded_.size();
+  folded_.resize(at + text.size());
+  char* out = folded_.data() + at;
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = kFolded[static_cast<unsigned char>(text[i])];
+  line.leads = search::IsWordByte(folded_[line.at]);
   lines_.push_back(line);
   return true;
 }
 
-void LineIndex::Seal() {
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  ids.reserve(4096);
-  std::vector<std::string_view> words;
-  const auto id = [&](std::string_view w) {
-    const auto [it, added] = ids.emplace(w, static_cast<std::uint32_t>(words.size()));
-    if (added) words.push_back(w);
-    return it->second;
+namespace {
+
+// The words of the vocabulary by their text while it is built: open
+// addressing over a power of two of slots. A word is read eight bytes at a
+// time from text with at least eight bytes after it (the folded text is
+// padded while the table is in use); its first eight bytes, its length and
+// its hash are kept in the slot, so that a word of up to eight letters is
+// told apart without a look at its text.
+class WordTable {
+ public:
+  WordTable() : slots_(1u << 12) {}
+  static std::uint64_t Load(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return n >= 8 ? v : v & ((std::uint64_t{1} << (8 * n)) - 1);
+  }
+  // The number of the word of `n` bytes at `p`, a new one if it is new.
+  std::uint32_t Id(const char* p, std::size_t n) {
+    const std::uint64_t head = Load(p, n);
+    std::uint64_t x = (head ^ n) * kMix;
+    for (std::size_t k = 8; k < n; k += 8) x = (x ^ Load(p + k, n - k)) * kMix;
+    const auto hash = static_cast<std::uint32_t>(x >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& s = slots_[at];
+      if (s.idPlusOne == 0) {
+        s = Slot{head, hash, static_cast<std::uint32_t>(words_.size()) + 1, static_cast<std::uint32_t>(n)};
+        words_.emplace_back(p, n);
+        if (words_.size() * 2 > slots_.size()) Grow();
+        return static_cast<std::uint32_t>(words_.size()) - 1;
+      }
+      if (s.hash == hash && s.head == head && s.length == n &&
+          (n <= 8 || std::memcmp(words_[s.idPlusOne - 1].data() + 8, p + 8, n - 8) == 0)) {
+        return s.idPlusOne - 1;
+      }
+    }
+  }
+  const std::vector<std::string_view>& Words() const { return words_; }
+
+ private:
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  struct Slot {
+    std::uint64_t head = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t idPlusOne = 0;  // 0: free
+    std::uint32_t length = 0;
   };
-  // Each line's words, in order.
+  void Grow() {
+    std::vector<Slot> bigger(slots_.size() * 2);
+    const std::size_t mask = bigger.size() - 1;
+    for (const Slot& s : slots_) {
+      if (s.idPlusOne == 0) continue;
+      std::size_t at = s.hash & mask;
+      while (bigger[at].idPlusOne != 0) at = (at + 1) & mask;
+      bigger[at] = s;
+    }
+    slots_ = std::move(bigger);
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> words_;
+};
+
+}  // namespace
+
+void LineIndex::Seal() {
+  // Eight bytes after every word, for WordTable; the contexts are padded
+  // the same way.
+  const std::size_t textLength = folded_.size();
+  folded_.append(8, kSep);
+  for (std::string& c : contextText_) c.append(8, ' ');
+  WordTable table;
+  const std::vector<std::string_view>& words = table.Words();
+  // Each line's words, in order: one pass over the text, each word's hash
+  // reckoned as it is read.
   lineWords_.clear();
+  lineWords_.reserve(folded_.size() / 4);
   for (Line& line : lines_) {
-    const std::string_view f = std::string_view(folded_).substr(line.at, line.length);
+    const char* f = folded_.data() + line.at;
+    const std::size_t n = line.length;
     line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
-    ForEachWord(f, [&](std::size_t at, std::size_t n) { lineWords_.push_back(id(f.substr(at, n))); });
-    line.words = static_cast<std::uint8_t>(lineWords_.size() - line.wordsAt);
+    std::size_t i = 0;
+    while (i < n) {
+      while (i < n && !kWordByte[static_cast<unsigned char>(f[i])]) ++i;
+      const std::size_t start = i;
+      while (i < n && kWordByte[static_cast<unsigned char>(f[i])]) ++i;
+      if (i > start) lineWords_.push_back(table.Id(f + start, i - start));
+    }
+    line.words = static_cast<std::uint8_t>(std::min<std::size_t>(lineWords_.size() - line.wordsAt, 255));
+    lineWords_.resize(line.wordsAt + line.words);
   }
   // Each context's words, once each.
   contextWords_.clear();
@@ -144,7 +230,7 @@ void LineIndex::Seal() {
   for (const std::string& c : contextText_) {
     const std::size_t first = contextWords_.size();
     ForEachWord(c, [&](std::size_t at, std::size_t n) {
-      const std::uint32_t w = id(std::string_view(c).substr(at, n));
+      const std::uint32_t w = table.Id(c.data() + at, n);
       if (std::find(contextWords_.begin() + static_cast<long>(first), contextWords_.end(), w) == contextWords_.end()) {
         contextWords_.push_back(w);
       }
@@ -205,6 +291,8 @@ void LineIndex::Seal() {
   for (std::uint32_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].context >= 0) contextLines_[at[static_cast<std::size_t>(lines_[i].context)]++] = static_cast<std::int32_t>(i);
   }
+  folded_.resize(textLength);
+  for (std::string& c : contextText_) c.resize(c.size() - 8);
   text_.shrink_to_fit();
   folded_.shrink_to_fit();
   lines_.shrink_to_fit();
