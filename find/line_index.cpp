@@ -435,15 +435,26 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
   std::vector<WordHits> hits;
   hits.reserve(query.Words().size());
   for (const std::string& w : query.Words()) hits.push_back(Look(w));
-  // The words that name the fewest lines are looked at first: a line that
-  // holds none of them needs no look at the rest.
+  // The words that name the fewest lines are looked at first: a line the
+  // first does not name is no match, and one the next misses needs no look
+  // at the rest.
   std::sort(hits.begin(), hits.end(), [](const WordHits& a, const WordHits& b) { return a.estimate < b.estimate; });
 
-  const auto consider = [&](int i) {
+  // Where the first word's postings already told its place in a line (0
+  // to 2, 3 when only the context holds it), `known` is that place.
+  const auto consider = [&](int i, int known = -1) {
     int contextOnly = 0, quality = 0;
     bool leads = false;
-    for (const WordHits& w : hits) {
-      const int p = Place(w, i, leads);
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+      const WordHits& w = hits[k];
+      int p;
+      if (k == 0 && known >= 0) {
+        p = known;
+        const Line& line = lines_[static_cast<std::size_t>(i)];
+        if (p < 3 && line.leads && line.words > 0 && w.quality[lineWords_[line.wordsAt]] != WordHits::kNone) leads = true;
+      } else {
+        p = Place(w, i, leads);
+      }
       if (p < 0) return;
       if (p == 3) {
         ++contextOnly;
@@ -464,22 +475,31 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
     for (int i = 0; i < Size(); ++i) consider(i);
     return out;
   }
-  // A match holds one of the words in the line itself at least: the lines
-  // the words' postings name, in order.
+  // The lines the first word names (its postings, and the lines under the
+  // contexts that hold it), in order: every match is among them.
+  const WordHits& first = hits.front();
   std::vector<std::uint64_t> bits((lines_.size() + 63) / 64, 0);
-  std::size_t named = 0;
-  for (const WordHits& w : hits) {
-    for (std::uint32_t id : w.ids) {
-      named += postingsAt_[id + 1] - postingsAt_[id];
-      for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) {
-        bits[postings_[k] / 64] |= std::uint64_t{1} << (postings_[k] % 64);
-      }
+  std::vector<std::uint8_t> place(first.text ? 0 : lines_.size(), 3);
+  const auto set = [&](std::uint32_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); };
+  for (std::uint32_t id : first.ids) {
+    const std::uint8_t q = first.quality[id];
+    for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) {
+      const std::uint32_t i = postings_[k];
+      set(i);
+      if (!first.text) place[i] = std::min(place[i], q);
     }
   }
-  out.reserve(std::min(named, lines_.size()));
+  for (std::size_t c = 0; c < first.contexts.size(); ++c) {
+    if (!first.contexts[c]) continue;
+    for (std::uint32_t k = contextLinesAt_[c]; k < contextLinesAt_[c + 1]; ++k) {
+      set(static_cast<std::uint32_t>(contextLines_[k]));
+    }
+  }
+  out.reserve(std::min(first.estimate, lines_.size()));
   for (std::size_t b = 0; b < bits.size(); ++b) {
     for (std::uint64_t word = bits[b]; word != 0; word &= word - 1) {
-      consider(static_cast<int>(b * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+      const std::size_t i = b * 64 + static_cast<std::size_t>(__builtin_ctzll(word));
+      consider(static_cast<int>(i), first.text ? -1 : place[i]);
     }
   }
   return out;
