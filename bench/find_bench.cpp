@@ -24,7 +24,7 @@
 // same terminal on the same lines (one a line, as Find sees them) with
 // the same keys, and the ratios.
 //
-//   find_bench --pty [--pace MS] [--program PATH]
+//   find_bench --pty [--pace MS] [--program PATH] [--verbose]   (--verbose: the slowest keys)
 //   find_bench --write-data DIR   (the largest data set in words, for anyone to run the program on)
 #include <algorithm>
 #include <chrono>
@@ -265,6 +265,7 @@ std::optional<double> Answer(PtyTerminal& t, std::string_view bytes) {
 
 struct PaceFigures {
   std::vector<double> keys;
+  std::vector<std::string> typed;  // the query after each key
   double open = 0;        // '/' to Find shown (the program) or start to the list shown (fzf)
   long long indexKb = 0;  // resident memory Find added
   int lost = 0;
@@ -276,10 +277,17 @@ void TypeQueries(PtyTerminal& t, milliseconds pace, PaceFigures& f) {
     std::vector<std::string> keys;
     for (char c : q) keys.emplace_back(1, c);
     for (std::size_t i = 0; i < q.size(); ++i) keys.emplace_back("\x7f");
+    std::string query;
     for (const std::string& k : keys) {
       t.PumpFor(pace);
+      if (k == "\x7f") {
+        query.pop_back();
+      } else {
+        query += k;
+      }
       if (const std::optional<double> ms = Answer(t, k)) {
         f.keys.push_back(*ms);
+        f.typed.push_back(query);
       } else {
         ++f.lost;
       }
@@ -296,6 +304,8 @@ long long ResidentKb(pid_t pid) {
   return 0;
 }
 
+bool verbose = false;
+
 void PaceRow(const char* what, const PaceFigures& f) {
   std::vector<double> v = f.keys;
   std::sort(v.begin(), v.end());
@@ -304,6 +314,16 @@ void PaceRow(const char* what, const PaceFigures& f) {
               v.empty() ? 0 : v.back(), f.open, v.size());
   if (f.lost > 0) std::printf(", %d without an answer", f.lost);
   std::printf(")\n");
+  if (verbose) {
+    std::vector<std::size_t> order(f.keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f.keys[a] > f.keys[b]; });
+    std::printf("      slowest:");
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, order.size()); ++i) {
+      std::printf(" \"%s\" %.2f ms;", f.typed[order[i]].c_str(), f.keys[order[i]]);
+    }
+    std::printf("\n");
+  }
 }
 
 double MedianOf(std::vector<double> v) {
@@ -348,8 +368,9 @@ int HumanPace(const std::string& program, milliseconds pace) {
       return 1;
     }
     mine.open = *open;
-    mine.indexKb = ResidentKb(t.pid()) - before;
     TypeQueries(t, pace, mine);
+    // The index is built by now, and kept.
+    mine.indexKb = ResidentKb(t.pid()) - before;
     t.Send("\x1b");
     t.PumpFor(milliseconds(100));
     t.Send("\x1b");
@@ -431,6 +452,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (opt == "--pty") {
       pty = true;
+    } else if (opt == "--verbose") {
+      misadose::verbose = true;
     } else if (opt == "--pace" && value) {
       pace = std::max(0, std::atoi(argv[++i]));
     } else if (opt == "--program" && value) {
@@ -440,7 +463,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: find_bench [--rounds N]\n"
-                   "       find_bench --pty [--pace MS] [--program PATH]\n"
+                   "       find_bench --pty [--pace MS] [--program PATH] [--verbose]\n"
                    "       find_bench --write-data DIR\n");
       return 2;
     }

@@ -92,8 +92,10 @@ void FindWindow::Clear() {
   if (search_) Requery();
 }
 
+bool FindWindow::ListsRecent() const { return !search_ || search_->Query().Empty(); }
+
 int FindWindow::Count() const {
-  if (search_->Query().Empty()) return static_cast<int>(recent_.size());
+  if (ListsRecent()) return static_cast<int>(recent_.size());
   return static_cast<int>(search_->Results().size());
 }
 
@@ -110,6 +112,7 @@ void FindWindow::Type(char c) {
 }
 
 void FindWindow::TypeText(std::string_view cp437) {
+  if (cp437.empty()) return;
   Index();
   for (char c : cp437) {
     const auto b = static_cast<unsigned char>(c);
@@ -140,10 +143,12 @@ void FindWindow::DrawQuery() {
 
   ui_.screen.SetWindowCursor(kCountRow, 0);
   ui_.screen.ClearEol();
-  const std::size_t n = search_->Results().size();
-  if (search_->Query().Empty()) {
+  if (ListsRecent()) {
     ui_.screen.PutString(recent_.empty() ? kHint : kRecentHint, kCountRow, kHeadCol, kAttrNormal);
-  } else if (!search_->Typed()) {
+    return;
+  }
+  const std::size_t n = search_->Results().size();
+  if (!search_->Typed()) {
     // Near words in place of those nothing holds.
     std::string said = "No match for \"" + query_ + "\"; showing \"" + search_->Replacement() + "\"";
     if (said.size() > static_cast<std::size_t>(kBarWidth)) said = "No match; showing \"" + search_->Replacement() + "\"";
@@ -222,7 +227,7 @@ void FindWindow::DrawRecent(int k, int row, bool selected) {
 
 void FindWindow::DrawList() {
   const int n = Count();
-  const bool recent = search_->Query().Empty();
+  const bool recent = ListsRecent();
   const std::string blank(static_cast<std::size_t>(kWidth), ' ');
   for (int k = 0; k < kVisible; ++k) {
     const int row = kFirstListRow + k * kRowsPerResult;
@@ -248,16 +253,29 @@ void FindWindow::Show(int first) {
 }
 
 std::optional<FindEntry> FindWindow::Run() {
-  Index();
+  // Opened empty for the first time, the window shows before the index is
+  // built (the empty query lists the incidents opened, which need no
+  // index): the build then runs while the user starts to type.
+  const bool showFirst = !index_ && query_.empty();
+  if (showFirst) {
+    pick_ = PickList(static_cast<int>(recent_.size()), 0, PickList::Ends::kStop, kVisible);
+    top_ = 0;
+  } else {
+    Index();
+  }
   ScopedWindow window(ui_.windows, kWindow, true, "Find");
   DrawQuery();
   DrawList();
   ui_.screen.PutString(kKeys, kKeysRow, (kWidth - static_cast<int>(kKeys.size())) / 2, kAttrNormal);
+  if (showFirst) {
+    ui_.platform.Sleep(0);  // shows the screen
+    Index();
+  }
 
   std::optional<FindEntry> chosen;
   const auto choose = [&] {
     if (pick_.Count() == 0) return Step::kStay;
-    if (search_->Query().Empty()) {
+    if (ListsRecent()) {
       chosen = recent_[static_cast<std::size_t>(pick_.Selected())];
     } else {
       chosen = index_->Entry(search_->Results()[static_cast<std::size_t>(pick_.Selected())]);

@@ -54,6 +54,7 @@ class FindWindow {
   // What a key did to the window.
   void Type(char c);
   int Count() const;
+  bool ListsRecent() const;  // the empty query: the incidents opened
   void Erase();
   void Requery();
   void DrawQuery();
