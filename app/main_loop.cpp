@@ -69,7 +69,7 @@ class Loop {
         }
         state_.Visited(topic, choice.Incident());
         // The topic menu reopens on the topic just left.
-        state_.topicLine = static_cast<int>(topic);
+        state_.topicLine = Describe(topic).MenuRow();
         hit = TakeChosen();
         if (!hit) continue;
         // Chosen in Find over the topic: the topic has gone back the way

@@ -268,7 +268,7 @@ std::optional<FindEntry> FindWindow::Run() {
   DrawList();
   ui_.screen.PutString(kKeys, kKeysRow, (kWidth - static_cast<int>(kKeys.size())) / 2, kAttrNormal);
   if (showFirst) {
-    ui_.platform.Sleep(0);  // shows the screen
+    ui_.display.Present();  // shows the screen
     Index();
   }
 
