@@ -160,8 +160,42 @@ std::vector<int> FindIndex::Matching(const LineQuery& query, const std::vector<i
   return out;
 }
 
+namespace {
+std::string KeyOf(const LineQuery& q) {
+  std::string key;
+  for (const std::string& w : q.Words()) {
+    key += w;
+    key += ' ';
+  }
+  return key;
+}
+}  // namespace
+
+void FindSearch::Keep() {
+  Answer a{KeyOf(typed_), typed_, shown_, replaced_, replacement_, matches_, ranked_};
+  std::erase_if(kept_, [&](const Answer& k) { return k.key == a.key; });
+  kept_.push_back(std::move(a));
+  std::size_t entries = 0;
+  for (const Answer& k : kept_) entries += k.matches.size() + k.ranked.size();
+  while (!kept_.empty() && (kept_.size() > kKept || entries > kKeptEntries)) {
+    entries -= kept_.front().matches.size() + kept_.front().ranked.size();
+    kept_.erase(kept_.begin());
+  }
+}
+
 void FindSearch::Set(std::string_view cp437Query) {
   LineQuery next(cp437Query);
+  const std::string key = KeyOf(next);
+  for (const Answer& a : kept_) {
+    if (a.key != key) continue;
+    typed_ = a.typed;
+    shown_ = a.shown;
+    replaced_ = a.replaced;
+    replacement_ = a.replacement;
+    matches_ = a.matches;
+    ranked_ = a.ranked;
+    return;
+  }
   std::vector<FindIndex::Match> found;
   if (!next.Empty()) {
     const bool narrows = !typed_.Empty() && next.Narrows(typed_);
@@ -200,6 +234,7 @@ void FindSearch::Set(std::string_view cp437Query) {
     }
   }
   Rank(found);
+  if (!typed_.Empty()) Keep();
 }
 
 void FindSearch::Rank(const std::vector<FindIndex::Match>& found) {

@@ -88,7 +88,9 @@ class FindIndex {
 
 // The matches of a query as it is typed, best first (LineRank, then index
 // order). A query that only grew narrows the matches of the one before
-// instead of looking through everything again. When the query as typed
+// instead of looking through everything again, and the answers to the
+// last few queries are kept, so that Backspace back to one of them costs
+// no search. When the query as typed
 // matches nothing, each of its words that nothing holds is replaced by the
 // nearest word of the index's vocabulary (LineIndex::Nearest), and the
 // matches of that query are given instead.
@@ -109,12 +111,26 @@ class FindSearch {
  private:
   void Rank(const std::vector<FindIndex::Match>& found);
 
+  // One answer: the query typed and everything it gave.
+  struct Answer {
+    std::string key;  // the typed query's words, joined by blanks
+    LineQuery typed, shown;
+    bool replaced = false;
+    std::string replacement;
+    std::vector<int> matches;  // of the query typed, in index order
+    std::vector<int> ranked;
+  };
+  static constexpr std::size_t kKept = 24;
+  static constexpr std::size_t kKeptEntries = 400'000;  // at most, over all answers kept
+  void Keep();
+
   const FindIndex& index_;
   LineQuery typed_, shown_;
   bool replaced_ = false;
   std::string replacement_;
   std::vector<int> matches_;  // of the query typed, in index order
   std::vector<int> ranked_;
+  std::vector<Answer> kept_;  // latest last
 };
 
 }  // namespace misadose

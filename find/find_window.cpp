@@ -1,6 +1,9 @@
 #include "find/find_window.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <array>
 #include <string_view>
 
@@ -81,6 +84,11 @@ FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) 
 const FindIndex& FindWindow::Index() {
   if (!index_) {
     index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+#if defined(__GLIBC__)
+    // What the readers took while the index was built goes back to the
+    // system, not kept by the allocator for a run that may never need it.
+    ::malloc_trim(0);
+#endif
     search_ = std::make_unique<FindSearch>(*index_);
     Requery();
   }
