@@ -73,12 +73,15 @@ void OpenFindOver(Ui& ui) {
   ui.openFind();
 }
 
-Input WaitForInput(Ui& ui, Clock clock) {
+Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
   if (ui.leaving) return keys::kEsc;
-  do {
-    if (clock == Clock::kShown) ui.ShowClock();
-  } while (!ui.keyboard.KeyPressed());
-  return ui.keyboard.ReadInput();
+  for (;;) {
+    do {
+      if (clock == Clock::kShown) ui.ShowClock();
+    } while (!ui.keyboard.KeyPressed());
+    const Input in = ui.keyboard.ReadInput();
+    if (!in.pasted || paste == Paste::kTaken) return in;
+  }
 }
 
 KeyStroke WaitForKey(Ui& ui, Clock clock) {
