@@ -1,7 +1,6 @@
 #include "console/modal.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "console/windows.h"
 
@@ -108,17 +107,16 @@ void ShowKeyHelp(Ui& ui, KeyHelp help, Clock clock) {
   const int left = (kCols - width) / 2;
   const Rect box{top, left, top + height - 1, left + width - 1};
 
-  const SavedCells saved(ui, box);
-  {
-    ScopedWindow w(ui.windows, box, true, kHelpTitle);
-    int row = 0;
-    for (std::string_view line : help) {
-      if (row >= height - 4) break;
-      ui.screen.PutString(line, row++, 1, kAttrNormal);
-    }
-    ui.screen.PutString(kHelpClose, row + 1, (width - 2 - static_cast<int>(kHelpClose.size())) / 2, kAttrBright);
-    while (!AnyKey(WaitForInput(ui, clock))) {
-    }
+  // When the window goes, the stack puts back what it covered, the
+  // current window and the cursor.
+  ScopedWindow w(ui.windows, box, true, kHelpTitle);
+  int row = 0;
+  for (std::string_view line : help) {
+    if (row >= height - 4) break;
+    ui.screen.PutString(line, row++, 1, kAttrNormal);
+  }
+  ui.screen.PutString(kHelpClose, row + 1, (width - 2 - static_cast<int>(kHelpClose.size())) / 2, kAttrBright);
+  while (!AnyKey(WaitForInput(ui, clock))) {
   }
 }
 

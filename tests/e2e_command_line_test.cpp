@@ -53,7 +53,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpInATerminalLeavesItAlone) {
   PtyOptions o;
   o.args = {"--help"};
-  o.rows = 70;  // the whole help (60 lines), from its first line
+  o.rows = 100;  // the whole help, from its first line
   PtyTerminal t(o);
   auto end = t.WaitExit(kRun);
   ASSERT_TRUE(end);
