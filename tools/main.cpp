@@ -15,6 +15,8 @@
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
 #include "tools/folder_writer.h"
+#include "tools/data_diff.h"
+#include "tools/json.h"
 #include "tools/output.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
@@ -138,12 +140,46 @@ FolderContents ReadFiles(const FolderFiles& files) {
   return ReadFolder([&files](std::string_view name, std::uint64_t limit) { return files.Load(name, limit); });
 }
 
-int Check(Output& o, const std::string& dir) {
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The errors of a source, as `build` would give them, but as the report on
+// standard output.
+int CheckSource(Output& o, const std::string& path, bool json) {
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(path, text, size, why)) {
+    o.Say("cannot read " + path + ": " + why);
+    return kProblems;
+  }
+  const SourceResult source = ReadSource(text, path, size);
+  std::string report;
+  if (json) {
+    std::vector<Finding> findings;
+    for (const SourceError& e : source.details) {
+      findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what});
+    }
+    report = FindingsJson(findings);
+  } else {
+    for (const std::string& e : source.errors) report += Printable(e) + "\n";
+    report += source.errors.empty() ? PrintableLines("misadose-data: " + path + ": the source is valid\n")
+                                    : PrintableLines("misadose-data: " + Count(source.errors.size(), "error", "errors") +
+                                                     " in " + path + "\n");
+  }
+  if (!o.Out(report)) o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
+  return source.errors.empty() ? 0 : kProblems;
+}
+
+int Check(Output& o, const std::string& dir, bool json) {
+  if (IsRegularFile(dir)) return CheckSource(o, dir, json);
   FolderFiles files(dir);
   if (!OpenFolder(o, files, dir)) return kProblems;
   int status = kProblems;
-  std::string report = CheckReport(ReadFiles(files), dir, status);
-  if (!o.Out(PrintableLines(report))) {
+  const FolderContents contents = ReadFiles(files);
+  std::string report = CheckReport(contents, dir, status);
+  if (!o.Out(json ? CheckReportJson(contents) : PrintableLines(report))) {
     o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
   }
   return status;
@@ -177,6 +213,53 @@ int Dump(Output& o, const std::string& dir) {
   return 0;
 }
 
+constexpr int kTrouble = 2;  // diff: neither the same nor different, as diff says it
+
+// One side of a comparison: the files of a data folder, or of a source
+// built in memory. Nothing, after saying why, when it cannot be read.
+std::unique_ptr<misadose::DataFiles> OpenSide(Output& o, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    o.Say("cannot read " + path + ": " + Reason(errno));
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    FolderFiles folder(path);
+    if (!OpenFolder(o, folder, path)) return nullptr;
+    return std::make_unique<misadose::DirectoryFiles>(path);
+  }
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(path, text, size, why)) {
+    o.Say("cannot read " + path + ": " + why);
+    return nullptr;
+  }
+  SourceResult source = ReadSource(text, path, size);
+  for (const std::string& e : source.errors) o.Err(e);
+  if (!source.dataSet) {
+    o.Say(path + ": " + Count(source.errors.size(), "error", "errors") + "; nothing compared");
+    return nullptr;
+  }
+  auto files = std::make_unique<misadose::MemoryFiles>();
+  for (FileImage& image : BuildFiles(*source.dataSet)) files->Put(image.name, std::move(image.bytes));
+  return files;
+}
+
+int Diff(Output& o, const std::string& oldPath, const std::string& newPath) {
+  const std::unique_ptr<misadose::DataFiles> oldFiles = OpenSide(o, oldPath);
+  if (!oldFiles) return kTrouble;
+  const std::unique_ptr<misadose::DataFiles> newFiles = OpenSide(o, newPath);
+  if (!newFiles) return kTrouble;
+  const std::vector<ShownTopic> oldTopics = ReadShownTopics(*oldFiles);
+  const std::vector<ShownTopic> newTopics = ReadShownTopics(*newFiles);
+  const std::vector<TopicDiff> diffs = CompareShown(oldTopics, newTopics);
+  if (!o.Out(PrintableLines(DiffText(diffs, oldPath, newPath)))) {
+    o.Say("cannot write the differences to standard output: " + Reason(o.OutError()));
+    return kTrouble;
+  }
+  return diffs.empty() ? 0 : 1;
+}
+
 int Run(Output& o, int argc, char** argv) {
   CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
@@ -198,11 +281,18 @@ int Run(Output& o, int argc, char** argv) {
       "Each error names the source file, line and field; nothing changes unless\n"
       "the whole source is valid. Exit 0 when built, 1 on errors, 2 on a usage\n"
       "error.");
-  CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them");
-  check->add_option("DIR", dir, "the folder of the data files")->required();
+  std::string format = "text";
+  CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them, or a source");
+  check->add_option("DIR", dir, "the folder of the data files, or a source file")->required();
+  check->add_option("--format", format, "text (the default) or json")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->option_text("text|json");
   check->footer(
-      "Lists every problem as `file: byte offset: what is wrong`. Exit 0 when\n"
-      "there is none, 1 when there are some, 2 on a usage error.");
+      "Lists every problem as `file: byte offset: what is wrong`, or every error\n"
+      "of a source as `FILE:LINE: FIELD: what is wrong`. With --format json, a\n"
+      "JSON array of one object per finding: file, offset (or line), incident,\n"
+      "field and message. Exit 0 when there is none, 1 when there are some, 2 on\n"
+      "a usage error.");
   CLI::App* dump = app.add_subcommand("dump", "write the source of a data set to standard output");
   dump->add_option("DIR", dir, "the folder of the data files")->required();
   dump->footer(
@@ -211,10 +301,22 @@ int Run(Output& o, int argc, char** argv) {
       "error, and the source gives what the program shows; a data set whose\n"
       "problems no source can give is not dumped (exit 1).");
 
+  std::string oldSide, newSide;
+  CLI::App* diff = app.add_subcommand("diff", "show what changes on the screens from one data set to another");
+  diff->add_option("OLD", oldSide, "the data set before: a folder of data files, or a source")->required();
+  diff->add_option("NEW", newSide, "the data set after: a folder of data files, or a source")->required();
+  diff->footer(
+      "Compares what the program shows, topic by topic, not the bytes: each\n"
+      "change as `diff -u` gives it, under the incident and the topic, with a\n"
+      "timeline given as its times (`~toxicity 3: onset 6h → 12h`). Exit 0 when\n"
+      "nothing shown differs, 1 when something does, 2 on trouble (a side that\n"
+      "cannot be read, a source with errors).");
+
   // Without this, a mistyped command reads as a missing one.
   if (argc > 1 && argv[1][0] != '-' &&
-      !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]))) {
-    o.Say("unknown command '" + std::string(argv[1]) + "'; the commands are build, check and dump (see --help)");
+      !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]) ||
+        diff->check_name(argv[1]))) {
+    o.Say("unknown command '" + std::string(argv[1]) + "'; the commands are build, check, dump and diff (see --help)");
     return kUsageError;
   }
   try {
@@ -231,7 +333,8 @@ int Run(Output& o, int argc, char** argv) {
     return 0;
   }
   if (build->parsed()) return Build(o, source, outDir);
-  if (check->parsed()) return Check(o, dir);
+  if (check->parsed()) return Check(o, dir, format == "json");
+  if (diff->parsed()) return Diff(o, oldSide, newSide);
   return Dump(o, dir);
 }
 
