@@ -18,6 +18,7 @@
 #include "tools/data_diff.h"
 #include "tools/json.h"
 #include "tools/output.h"
+#include "tools/preview.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
 
@@ -260,6 +261,41 @@ int Diff(Output& o, const std::string& oldPath, const std::string& newPath) {
   return diffs.empty() ? 0 : 1;
 }
 
+// One build of the preview: as `build` builds, each message kept for the
+// preview's log.
+PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& outDir) {
+  PreviewBuild out;
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(sourcePath, text, size, why)) {
+    out.messages.push_back("misadose-data: cannot read " + sourcePath + ": " + why);
+    return out;
+  }
+  SourceResult source = ReadSource(text, sourcePath, size);
+  out.messages = std::move(source.errors);
+  if (!source.dataSet) return out;
+  WriteSteps steps;
+  steps.note = [&out](const std::string& note) { out.messages.push_back("misadose-data: " + note); };
+  const WriteResult r = WriteFolder(BuildFiles(*source.dataSet), outDir, steps);
+  if (!r.failure.empty()) out.messages.push_back("misadose-data: " + r.failure);
+  out.built = r.target == WriteResult::Target::kReplaced;
+  return out;
+}
+
+int Preview(Output& o, const std::string& sourcePath, const std::string& log) {
+  PreviewOptions options;
+  options.source = sourcePath;
+  options.program = ProgramBesideTool();
+  options.log = log;
+  options.build = [&sourcePath](const std::string& folder) { return BuildForPreview(sourcePath, folder); };
+  // The source's errors and the messages of `build` stand as they are.
+  options.say = [&o, &sourcePath](const std::string& message) {
+    const bool ownForm = message.starts_with("misadose-data: ") || message.starts_with(sourcePath + ":");
+    o.Err(ownForm ? message : "misadose-data: " + message);
+  };
+  return RunPreview(options);
+}
+
 int Run(Output& o, int argc, char** argv) {
   CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
@@ -312,11 +348,26 @@ int Run(Output& o, int argc, char** argv) {
       "nothing shown differs, 1 when something does, 2 on trouble (a side that\n"
       "cannot be read, a source with errors).");
 
+  std::string previewSource, previewLog;
+  CLI::App* preview = app.add_subcommand("preview", "show a source on the screens, rebuilt on every save");
+  preview->add_option("SOURCE", previewSource, "the source file (TOML, UTF-8)")->required();
+  preview->add_option("--log", previewLog, "the file for the messages of each build (default: a new file in $TMPDIR)")
+      ->option_text("FILE");
+  preview->footer(
+      "Builds SOURCE into a private temporary folder and starts misadose on it\n"
+      "in this terminal. Each save of SOURCE rebuilds the folder whole, as build\n"
+      "does: the program's next visit that reads shows the edit. A save with\n"
+      "errors keeps the last good set; the messages of every build go to the log\n"
+      "named at the start, and the last build's outcome to the terminal's title.\n"
+      "The folder is removed when the program ends, whatever ends it. Exits as\n"
+      "the program does; 1 when SOURCE does not build at the start.");
+
   // Without this, a mistyped command reads as a missing one.
   if (argc > 1 && argv[1][0] != '-' &&
       !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]) ||
-        diff->check_name(argv[1]))) {
-    o.Say("unknown command '" + std::string(argv[1]) + "'; the commands are build, check, dump and diff (see --help)");
+        diff->check_name(argv[1]) || preview->check_name(argv[1]))) {
+    o.Say("unknown command '" + std::string(argv[1]) +
+          "'; the commands are build, check, dump, diff and preview (see --help)");
     return kUsageError;
   }
   try {
@@ -335,6 +386,7 @@ int Run(Output& o, int argc, char** argv) {
   if (build->parsed()) return Build(o, source, outDir);
   if (check->parsed()) return Check(o, dir, format == "json");
   if (diff->parsed()) return Diff(o, oldSide, newSide);
+  if (preview->parsed()) return Preview(o, previewSource, previewLog);
   return Dump(o, dir);
 }
 
