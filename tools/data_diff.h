@@ -52,4 +52,18 @@ std::vector<TopicDiff> CompareShown(const std::vector<ShownTopic>& old, const st
 // '+' or, for a timeline whose times changed, '~' with the change.
 std::string DiffText(const std::vector<TopicDiff>& diffs, std::string_view oldName, std::string_view newName);
 
+// One web page, the two sets side by side in a table per change, the
+// words that changed marked (<del> on the old side, <ins> on the new); it
+// fetches nothing, runs no script, is well-formed XML as well as HTML and
+// prints on paper. Nothing differs: a page that says so.
+std::string DiffHtml(const std::vector<TopicDiff>& diffs, std::string_view oldName, std::string_view newName);
+
+// The words and the blanks between them, and which of them the other text
+// lacks: the longest run of words both share is kept.
+struct WordRun {
+  std::string text;
+  bool changed = false;
+};
+void MarkChangedWords(std::string_view a, std::string_view b, std::vector<WordRun>& inA, std::vector<WordRun>& inB);
+
 }  // namespace misadose::data

@@ -246,7 +246,7 @@ std::unique_ptr<misadose::DataFiles> OpenSide(Output& o, const std::string& path
   return files;
 }
 
-int Diff(Output& o, const std::string& oldPath, const std::string& newPath) {
+int Diff(Output& o, const std::string& oldPath, const std::string& newPath, bool html) {
   const std::unique_ptr<misadose::DataFiles> oldFiles = OpenSide(o, oldPath);
   if (!oldFiles) return kTrouble;
   const std::unique_ptr<misadose::DataFiles> newFiles = OpenSide(o, newPath);
@@ -254,7 +254,8 @@ int Diff(Output& o, const std::string& oldPath, const std::string& newPath) {
   const std::vector<ShownTopic> oldTopics = ReadShownTopics(*oldFiles);
   const std::vector<ShownTopic> newTopics = ReadShownTopics(*newFiles);
   const std::vector<TopicDiff> diffs = CompareShown(oldTopics, newTopics);
-  if (!o.Out(PrintableLines(DiffText(diffs, oldPath, newPath)))) {
+  const std::string page = html ? DiffHtml(diffs, oldPath, newPath) : PrintableLines(DiffText(diffs, oldPath, newPath));
+  if (!o.Out(page)) {
     o.Say("cannot write the differences to standard output: " + Reason(o.OutError()));
     return kTrouble;
   }
@@ -341,12 +342,17 @@ int Run(Output& o, int argc, char** argv) {
   CLI::App* diff = app.add_subcommand("diff", "show what changes on the screens from one data set to another");
   diff->add_option("OLD", oldSide, "the data set before: a folder of data files, or a source")->required();
   diff->add_option("NEW", newSide, "the data set after: a folder of data files, or a source")->required();
+  std::string diffFormat = "text";
+  diff->add_option("--format", diffFormat, "text (the default, as diff -u) or html (one page, side by side)")
+      ->check(CLI::IsMember({"text", "html"}))
+      ->option_text("text|html");
   diff->footer(
       "Compares what the program shows, topic by topic, not the bytes: each\n"
       "change as `diff -u` gives it, under the incident and the topic, with a\n"
       "timeline given as its times (`~toxicity 3: onset 6h → 12h`). Exit 0 when\n"
       "nothing shown differs, 1 when something does, 2 on trouble (a side that\n"
-      "cannot be read, a source with errors).");
+      "cannot be read, a source with errors). --format html writes one web page:\n"
+      "the old and the new lines side by side, the words that changed marked.");
 
   std::string previewSource, previewLog;
   CLI::App* preview = app.add_subcommand("preview", "show a source on the screens, rebuilt on every save");
@@ -385,7 +391,7 @@ int Run(Output& o, int argc, char** argv) {
   }
   if (build->parsed()) return Build(o, source, outDir);
   if (check->parsed()) return Check(o, dir, format == "json");
-  if (diff->parsed()) return Diff(o, oldSide, newSide);
+  if (diff->parsed()) return Diff(o, oldSide, newSide, diffFormat == "html");
   if (preview->parsed()) return Preview(o, previewSource, previewLog);
   return Dump(o, dir);
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -416,6 +417,38 @@ TEST(Diff, OneFieldOfEachFileIsWhatTheScreensShowDifferently) {
     EXPECT_EQ(diff.err, "");
     EXPECT_EQ(diff.out, "--- " + base.string() + "\n+++ " + changed.string() + "\n" + edit.shown);
   }
+}
+
+// The same changes as one web page: the old line beside the new, the
+// word that changed marked on each side, well-formed XML; and a page that
+// says so when nothing differs.
+TEST(Diff, AsAWebPageSideBySideWithTheChangedWordsMarked) {
+  ScratchDir dir;
+  const fs::path base = dir.path() / "base";
+  ASSERT_EQ(Tool({"build", Sample(), base.string()}).status, 0);
+  testing::Files edited = ReadSet(base);
+  std::string& refs = edited.at("sortref.cdf");
+  refs.replace(Found(refs, "Example D") + 8, 1, "E");
+  const fs::path changed = dir.path() / "changed";
+  WriteSet(changed, edited);
+  const Ran diff = Tool({"diff", "--format", "html", base.string(), changed.string()});
+  EXPECT_EQ(diff.status, 1) << diff.err;
+  const fs::path page = dir.path() / "diff.html";
+  std::ofstream(page) << diff.out;
+  EXPECT_EQ(std::system((std::string(MISADOSE_XMLLINT) + " --noout '" + page.string() + "'").c_str()), 0);
+  EXPECT_NE(diff.out.find("<h2>Case references (the same for every incident)</h2>"), std::string::npos);
+  EXPECT_NE(diff.out.find("<tr class=\"changed\"><td class=\"number\">1</td><td class=\"text\">  1. Specimen C, "
+                          "Example <del>D.</del> Demonstration reference 1.</td><td class=\"number\">1</td>"
+                          "<td class=\"text\">  1. Specimen C, Example <ins>E.</ins> Demonstration reference 1.</td></tr>"),
+            std::string::npos)
+      << diff.out;
+  EXPECT_NE(diff.out.find("@media print"), std::string::npos);
+  EXPECT_EQ(diff.out.find("<script"), std::string::npos);
+
+  const Ran same = Tool({"diff", "--format", "html", base.string(), Sample()});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_NE(same.out.find("Nothing shown differs."), std::string::npos);
+  EXPECT_EQ(same.out.find("<table"), std::string::npos);
 }
 
 // Bytes the program never reads: the index files' and cases.cdf's first
