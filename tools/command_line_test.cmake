@@ -43,14 +43,23 @@ endfunction()
 
 # Usage: help on every command; a usage error is exit 2 with a word on standard error.
 run(0 "Subcommands:" "-" --help)
-foreach(command build check dump)
+foreach(command build check dump diff preview)
   run(0 "Usage: misadose-data ${command}" "-" ${command} --help)
 endforeach()
 run(2 "-" "A subcommand is required")
 run(2 "-" "OUTDIR is required" build ${SAMPLE})
 run(2 "-" "-" check a b)
 run(2 "-" "misadose-data: unknown command 'frobnicate'" frobnicate)
+run(2 "-" "OLD is required" diff)
+run(2 "-" "NEW is required" diff ${SAMPLE})
+run(2 "-" "--format: pdf not in {text,html}" diff --format pdf ${SAMPLE} ${SAMPLE})
+run(2 "-" "--format: xml not in {text,json}" check --format xml ${SAMPLE})
+run(2 "-" "SOURCE is required" preview)
 run(0 "misadose-data ${VERSION}\n" "-" --version)
+
+# A source checks as build reads it.
+run(0 "misadose-data: ${SAMPLE}: the source is valid" "-" check ${SAMPLE})
+run(0 "[]" "-" check --format json ${SAMPLE})
 
 # Build, check, dump, build again: the same bytes.
 run(0 "misadose-data: built ${WORK}/first" "-" build ${SAMPLE} ${WORK}/first)
@@ -59,6 +68,12 @@ run(0 "[incident.19]" "-" dump ${WORK}/first)
 file(WRITE ${WORK}/dump.toml "${last_out}")
 run(0 "-" "-" build ${WORK}/dump.toml ${WORK}/second)
 same_files(${WORK}/first ${WORK}/second)
+# What the program shows of a set, of its dump and of the source it came
+# from is the same.
+run(0 "-" "-" diff ${WORK}/first ${WORK}/dump.toml)
+if(NOT last_out STREQUAL "")
+  fail("diff of a set and its dump wrote:\n${last_out}")
+endif()
 
 # A bad source writes nothing: no new folder, no staging folder beside it,
 # and an existing data set stays as it was.
@@ -73,6 +88,9 @@ same_files(${WORK}/first ${WORK}/second)
 run(1 "-" "misadose-data: cannot read ${WORK}/no-such.toml: No such file or directory"
     build ${WORK}/no-such.toml ${WORK}/fresh)
 run(1 "-" "misadose-data: cannot read ${WORK}: Is a directory" build ${WORK} ${WORK}/fresh)
+run(1 "bad.toml:2: incident.1.cases: 123456 does not fit" "-" check ${WORK}/bad.toml)
+run(2 "-" "bad.toml:2: incident.1.cases: 123456 does not fit" diff ${WORK}/bad.toml ${SAMPLE})
+run(1 "-" "nothing to preview" preview ${WORK}/bad.toml)
 
 # Check and dump of a broken data set.
 file(COPY ${WORK}/first/ DESTINATION ${WORK}/broken)

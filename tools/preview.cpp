@@ -107,8 +107,7 @@ class Preview {
     if (!first.built) {
       for (const std::string& m : first.messages) o_.say(m);
       o_.say("nothing to preview: " + o_.source + " does not build");
-      Log(first.messages);
-      failures_ = 1;
+      // Said already: a log of its own would say it again.
       End();
       return 1;
     }
@@ -278,6 +277,10 @@ class Preview {
         Reap();
         continue;
       }
+      // Ctrl-C, the quit key and a hangup come from the terminal to the program
+      // as well: the program decides how it ends, and the preview ends as it
+      // did.
+      if (info.ssi_code == SI_KERNEL) continue;
       if (endSignal_ == 0) endSignal_ = sig;
       ::kill(child_, sig);
       ending = true;
