@@ -58,6 +58,8 @@ class Preview {
   const std::string& sample() const { return sample_; }
   std::string Log() const { return Slurp(log_); }
   const fs::path& source() const { return source_; }
+  // The line of a build that succeeded ends so.
+  std::string Built() const { return " built " + source_.string() + "\n"; }
 
   // As an editor saves: a new file renamed over the old one.
   void Save(const std::string& text) const {
@@ -111,12 +113,12 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
 TEST(Preview, ASavedEditShowsOnTheNextVisit) {
   Preview p;
   PtyTerminal& t = p.t();
-  ASSERT_TRUE(p.Logged(" built ", 1));
+  ASSERT_TRUE(p.Logged(p.Built(), 1));
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   ASSERT_TRUE(ToxicitiesShow(t, kFirstText));
 
   p.Save(Replaced(p.sample(), kFirstText, kEditedText));
-  ASSERT_TRUE(p.Logged(" built ", 2));
+  ASSERT_TRUE(p.Logged(p.Built(), 2));
   BackToMainMenu(t);
   ASSERT_TRUE(ToxicitiesShow(t, kEditedText));
   EXPECT_EQ(t.ScreenText().find(kFirstText), std::string::npos);
@@ -126,7 +128,7 @@ TEST(Preview, ASavedEditShowsOnTheNextVisit) {
 TEST(Preview, ASaveWithErrorsKeepsTheLastGoodSetAndLogsWhereTheErrorsAre) {
   Preview p;
   PtyTerminal& t = p.t();
-  ASSERT_TRUE(p.Logged(" built ", 1));
+  ASSERT_TRUE(p.Logged(p.Built(), 1));
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   // A toxicity's text too long for its field, on the line it stands.
   const std::string broken = Replaced(p.sample(), kFirstText, std::string(kEditedText) + std::string(40, 'x'));
@@ -146,7 +148,7 @@ TEST(Preview, EndedBySigtermOrByEscItLeavesNoFolder) {
   {
     Preview p;
     PtyTerminal& t = p.t();
-    ASSERT_TRUE(p.Logged(" built ", 1));
+    ASSERT_TRUE(p.Logged(p.Built(), 1));
     ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
     EXPECT_EQ(p.Left().size(), 1u) << "the preview's folder, while it runs";
     t.Signal(SIGTERM);
