@@ -1,6 +1,7 @@
 // misadose-data: builds the nine data files from their source, checks a
-// folder of data files as the program reads them, and writes the source of
-// an existing data set.
+// folder of data files as the program reads them, writes the source of an
+// existing data set, compares what two data sets show, and previews a
+// source on the screens while it is edited.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -298,7 +299,7 @@ int Preview(Output& o, const std::string& sourcePath, const std::string& log) {
 }
 
 int Run(Output& o, int argc, char** argv) {
-  CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
+  CLI::App app{"Builds, checks, dumps, compares and previews the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "misadose-data " MISADOSE_VERSION, "Print the version and exit");
   app.footer(
