@@ -1,6 +1,8 @@
 // misadose: a reference for mishaps with anticancer drugs in children.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "frontmatter/status_line.h"
 #include "records/block_heap.h"
 #include "records/data_files.h"
+#include "text/printable.h"
 #include "topics/topics.h"
 
 // The installed data folder, from the folder the program is installed in
@@ -81,9 +84,27 @@ void OutOfMemory() {
   ::_exit(1);
 }
 
+// Standard output written whole, or a message and exit status 1 (a full
+// disk, a closed file).
+int FinishOutput() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "misadose: cannot write to standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
+}
+
+// A message of the program's own on standard error; what it quotes of the
+// command line, the environment or the system is escaped.
+void Say(const std::string& text) { std::fprintf(stderr, "misadose: %s\n", misadose::Printable(text).c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of the output that goes away ends the program as it ends any
+  // filter: by SIGPIPE, whatever the disposition it was started with.
+  ::signal(SIGPIPE, SIG_DFL);
   using Action = misadose::CommandLine::Action;
   const misadose::CommandLine line =
       misadose::ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
@@ -93,14 +114,15 @@ int main(int argc, char** argv) {
       std::string installed = misadose::InstalledDataFolder(programPath, MISADOSE_DATA_FROM_BIN);
       std::string here = installed.empty() ? "" : " (here " + installed + ")";
       std::fputs(misadose::kUsage, stdout);
-      std::printf(kHelp, here.c_str());
-      return 0;
+      std::printf(kHelp, misadose::Printable(here).c_str());
+      return FinishOutput();
     }
     case Action::kVersion:
       std::printf("misadose %s\n", MISADOSE_VERSION);
-      return 0;
+      return FinishOutput();
     case Action::kUsageError:
-      std::fprintf(stderr, "misadose: %s\n%s", line.error.c_str(), misadose::kUsage);
+      Say(line.error);
+      std::fputs(misadose::kUsage, stderr);
       return 2;
     case Action::kRun:
     case Action::kReport:
@@ -127,7 +149,7 @@ int main(int argc, char** argv) {
   inputs.installedFromProgram = MISADOSE_DATA_FROM_BIN;
   const misadose::DataFolderChoice data = misadose::ChooseDataFolder(inputs, misadose::ProbeDataFolder);
   if (data.folder.empty()) {
-    std::fprintf(stderr, "misadose: %s\n", data.error.c_str());
+    Say(data.error);
     return 1;
   }
   if (line.action == Action::kReport) {
@@ -139,7 +161,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto platform = misadose::TerminalPlatform::Start(error, line.mouse);
   if (!platform) {
-    std::fprintf(stderr, "misadose: %s\n", error.c_str());
+    Say(error);
     return 1;
   }
   int code = 0;

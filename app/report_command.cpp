@@ -5,11 +5,12 @@
 #include <string>
 
 #include "records/catalogue.h"
+#include "text/printable.h"
 
 namespace misadose {
 
 void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err) {
-  std::fprintf(err, "misadose: %s\n", choice.error.c_str());
+  std::fprintf(err, "misadose: %s\n", Printable(choice.error).c_str());
   for (int k : choice.candidates) {
     const std::string title(IncidentTitle(k));
     std::fprintf(err, "  %2d  %s\n", k, title.c_str());

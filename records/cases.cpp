@@ -33,8 +33,8 @@ std::string_view CaseRecord::Pair(cases::Pair item, int line) const {
   return Text(pairs.at(static_cast<std::size_t>(item)).at(static_cast<std::size_t>(line)));
 }
 
-std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident) {
-  files.Refresh();
+// ReadCases on the files of one set, as they stand when it starts.
+static std::optional<CaseRecord> ReadCasesInOneSet(const DataFiles& files, int incident) {
   RecordFile file(files, cases::kFile);
   if (!file.IsOpen()) return std::nullopt;
   CaseRecord r;
@@ -66,6 +66,10 @@ std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident) {
     r.commentCount = j + 1;
   }
   return r;
+}
+
+std::optional<CaseRecord> ReadCases(const DataFiles& files, int incident) {
+  return ReadFromOneSet(files, [&] { return ReadCasesInOneSet(files, incident); });
 }
 
 std::array<CaseItem, kCaseItemCount> CaseItems(const CaseRecord& r) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "records/layout.h"
+
 namespace misadose {
 
 namespace {
@@ -90,6 +92,15 @@ void DirectoryFiles::Refresh() const {
   dirFd_ = now;
 }
 
+bool DirectoryFiles::Moved() const {
+  if (path_.empty() || dirFd_ < 0) return false;
+  const int now = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (now < 0) return true;
+  const bool moved = !SameFolder(now, dirFd_);
+  ::close(now);
+  return moved;
+}
+
 DirectoryFiles::~DirectoryFiles() {
   if (dirFd_ >= 0) ::close(dirFd_);
 }
@@ -110,6 +121,46 @@ std::unique_ptr<DataFile> DirectoryFiles::Open(std::string_view name) const {
     return nullptr;
   }
   return std::make_unique<PosixDataFile>(fd, counters_);
+}
+
+namespace {
+
+// One held file, lent to each reader that opens it.
+class HeldFile final : public DataFile {
+ public:
+  explicit HeldFile(std::shared_ptr<DataFile> file) : file_(std::move(file)) {}
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override { return file_->ReadAt(offset, into); }
+
+ private:
+  std::shared_ptr<DataFile> file_;
+};
+
+}  // namespace
+
+PinnedFiles::PinnedFiles(const DataFiles& files, int rounds) : files_(files) {
+  for (int round = 1;; ++round) {
+    files_.Refresh();
+    held_.clear();
+    bool whole = true;
+    for (std::string_view name : layout::kFileNames) {
+      std::unique_ptr<DataFile> f = files_.Open(name);
+      if (f) {
+        held_.emplace(std::string(name), std::move(f));
+      } else {
+        whole = false;
+      }
+    }
+    if (whole || round >= rounds || !files_.Moved()) return;
+  }
+}
+
+std::unique_ptr<DataFile> PinnedFiles::Open(std::string_view name) const {
+  auto it = held_.find(name);
+  if (it != held_.end()) return std::make_unique<HeldFile>(it->second);
+  // Not one of the nine: opened where the held ones stand. One of them
+  // that is not held is missing from that set.
+  if (std::ranges::find(layout::kFileNames, name) != layout::kFileNames.end()) return nullptr;
+  return files_.Open(name);
 }
 
 void MemoryFiles::Put(std::string_view name, std::string bytes) {

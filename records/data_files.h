@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace misadose {
 
@@ -34,6 +36,11 @@ class DataFiles {
   // while a data set replaced whole (as the data tool replaces a folder)
   // is read from the next load on.
   virtual void Refresh() const {}
+
+  // Whether the folder read since the last Refresh no longer stands where
+  // the files are looked for: the set was replaced (or taken away) since.
+  // A file missing from such a folder may stand in the set there now.
+  virtual bool Moved() const { return false; }
 
   // System calls (or their equivalents in memory) made by the files opened
   // here, for the benchmarks and the caching tests.
@@ -62,22 +69,54 @@ class DirectoryFiles final : public DataFiles {
 
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
   void Refresh() const override;
+  bool Moved() const override;
 
  private:
   std::string path_;
   mutable int dirFd_ = -1;
 };
 
-// The files of another DataFiles, held to the folder they stand in now:
-// what is read through it comes from one data set, however often its
-// readers ask to follow the folder (for one document of many topics).
+// Whether a reading lacked a file: the names of those it lacked, or no
+// record where its file is missing.
+inline bool Lacking(const std::vector<std::string_view>& missing) { return !missing.empty(); }
+template <typename T>
+bool Lacking(const std::optional<T>& read) {
+  return !read.has_value();
+}
+
+// How often a reading of one set starts again from the set that stands
+// there now, when files went missing because the set was replaced under it.
+inline constexpr int kSetRounds = 8;
+
+// Runs `read` (which opens the files it needs through `files` and tells
+// what it lacked) on the set that stands there now; again, up to
+// kSetRounds times in all, while files were missing from a set that was
+// replaced meanwhile. So a file is missing only when the set read lacks it.
+template <typename Read>
+auto ReadFromOneSet(const DataFiles& files, Read read, int rounds = kSetRounds) {
+  for (int round = 1;; ++round) {
+    files.Refresh();
+    auto got = read();
+    if (!Lacking(got) || round >= rounds || !files.Moved()) return got;
+  }
+}
+
+// The nine data files of another DataFiles, every one opened when it is
+// made, from the folder that stands there then, and held open: what is
+// read through it comes from that one data set, even after the set is
+// replaced and its files removed (an open file stays readable), however
+// often its readers ask to follow the folder (for one document of many
+// topics). Where a file is missing because the set was replaced while
+// they were opened, they are opened again from the new one, a bounded
+// number of times; a file is missing only when the set it holds lacks it.
 class PinnedFiles final : public DataFiles {
  public:
-  explicit PinnedFiles(const DataFiles& files) : files_(files) { files_.Refresh(); }
-  std::unique_ptr<DataFile> Open(std::string_view name) const override { return files_.Open(name); }
+  explicit PinnedFiles(const DataFiles& files, int rounds = kSetRounds);
+  std::unique_ptr<DataFile> Open(std::string_view name) const override;
 
  private:
   const DataFiles& files_;
+  std::map<std::string, std::shared_ptr<DataFile>, std::less<>> held_;
 };
 
 // Data files held in memory and opened by plain name, as a folder's would

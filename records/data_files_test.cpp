@@ -3,10 +3,14 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <limits>
 #include <string>
 
 #include "records/data_files.h"
+#include "records/layout.h"
+#include "records/record_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace misadose {
@@ -112,7 +116,109 @@ TEST(PinnedFiles, KeepToTheSetThatStoodThereWhenTheyWereMade) {
   EXPECT_EQ(ReadAll(*pinned.Open("sortref.cdf"), 0, 20), "first set") << "one document, one set";
   folder.Refresh();
   EXPECT_EQ(ReadAll(*folder.Open("sortref.cdf"), 0, 20), "second set") << "the folder itself follows";
-  EXPECT_EQ(folder.counters().opens, 2u) << "opens through the pinned view count where the files are";
+  EXPECT_EQ(folder.counters().opens, 10u)
+      << "opens through the pinned view count where the files are: the nine at its start, none later";
+}
+
+// A folder whose set is replaced by `swap` when `name` is about to be
+// opened, once.
+class SwapWhileOpening final : public DataFiles {
+ public:
+  SwapWhileOpening(const DataFiles& files, std::string_view name, std::function<void()> swap)
+      : files_(files), name_(name), swap_(std::move(swap)) {}
+  std::unique_ptr<DataFile> Open(std::string_view name) const override {
+    if (name == name_ && swap_) std::exchange(swap_, nullptr)();
+    return files_.Open(name);
+  }
+  void Refresh() const override { files_.Refresh(); }
+  bool Moved() const override { return files_.Moved(); }
+
+ private:
+  const DataFiles& files_;
+  std::string_view name_;
+  mutable std::function<void()> swap_;
+};
+
+// The files of a set removed while a document is read stay readable; one
+// that vanished while they were opened is opened from the set there now.
+TEST(PinnedFiles, HoldTheirFilesOpenAndOpenThemAgainFromASetReplacedMeanwhile) {
+  testing::ScratchDir dir;
+  const std::filesystem::path set = dir.path() / "set";
+  std::filesystem::create_directory(set);
+  for (std::string_view name : layout::kFileNames) std::ofstream(set / std::string(name)) << "first " << name;
+  DirectoryFiles folder(set.string());
+  const PinnedFiles pinned(folder);
+  std::filesystem::remove_all(set);
+  std::filesystem::create_directory(set);
+  EXPECT_EQ(ReadAll(*pinned.Open("manage.cdf"), 0, 40), "first manage.cdf") << "removed, and still read";
+  EXPECT_EQ(pinned.Open("other.txt"), nullptr);
+
+  // The set is replaced, and the old one's files removed, just as the
+  // pinned view opens them: it opens them all again from the new set.
+  for (std::string_view name : layout::kFileNames) std::ofstream(set / std::string(name)) << "second " << name;
+  SwapWhileOpening swapping(folder, "therapy.cdx", [&] {
+    std::filesystem::create_directory(dir.path() / "new");
+    for (std::string_view name : layout::kFileNames) std::ofstream(dir.path() / "new" / std::string(name)) << "third " << name;
+    std::filesystem::rename(set, dir.path() / "old");
+    std::filesystem::rename(dir.path() / "new", set);
+    std::filesystem::remove_all(dir.path() / "old");
+  });
+  const PinnedFiles again(swapping);
+  for (std::string_view name : layout::kFileNames) {
+    auto f = again.Open(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_EQ(ReadAll(*f, 0, 40), "third " + std::string(name)) << "all of one set";
+  }
+  EXPECT_FALSE(folder.Moved());
+
+  // A file the set there now lacks is missing, after no more rounds than
+  // the bound.
+  std::filesystem::remove(set / "sortref.cdf");
+  const PinnedFiles lacking(folder);
+  EXPECT_EQ(lacking.Open("sortref.cdf"), nullptr);
+  EXPECT_NE(lacking.Open("cases.cdf"), nullptr);
+}
+
+// A reading that lacked a file in a set replaced meanwhile reads the set
+// there now; a bounded number of times, and not at all for a set that is
+// still there.
+TEST(ReadFromOneSet, ReadsAgainOnlyWhileTheSetWasReplaced) {
+  testing::ScratchDir dir;
+  const std::filesystem::path set = dir.path() / "set";
+  std::filesystem::create_directory(set);
+  DirectoryFiles folder(set.string());
+  int rounds = 0;
+  auto lacking = [&] {
+    ++rounds;
+    return folder.Open("cases.cdf") ? MissingFiles{} : MissingFiles{"cases.cdf"};
+  };
+  EXPECT_EQ(ReadFromOneSet(folder, lacking), MissingFiles{"cases.cdf"});
+  EXPECT_EQ(rounds, 1) << "the set there lacks it";
+
+  // Replaced by a whole one just after the folder was looked up.
+  int reads = 0;
+  auto counted = [&] {
+    ++reads;
+    if (reads == 1) {
+      std::filesystem::rename(set, dir.path() / "gone");
+      std::filesystem::create_directory(set);
+      std::ofstream(set / "cases.cdf") << "new";
+      return MissingFiles{"cases.cdf"};
+    }
+    return folder.Open("cases.cdf") ? MissingFiles{} : MissingFiles{"cases.cdf"};
+  };
+  EXPECT_EQ(ReadFromOneSet(folder, counted), MissingFiles{});
+  EXPECT_EQ(reads, 2);
+
+  // Taken away for good: read again, kSetRounds times in all.
+  std::filesystem::rename(set, dir.path() / "away");
+  reads = 0;
+  auto never = [&] {
+    ++reads;
+    return std::optional<int>();
+  };
+  EXPECT_EQ(ReadFromOneSet(folder, never), std::nullopt);
+  EXPECT_EQ(reads, kSetRounds);
 }
 
 TEST(DirectoryFiles, ARelativeFolderIsFollowedFromWhereItWasNamed) {

@@ -56,12 +56,16 @@ int ReadTherapies(RecordFile& file, std::uint32_t block, InterventionTable& out)
 
 }  // namespace
 
-MissingFiles ReadInterventions(const DataFiles& files, int incident, InterventionTable& table) {
-  files.Refresh();
+// ReadInterventions on the files of one set, as they stand when it starts.
+static MissingFiles ReadInterventionsInOneSet(const DataFiles& files, int incident, InterventionTable& table) {
   ClearField(table.indications[0]);
   IndexedBlock b = OpenIndexedBlock(files, therapy::kIndex, incident);
   table.count = b.block ? ReadTherapies(b.file, *b.block, table) : 0;
   return b.missing;
+}
+
+MissingFiles ReadInterventions(const DataFiles& files, int incident, InterventionTable& table) {
+  return ReadFromOneSet(files, [&] { return ReadInterventionsInOneSet(files, incident, table); });
 }
 
 }  // namespace misadose

@@ -16,8 +16,8 @@ static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
 
 }  // namespace
 
-MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTable& table) {
-  files.Refresh();
+// ReadManagement on the files of one set, as they stand when it starts.
+static MissingFiles ReadManagementInOneSet(const DataFiles& files, int incident, ManagementTable& table) {
   table.counts.fill(0);
   for (Line76& line : table.menu) ClearField(line);
 
@@ -49,6 +49,10 @@ MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTabl
     sectionAt += lay::kLineStride * static_cast<std::uint32_t>(stored[static_cast<std::size_t>(s)]);
   }
   return b.missing;
+}
+
+MissingFiles ReadManagement(const DataFiles& files, int incident, ManagementTable& table) {
+  return ReadFromOneSet(files, [&] { return ReadManagementInOneSet(files, incident, table); });
 }
 
 }  // namespace misadose

@@ -34,8 +34,8 @@ static_assert(std::ranges::all_of(kIntroText, [](std::string_view s) { return s.
 
 }  // namespace
 
-MissingFiles ReadNonEnglish(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
-  files.Refresh();
+// ReadNonEnglish on the files of one set, as they stand when it starts.
+static MissingFiles ReadNonEnglishInOneSet(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
   RecordFile f(files, lay::kFile);
   if (!f.IsOpen()) return {lay::kFile};
   for (std::size_t i = 0; i < list.intro.size(); ++i) {
@@ -63,6 +63,10 @@ MissingFiles ReadNonEnglish(const DataFiles& files, BlockHeap& heap, NonEnglishL
     record += lay::RecordLength(static_cast<std::uint32_t>(stored));
   }
   return {};
+}
+
+MissingFiles ReadNonEnglish(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
+  return ReadFromOneSet(files, [&] { return ReadNonEnglishInOneSet(files, heap, list); });
 }
 
 void FreeAbstracts(BlockHeap& heap, NonEnglishList& list) {

@@ -10,8 +10,8 @@ namespace lay = layout::sortref;
 static_assert(std::tuple_size_v<Line76> == lay::kLineWidth);
 static_assert(lay::kLines <= kReferenceLineCount);
 
-MissingFiles ReadReferences(const DataFiles& files, ReferenceList& list) {
-  files.Refresh();
+// ReadReferences on the files of one set, as they stand when it starts.
+static MissingFiles ReadReferencesInOneSet(const DataFiles& files, ReferenceList& list) {
   RecordFile f(files, lay::kFile);
   if (!f.IsOpen()) return {lay::kFile};
   for (int i = 0; i < static_cast<int>(lay::kLines); ++i) {
@@ -20,6 +20,10 @@ MissingFiles ReadReferences(const DataFiles& files, ReferenceList& list) {
     f.ReadField(list.lines[i]);
   }
   return {};
+}
+
+MissingFiles ReadReferences(const DataFiles& files, ReferenceList& list) {
+  return ReadFromOneSet(files, [&] { return ReadReferencesInOneSet(files, list); });
 }
 
 }  // namespace misadose

@@ -42,11 +42,15 @@ int ReadEntries(RecordFile& file, std::uint32_t block, ToxLines& lines) {
 
 }  // namespace
 
-MissingFiles ReadToxicities(const DataFiles& files, int incident, ToxicityList& list) {
-  files.Refresh();
+// ReadToxicities on the files of one set, as they stand when it starts.
+static MissingFiles ReadToxicitiesInOneSet(const DataFiles& files, int incident, ToxicityList& list) {
   IndexedBlock b = OpenIndexedBlock(files, tox::kIndex, incident);
   list.count = b.block ? ReadEntries(b.file, *b.block, list.lines) : 0;
   return b.missing;
+}
+
+MissingFiles ReadToxicities(const DataFiles& files, int incident, ToxicityList& list) {
+  return ReadFromOneSet(files, [&] { return ReadToxicitiesInOneSet(files, incident, list); });
 }
 
 }  // namespace misadose

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -215,8 +216,23 @@ class Writer {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(parentPath_ / name_, ec)) {
       std::string n = e.path().filename().string();
-      if (IsDataFile(n)) continue;
-      if (e.is_directory(ec) && !e.is_symlink(ec)) {
+      struct stat entry {};
+      if (::fstatat(old_.get(), n.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;  // gone since it was listed
+        return Fail("cannot look at " + n + " in " + shown_, errno);
+      }
+      if (IsDataFile(n)) {
+        // Only a regular file is a data file a build wrote; anything else
+        // under that name is the user's, and the build would put a data
+        // file in its place.
+        if (!S_ISREG(entry.st_mode)) {
+          return Fail(shown_ + " holds " + n + ", " + Kind(entry.st_mode) +
+                      " where the build writes a data file; move it out of " + shown_);
+        }
+        dataFiles_.emplace(n, FileId{entry.st_dev, entry.st_ino});
+        continue;
+      }
+      if (S_ISDIR(entry.st_mode)) {
         return Fail(shown_ + " holds the folder " + n +
                     ": a build replaces the whole folder, and carries over only files; move " + n + " out of it");
       }
@@ -224,6 +240,24 @@ class Writer {
     }
     if (ec) return Fail("cannot list " + shown_, ec.value());
     return true;
+  }
+
+  static std::string Kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+  }
+
+  // Whether `n` in the old set is the data file the build saw there at its
+  // start (and replaced), not something put there since.
+  bool SeenAtStart(int dir, const std::string& n) const {
+    auto it = dataFiles_.find(n);
+    struct stat st {};
+    return it != dataFiles_.end() && ::fstatat(dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == it->second.dev && st.st_ino == it->second.ino;
   }
 
   bool MakeStaging() {
@@ -338,8 +372,10 @@ class Writer {
     Fd newDir(::openat(parent_.get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const fs::directory_entry& e : fs::directory_iterator(oldPath, ec)) {
       std::string n = e.path().filename().string();
-      if (IsDataFile(n) || known.contains(n)) continue;
-      if (e.is_directory(ec) || ::linkat(oldDir.get(), n.c_str(), newDir.get(), n.c_str(), 0) != 0) {
+      if (known.contains(n) || (IsDataFile(n) && SeenAtStart(oldDir.get(), n))) continue;
+      // A data file's name taken since the start, or a folder, is not
+      // linked into the new set: the old one is kept whole instead.
+      if (IsDataFile(n) || e.is_directory(ec) || ::linkat(oldDir.get(), n.c_str(), newDir.get(), n.c_str(), 0) != 0) {
         // Kept under a name no later build removes.
         const std::string kept = Aside(".kept-", suffix_);
         if (::renameat(parent_.get(), oldSet_.c_str(), parent_.get(), kept.c_str()) != 0) {
@@ -371,6 +407,11 @@ class Writer {
   bool exists_ = false;
   mode_t mode_ = 0755;
   std::vector<std::string> carried_;
+  struct FileId {
+    dev_t dev;
+    ino_t ino;
+  };
+  std::map<std::string, FileId, std::less<>> dataFiles_;  // the data files found in the target at the start
   std::string stagingName_, suffix_, oldSet_;
 };
 

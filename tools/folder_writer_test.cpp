@@ -172,6 +172,41 @@ TEST(WriteFolder, RefusesWhatItCannotReplaceAndLeavesNothing) {
   EXPECT_EQ(Beside(dir.path(), "data"), (std::vector<std::string>{"file"}));
 }
 
+// A folder or a link put under a data file's name while the build runs is
+// not removed with the old set: the old set is kept whole beside the new.
+TEST(WriteFolder, KeepsTheOldSetWhenADataFileNameIsTakenDuringTheBuild) {
+  for (bool aLink : {false, true}) {
+    ScratchDir dir;
+    fs::path out = dir.path() / "data";
+    ASSERT_EQ(Build(kOld, out).result.failure, "");
+    Outcome run = Build(kNew, out, [&](std::string_view step) {
+      if (step == "sync the new folder") {
+        fs::remove(out / "tox.cdf");
+        if (aLink) {
+          fs::create_symlink("tox.cdx", out / "tox.cdf");
+        } else {
+          fs::create_directory(out / "tox.cdf");
+          std::ofstream(out / "tox.cdf" / "notes.txt") << "precious\n";
+        }
+      }
+      return 0;
+    });
+    EXPECT_EQ(run.result.target, WriteResult::Target::kReplaced);
+    EXPECT_EQ(Read(out), Expected(kNew));
+    std::vector<std::string> beside = Beside(dir.path(), "data");
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(beside[0].starts_with(".data.kept-")) << beside[0];
+    const fs::path kept = dir.path() / beside[0] / "tox.cdf";
+    if (aLink) {
+      EXPECT_EQ(fs::read_symlink(kept), "tox.cdx");
+    } else {
+      EXPECT_EQ(Slurp(kept / "notes.txt"), "precious\n");
+    }
+    ASSERT_EQ(run.notes.size(), 1u);
+    EXPECT_NE(run.notes[0].find("the old set holds tox.cdf, put into"), std::string::npos) << run.notes[0];
+  }
+}
+
 // The set is built beside the folder a link names, and swapped there: the
 // link stays a link.
 TEST(WriteFolder, BuildsBesideTheFolderALinkNames) {

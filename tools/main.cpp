@@ -61,14 +61,28 @@ class Output {
 // Reads the start of the source, no more than a source can be and one byte
 // besides, so that one too large is known. `size` is the whole file's,
 // where the system knows it.
+// Only a regular file is read: the open does not wait (a FIFO would block
+// it until a writer came), and anything else is refused at once.
 bool ReadSourceFile(const std::string& path, std::string& text, std::uint64_t& size, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     why = Reason(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  if (::fstat(fd, &st) != 0) {
+    why = Reason(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode)    ? Reason(EISDIR)
+          : S_ISFIFO(st.st_mode) ? "a FIFO, not a regular file"
+                                 : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  size = static_cast<std::uint64_t>(st.st_size);
   text.resize(static_cast<std::size_t>(limits::kSourceBytes + 1));
   std::size_t got = 0;
   while (got < text.size()) {
@@ -400,8 +414,10 @@ int Run(Output& o, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A reader that goes away is a write that fails, reported as one.
-  ::signal(SIGPIPE, SIG_IGN);
+  // A reader of the output that goes away ends the tool as it ends any
+  // filter: by SIGPIPE, whatever the disposition it was started with. A
+  // build is safe to end at any moment (tools/folder_writer.h).
+  ::signal(SIGPIPE, SIG_DFL);
   Output o;
   try {
     return o.Finish(Run(o, argc, argv));

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "text/printable.h"
+
 namespace misadose::data {
 
-// The text with every control character (C0, DEL and the C1 controls) and
-// every byte that is not part of a UTF-8 character written as an escape:
-// "\x1b", "\x7f", "\u009b", "\xff". Everything else stands as it is.
-std::string Printable(std::string_view text);
-// The same for lines that each end in a line feed: the line feeds stay.
-std::string PrintableLines(std::string_view text);
+// Printable and PrintableLines (text/printable.h): control characters
+// written as escapes.
+using misadose::Printable;
+using misadose::PrintableLines;
 
 // The system's words for an error number ("No space left on device").
 std::string Reason(int error);

@@ -83,9 +83,18 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// How much longer than the longest known key an unknown one may be to be
+// compared with them; a longer one is no misspelling of any.
+constexpr std::size_t kLongerThanKnown = 4;
+
 // The known key an unknown one most likely meant: one or two edits away
-// (one for keys of up to three characters), or the start of it.
+// (one for keys of up to three characters), or the start of it. Keys much
+// longer than any known one are not compared: the edit table grows with
+// the product of the lengths.
 std::optional<std::string_view> Nearest(std::string_view key, std::initializer_list<std::string_view> known) {
+  std::size_t longest = 0;
+  for (std::string_view candidate : known) longest = std::max(longest, candidate.size());
+  if (key.size() > longest + kLongerThanKnown) return std::nullopt;
   std::string k = Lower(key);
   std::optional<std::string_view> best;
   std::size_t bestDistance = k.size() <= 3 ? 1 : 2;
@@ -170,16 +179,32 @@ class Reader {
     return path.empty() ? std::string(key) : std::string(path) + "." + std::string(key);
   }
 
-  // Every key of the table must be one of `allowed`.
+  // Every key of the table must be one of `allowed`. A suggestion is
+  // looked for in the first few unknown keys only; a key too long to be
+  // shown whole is shown by its start and its length.
   void Keys(const toml::table& table, std::string_view path, std::initializer_list<std::string_view> allowed) {
     for (auto&& [key, node] : table) {
       if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-        std::optional<std::string_view> meant = Nearest(key.str(), allowed);
-        Error(key.source().begin.line, Join(path, key.str()),
+        std::optional<std::string_view> meant;
+        if (suggestions_ < kSuggestions) {
+          ++suggestions_;
+          meant = Nearest(key.str(), allowed);
+        }
+        Error(key.source().begin.line, Join(path, Shown(key.str())),
               meant ? "unknown key; did you mean " + std::string(*meant) + "?"
                     : "unknown key; the keys here are " + OneOf(allowed));
       }
     }
+  }
+
+  static constexpr int kSuggestions = 100;
+  static constexpr std::size_t kShownKey = 64;
+
+  static std::string Shown(std::string_view key) {
+    if (key.size() <= kShownKey) return std::string(key);
+    std::size_t cut = kShownKey;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(key.substr(0, cut)) + "... (" + std::to_string(key.size()) + " bytes)";
   }
 
   // Every key of `required` must be in the table.
@@ -577,6 +602,7 @@ class Reader {
     SourceError parts;
   };
   std::string fileName_;
+  int suggestions_ = 0;  // unknown keys a suggestion was looked for
   std::vector<Reported> errors_;
 };
 

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <tuple>
 #include <sstream>
@@ -212,6 +214,239 @@ TEST_P(HostileSource, IsRefusedWithItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileSource, ::testing::ValuesIn(HostileSources()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Sources as large as a source may be, with keys no data set has: each is
+// refused within 64 MiB of address space, and a suggestion is made only
+// for keys near a known one in length, for the first hundred of them.
+struct HostileKey {
+  const char* name;
+  std::function<std::string()> source;
+  std::string error;  // what the first message says after "FILE:LINE: "
+  int suggestions;    // how many lines say "did you mean"
+};
+
+void PrintTo(const HostileKey& h, std::ostream* os) { *os << h.name; }
+
+std::vector<HostileKey> HostileKeys() {
+  const std::size_t longest = static_cast<std::size_t>(limits::kSourceBytes) - 40;
+  const std::string top = "unknown key; the keys here are incident, references and nonenglish";
+  const auto shown = [](const std::string& start, std::size_t bytes) {
+    return start + "... (" + std::to_string(bytes) + " bytes): ";
+  };
+  return {
+      {"LongestKey", [=] { return "\n" + std::string(longest, 'a') + " = 1\n"; }, shown(std::string(64, 'a'), longest) + top,
+       0},
+      {"LongestKeyInAnIncident", [=] { return "[incident.1]\n" + std::string(longest, 'c') + " = 1\n"; },
+       "incident.1." + shown(std::string(64, 'c'), longest) + "unknown key", 0},
+      {"LongKeyThatStartsWithAKnownOne", [=] { return "[incident.1]\ncases" + std::string(longest - 20, 's') + " = 1\n"; },
+       "incident.1.cases" + shown(std::string(59, 's'), longest - 15) + "unknown key", 0},
+      {"LongQuotedKeyOfTwoByteCharacters",
+       [=] { return "[incident.1]\n\"" + misadose::testing::Repeat("\u00e9", longest / 8) + "\" = 1\n"; },
+       "incident.1." + shown(misadose::testing::Repeat("\xc3\xa9", 32), longest / 8 * 2) + "unknown key", 0},
+      {"ManyMisspeltKeys",
+       [] {
+         // 676 keys two edits from "cases", then many further off.
+         std::string s = "[incident.1]\n";
+         for (char a = 'a'; a <= 'z'; ++a) {
+           for (char b = 'a'; b <= 'z'; ++b) s += std::string{'c', a, b, 'e', 's'} + " = 1\n";
+         }
+         for (int i = 0; i < 20000; ++i) s += "key" + std::to_string(i) + " = 1\n";
+         return s;
+       },
+       "incident.1.caaes: unknown key; did you mean cases?", 100},
+      {"LongestValue", [=] { return "[incident.1]\ncases = \"" + std::string(longest, '9') + "\"\n"; }, "incident.1.cases: ",
+       0},
+  };
+}
+
+class HostileKeySource : public ::testing::TestWithParam<HostileKey> {};
+
+TEST_P(HostileKeySource, IsRefusedWithin64MiB) {
+  ScratchDir dir;
+  const fs::path source = dir.path() / "keys.toml";
+  const std::string text = GetParam().source();
+  ASSERT_LE(text.size(), limits::kSourceBytes);
+  std::ofstream(source, std::ios::binary) << text;
+  Ran ran = Tool({"build", source.string(), (dir.path() / "out").string()}, {}, 64u << 20);
+  EXPECT_EQ(ran.status, 1) << ran.err.substr(0, 300);
+  EXPECT_EQ(ran.err.find("out of memory"), std::string::npos);
+  EXPECT_NE(ran.err.find(source.string() + ":2: " + GetParam().error), std::string::npos) << ran.err.substr(0, 300);
+  std::size_t suggestions = 0;
+  for (std::size_t at = 0; (at = ran.err.find("did you mean", at)) != std::string::npos; ++at) ++suggestions;
+  EXPECT_EQ(suggestions, static_cast<std::size_t>(GetParam().suggestions));
+  EXPECT_LT(ran.err.size(), 8u << 20) << "no key is written whole";
+  EXPECT_FALSE(HasRawControl(ran.err));
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileKeySource, ::testing::ValuesIn(HostileKeys()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A FIFO, a folder or a device as the source is refused at once, named:
+// nothing waits for a writer.
+TEST(Tool, ASourceThatIsNotARegularFileIsRefusedAtOnce) {
+  ScratchDir dir;
+  const fs::path fifo = dir.path() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string out = (dir.path() / "out").string();
+  for (const auto& [source, why] : std::vector<std::pair<std::string, std::string>>{
+           {fifo.string(), "a FIFO, not a regular file"}, {"/dev/null", "not a regular file"}, {dir.str(), "Is a directory"}}) {
+    const auto start = std::chrono::steady_clock::now();
+    Ran ran = Tool({"build", source, out});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << source << " blocked";
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "misadose-data: cannot read " + source + ": " + why + "\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A reader that goes away ends the tool by SIGPIPE, as it ends a filter,
+// even when it was started with SIGPIPE ignored.
+TEST(Tool, AReaderThatGoesAwayEndsItBySigpipe) {
+  ScratchDir dir;
+  const std::string set = (dir.path() / "set").string();
+  ASSERT_EQ(Tool({"build", Sample(), set}).status, 0);
+  for (bool ignoredAtStart : {false, true}) {
+    std::string tool = MISADOSE_DATA_TOOL, dump = "dump", folder = set;
+    char* argv[] = {tool.data(), dump.data(), folder.data(), nullptr};
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGPIPE, ignoredAtStart ? SIG_IGN : SIG_DFL);
+      if (::dup2(pipeFds[1], 1) < 0) ::_exit(120);
+      ::close(pipeFds[0]);
+      ::close(pipeFds[1]);
+      ::execv(argv[0], argv);
+      ::_exit(121);
+    }
+    ::close(pipeFds[1]);
+    char c;
+    ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);  // as `head -c1` reads
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "ignored at start: " << ignoredAtStart;
+  }
+}
+
+// What OUTDIR holds that is not a data file the tool wrote is carried over
+// into the new set or stops the build with nothing changed; nothing is
+// ever deleted.
+struct Foreign {
+  const char* name;
+  std::function<void(const fs::path& set, const fs::path& elsewhere)> make;
+  std::string refusal;  // what the build says; empty when it carries it over
+};
+
+void PrintTo(const Foreign& f, std::ostream* os) { *os << f.name; }
+
+// Every entry under `folder`, with what it is: a file's bytes, a link's target.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path rel = it->path().lexically_relative(folder);
+    if (it->is_symlink()) {
+      tree[rel.string()] = "link to " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      tree[rel.string()] = "folder";
+    } else if (it->is_regular_file()) {
+      tree[rel.string()] = Slurp(it->path());
+    } else {
+      tree[rel.string()] = "other";
+    }
+  }
+  return tree;
+}
+
+class ForeignInOutdir : public ::testing::TestWithParam<Foreign> {};
+
+TEST_P(ForeignInOutdir, IsCarriedOverOrStopsTheBuild) {
+  ScratchDir dir;
+  const fs::path set = dir.path() / "o1", elsewhere = dir.path() / "elsewhere";
+  ASSERT_EQ(Tool({"build", Sample(), set.string()}).status, 0);
+  fs::create_directory(elsewhere);
+  std::ofstream(elsewhere / "kept.txt") << "kept\n";
+  GetParam().make(set, elsewhere);
+  const auto before = Tree(set);
+  const auto beforeElsewhere = Tree(elsewhere);
+  // The other source, so that a build that went through is seen.
+  const fs::path other = dir.path() / "other.toml";
+  std::string sample = Slurp(Sample());
+  std::ofstream(other) << sample.replace(sample.find("\"Demonstration") + 1, 13, "Illustration!");
+  Ran ran = Tool({"build", other.string(), set.string()});
+  EXPECT_EQ(Tree(elsewhere), beforeElsewhere);
+  if (GetParam().refusal.empty()) {
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    auto after = Tree(set);
+    for (const auto& [name, what] : before) {
+      if (std::ranges::find(layout::kFileNames, name) != layout::kFileNames.end()) continue;
+      EXPECT_EQ(after[name], what) << name << " carried over";
+    }
+    EXPECT_NE(after["cases.cdf"], before.at("cases.cdf")) << "the new set";
+  } else {
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_TRUE(ran.err.starts_with("misadose-data: " + set.string() + " holds " + GetParam().refusal)) << ran.err;
+    EXPECT_TRUE(ran.err.ends_with("; nothing changed in " + set.string() + "\n")) << ran.err;
+    EXPECT_EQ(std::ranges::count(ran.err, '\n'), 1) << ran.err;
+    EXPECT_EQ(Tree(set), before) << "nothing changed";
+  }
+  std::vector<std::string> beside;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) beside.push_back(e.path().filename().string());
+  std::ranges::sort(beside);
+  EXPECT_EQ(beside, (std::vector<std::string>{".o1.lock", "elsewhere", "o1", "other.toml"})) << "nothing left aside";
+}
+
+std::vector<Foreign> Foreigners() {
+  using P = const fs::path&;
+  const std::string where = " where the build writes a data file";
+  return {
+      {"FolderNamedLikeADataFile",
+       [](P set, P) {
+         fs::remove(set / "tox.cdf");
+         fs::create_directory(set / "tox.cdf");
+         std::ofstream(set / "tox.cdf" / "notes.txt") << "precious\n";
+       },
+       "tox.cdf, a folder" + where},
+      {"LinkNamedLikeADataFile",
+       [](P set, P elsewhere) {
+         fs::remove(set / "manage.cdx");
+         fs::create_symlink(elsewhere / "kept.txt", set / "manage.cdx");
+       },
+       "manage.cdx, a symbolic link" + where},
+      {"LinkToAFolderNamedLikeADataFile",
+       [](P set, P elsewhere) {
+         fs::remove(set / "nonrefs.cdf");
+         fs::create_directory_symlink(elsewhere, set / "nonrefs.cdf");
+       },
+       "nonrefs.cdf, a symbolic link" + where},
+      {"FifoNamedLikeADataFile",
+       [](P set, P) {
+         fs::remove(set / "cases.cdf");
+         ASSERT_EQ(::mkfifo((set / "cases.cdf").c_str(), 0644), 0);
+       },
+       "cases.cdf, a FIFO" + where},
+      {"SubfolderOfAnotherName",
+       [](P set, P) {
+         fs::create_directory(set / "sub");
+         std::ofstream(set / "sub" / "notes.txt") << "precious\n";
+       },
+       "the folder sub: a build replaces the whole folder, and carries over only files"},
+      {"FileOfAnotherName", [](P set, P) { std::ofstream(set / "notes.txt") << "mine\n"; }, ""},
+      {"LinksOfAnotherName",
+       [](P set, P elsewhere) {
+         std::ofstream(set / "notes.txt") << "mine\n";
+         fs::create_symlink("notes.txt", set / "to-notes");
+         fs::create_symlink(elsewhere / "kept.txt", set / "to-elsewhere");
+         fs::create_symlink("nowhere", set / "dangling");
+       },
+       ""},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForeignInOutdir, ::testing::ValuesIn(Foreigners()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Under a memory limit the tool cannot start a parse in, it says so.
@@ -491,7 +726,7 @@ TEST(Diff, BytesTheProgramNeverReadsAreNoDifference) {
   // follows it up to incident 17's block is never read.
   files["tox.cdf"].insert(16629, std::string(tox::kEntryLength, '#'));
   std::string& index = files["tox.cdx"];
-  for (int k = 17; k <= 19; ++k) {
+  for (std::uint32_t k = 17; k <= 19; ++k) {
     const std::size_t at = tox::kIndex.EntryAt(k);
     const std::uint32_t moved = ParseUnsigned(std::string_view(index).substr(at, 5)) + tox::kEntryLength;
     std::string digits = std::to_string(moved);
@@ -586,7 +821,7 @@ TEST(Tool, BuildsStartedTogetherEndWithOneWholeSet) {
   ScratchDir dir;
   const fs::path other = dir.path() / "other.toml";
   std::string sample = Slurp(Sample());
-  std::ofstream(other) << sample.replace(sample.find("Demonstration"), 13, "Illustration!");
+  std::ofstream(other) << sample.replace(sample.find("\"Demonstration") + 1, 13, "Illustration!");
   const fs::path a = dir.path() / "a", b = dir.path() / "b", out = dir.path() / "out";
   ASSERT_EQ(Tool({"build", Sample(), a.string()}).status, 0);
   ASSERT_EQ(Tool({"build", other.string(), b.string()}).status, 0);
