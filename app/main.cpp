@@ -6,19 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
+#include "app/presenter.h"
 #include "app/program.h"
 #include "app/report_command.h"
-#include "console/terminal_platform.h"
-#include "frontmatter/status_line.h"
-#include "records/block_heap.h"
 #include "records/data_files.h"
 #include "text/printable.h"
-#include "topics/topics.h"
 
 // The installed data folder, from the folder the program is installed in
 // (set by the install layout).
@@ -77,7 +75,7 @@ constexpr const char* kHelp =
     "More in misadose(1).\n";
 
 void OutOfMemory() {
-  misadose::TerminalPlatform::EmergencyRestore();
+  misadose::RestorePresenterNow();
   static constexpr char kMessage[] = "misadose: out of memory\n";
   ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)ignored;
@@ -159,20 +157,12 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  auto platform = misadose::TerminalPlatform::Start(error, line.mouse);
-  if (!platform) {
+  std::unique_ptr<misadose::Presenter> presenter = misadose::MakePresenter({.mouse = line.mouse}, error);
+  if (!presenter) {
     Say(error);
     return 1;
   }
-  int code = 0;
-  {
-    misadose::Ui ui(*platform);
-    misadose::StatusLine status(ui);
-    misadose::DirectoryFiles files(data.folder);
-    misadose::BlockHeap heap;
-    misadose::ProgramTopics topics(ui, files, heap);
-    code = misadose::RunProgram(ui, heap, topics, &files);
-  }
-  platform->Stop();
+  const int code = misadose::RunInteractive(presenter->display(), presenter->input(), data.folder);
+  presenter->Stop();
   return code;
 }

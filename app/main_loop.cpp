@@ -55,7 +55,7 @@ class Loop {
       topics_.Show(topic, choice.Incident(), state_.MustLoad(topic, choice.Incident()), shelf_);
       state_.Visited(topic, choice.Incident());
       // The topic menu reopens on the topic just left.
-      state_.topicLine = static_cast<int>(topic);
+      state_.topicLine = Describe(topic).MenuRow();
     }
     // The main menu reopens on the class or drug just used.
     state_.mainMenuLine = choice.drugClass;

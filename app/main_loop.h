@@ -9,38 +9,44 @@
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/shelf.h"
+#include "records/topic_table.h"
 #include "topics/topics.h"
 
 namespace misadose {
 
 // What the loop carries from one menu to the next: where each menu reopens,
-// and which topics must read their files on their next visit. Topic 1
-// reads on every visit; topics 2, 3 and 4 once per choice from the main
-// menu (even the same incident again) and whenever the shelf holds another
-// incident's (after Find opened one); topics 5 and 6 once per run. A name
-// chosen in Find counts as a choice from the main menu.
+// and which topics must read their files on their next visit, by each
+// topic's reload rule (records/topic_table.h): a topic read on every visit
+// always reads; one read once per choice from the main menu reads again
+// after each such choice (even of the same incident) and whenever the
+// shelf holds another incident's (after Find opened one); one read once
+// per run, only on its first visit. A name chosen in Find counts as a
+// choice from the main menu.
 class LoopState {
  public:
   int mainMenuLine = 0;  // the class or drug used last
   int topicLine = 0;     // the topic just left, within one incident
 
   bool MustLoad(Topic topic, int incident) const {
-    if (topic == Topic::kCases) return true;
-    const std::size_t t = Index(topic);
-    return !loaded_[t] || (PerIncident(topic) && heldFor_[t] != incident);
+    const TopicDescriptor& d = Describe(topic);
+    if (d.reload == TopicReload::kEveryVisit) return true;
+    const std::size_t t = Row(d);
+    return !loaded_[t] || (!d.Shared() && heldFor_[t] != incident);
   }
   void Visited(Topic topic, int incident) {
-    loaded_[Index(topic)] = true;
-    heldFor_[Index(topic)] = incident;
+    const std::size_t t = Row(Describe(topic));
+    loaded_[t] = true;
+    heldFor_[t] = incident;
   }
-  // A choice from the main menu: the per-incident topics read afresh.
+  // A choice from the main menu: the topics read once per choice read afresh.
   void ChoseFromMainMenu() {
-    for (Topic t : {Topic::kToxicities, Topic::kInterventions, Topic::kManagement}) loaded_[Index(t)] = false;
+    for (const TopicDescriptor& d : TopicTable()) {
+      if (d.reload == TopicReload::kEveryChoice) loaded_[Row(d)] = false;
+    }
   }
 
  private:
-  static std::size_t Index(Topic t) { return static_cast<std::size_t>(t); }
-  static bool PerIncident(Topic t) { return t != Topic::kReferences && t != Topic::kNonEnglish; }
+  static std::size_t Row(const TopicDescriptor& d) { return static_cast<std::size_t>(d.MenuRow()); }
   std::array<bool, kTopicCount> loaded_{};
   std::array<int, kTopicCount> heldFor_{};  // the incident whose lines the shelf holds
 };

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_loop.h"
+#include "frontmatter/status_line.h"
 #include "frontmatter/intro_pages.h"
 #include "frontmatter/title_screen.h"
 #include "records/shelf.h"
@@ -28,7 +29,7 @@ void DrawTitleBar(Ui& ui) {
 
 int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files) {
   ui.keyboard.EnableBreak();
-  ui.platform.SetCursor(kRows, 0);  // the cursor is never shown
+  ui.display.SetCursor(kRows, 0);  // the cursor is never shown
   ShowTitleScreen(ui);
   {
     TopicShelf shelf;
@@ -43,6 +44,15 @@ int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* f
     ui.keyboard.ConsoleWrite('\f');
   }
   return 0;
+}
+
+int RunInteractive(Display& display, InputSource& input, const std::string& dataFolder) {
+  Ui ui(display, input);
+  StatusLine status(ui);
+  DirectoryFiles files(dataFolder);
+  BlockHeap heap;
+  ProgramTopics topics(ui, files, heap);
+  return RunProgram(ui, heap, topics, &files);
 }
 
 }  // namespace misadose

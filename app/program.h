@@ -1,6 +1,10 @@
 // The program from start-up to shutdown.
 #pragma once
 
+#include <string>
+
+#include "console/display.h"
+#include "console/input_source.h"
 #include "console/ui.h"
 #include "records/block_heap.h"
 #include "records/data_files.h"
@@ -17,5 +21,9 @@ void DrawTitleBar(Ui& ui);
 // returns the exit code. The topics' line blocks come from `heap`; Find
 // looks through the data files `files` holds (none: the menu's names alone).
 int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files = nullptr);
+
+// The program as a presenter runs it: on its display and input, with the
+// data files of the folder `dataFolder`. Returns the exit code.
+int RunInteractive(Display& display, InputSource& input, const std::string& dataFolder);
 
 }  // namespace misadose

@@ -42,6 +42,7 @@
 #include "records/references.h"
 #include "records/shelf.h"
 #include "records/tables.h"
+#include "records/topic_table.h"
 #include "records/toxicities.h"
 #include "topics/topics.h"
 
@@ -52,17 +53,18 @@ struct NoKeyLeft : std::exception {
   const char* what() const noexcept override { return "a topic waited for a key the script did not have"; }
 };
 
-class BenchPlatform final : public Platform {
+class BenchPlatform final : public Display, public InputSource {
  public:
   void Queue(std::initializer_list<KeyStroke> keys) { keys_.insert(keys_.end(), keys); }
   int sleeps = 0;  // a notice would sleep
 
+  void Present() override {}
   void Bell() override {}
   bool KeyWaiting() override {
     if (keys_.empty()) throw NoKeyLeft{};
     return true;
   }
-  KeyStroke TakeKey() override {
+  Input TakeInput() override {
     if (keys_.empty()) throw NoKeyLeft{};
     KeyStroke k = keys_.front();
     keys_.pop_front();
@@ -228,58 +230,19 @@ class Bench {
   Bench& operator=(const Bench&) = delete;
 
   void Visit(Topic topic, int incident, bool load) {
-    switch (topic) {
-      case Topic::kCases:
-        platform_.Queue({kEsc});
-        CasesTopic(ui_, files_, incident);
-        break;
-      case Topic::kToxicities:
-        platform_.Queue({kEsc});
-        ToxicitiesTopic(ui_, files_, incident, load, shelf_.toxicities);
-        break;
-      case Topic::kInterventions:
-        platform_.Queue({kEsc});
-        InterventionsTopic(ui_, files_, incident, load, shelf_.interventions);
-        break;
-      case Topic::kManagement:
-        platform_.Queue({kEsc});
-        ManagementTopic(ui_, files_, incident, load, shelf_.management);
-        break;
-      case Topic::kReferences:
-        platform_.Queue({kEsc});
-        ReferencesTopic(ui_, files_, load, shelf_.references);
-        break;
-      case Topic::kNonEnglish:
-        if (load) FreeAbstracts(heap_, shelf_.nonEnglish);  // a loading visit allocates them afresh
-        platform_.Queue({kSpace, kEsc});
-        NonEnglishTopic(ui_, files_, heap_, load, shelf_.nonEnglish);
-        break;
+    // The non-English topic opens on its introduction page.
+    if (topic == Topic::kNonEnglish) {
+      platform_.Queue({kSpace, kEsc});
+    } else {
+      platform_.Queue({kEsc});
     }
+    VisitTopic(ui_, files_, heap_, topic, incident, load, shelf_);
   }
 
   // What the loading visit does before it shows anything: the topic's
-  // reader into the same shelf. Returns how many files it could not open.
-  std::size_t Load(Topic topic, int incident) {
-    switch (topic) {
-      case Topic::kCases:
-        return ReadCases(files_, incident) ? 0 : 1;
-      case Topic::kToxicities:
-        return ReadToxicities(files_, incident, shelf_.toxicities).size();
-      case Topic::kInterventions:
-        return ReadInterventions(files_, incident, shelf_.interventions).size();
-      case Topic::kManagement:
-        return ReadManagement(files_, incident, shelf_.management).size();
-      case Topic::kReferences:
-        return ReadReferences(files_, shelf_.references).size();
-      case Topic::kNonEnglish:
-        return ReadNonEnglish(files_, heap_, shelf_.nonEnglish).size();
-    }
-    return 0;
-  }
-  // Before Load: the blocks a reader allocates afresh are freed.
-  void Unload(Topic topic) {
-    if (topic == Topic::kNonEnglish) FreeAbstracts(heap_, shelf_.nonEnglish);
-  }
+  // reader into the same shelf (a reader frees the blocks it allocated
+  // the time before). Returns how many files it could not open.
+  std::size_t Load(Topic topic, int incident) { return Describe(topic).read(files_, incident, shelf_, heap_).size(); }
 
   DataFiles::Counters Counters() const { return files_.counters(); }
   int Sleeps() const { return platform_.sleeps; }
@@ -324,7 +287,6 @@ struct TopicCase {
   const char* name;
   std::string_view file;
   bool indexed;     // found through an index file, whose entry takes one read
-  bool keepsLines;  // later visits show what the first one read
   std::function<int(Files&)> incident;
   std::function<Span(Files&, int)> span;
 };
@@ -335,17 +297,17 @@ int Run(const std::string& dir, int visits) {
   std::printf("  (median of %d visits; a visit opens the topic and leaves it with ESC at once)\n", visits);
   Files files(dir);
   const std::vector<TopicCase> cases = {
-      {Topic::kCases, "case characteristics", layout::cases::kFile, false, false,
+      {Topic::kCases, "case characteristics", layout::cases::kFile, false,
        [](Files& f) { return Largest([&](int k) { return CasesSpan(f, k); }); }, CasesSpan},
-      {Topic::kToxicities, "toxicities", layout::tox::kIndex.dataName, true, true,
+      {Topic::kToxicities, "toxicities", layout::tox::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return ToxSpan(f, k); }); }, ToxSpan},
-      {Topic::kInterventions, "interventions", layout::therapy::kIndex.dataName, true, true,
+      {Topic::kInterventions, "interventions", layout::therapy::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return TherapySpan(f, k); }); }, TherapySpan},
-      {Topic::kManagement, "management", layout::manage::kIndex.dataName, true, true,
+      {Topic::kManagement, "management", layout::manage::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return ManageSpan(f, k); }); }, ManageSpan},
-      {Topic::kReferences, "case references", layout::sortref::kFile, false, true, [](Files&) { return 1; },
+      {Topic::kReferences, "case references", layout::sortref::kFile, false, [](Files&) { return 1; },
        [](Files&, int) { return SortrefSpan(); }},
-      {Topic::kNonEnglish, "non-English references", layout::nonrefs::kFile, false, true, [](Files&) { return 1; },
+      {Topic::kNonEnglish, "non-English references", layout::nonrefs::kFile, false, [](Files&) { return 1; },
        [](Files& f, int) { return NonrefsSpan(f); }},
   };
 
@@ -366,9 +328,11 @@ int Run(const std::string& dir, int visits) {
     const std::uint64_t opens = after.opens - before.opens;
 
     const Timing loading = TimeVisits(bench, c.topic, incident, true, visits);
-    const Timing showing = c.keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : Timing{};
+    // Later visits show what the first one read, but for a topic read on every visit.
+    const bool keepsLines = Describe(c.topic).reload != TopicReload::kEveryVisit;
+    const Timing showing = keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : Timing{};
     const Timing reader = Time(
-        visits, [&] { bench.Unload(c.topic); }, [&] { missing += bench.Load(c.topic, incident); });
+        visits, [] {}, [&] { missing += bench.Load(c.topic, incident); });
     const double load = loading.median - showing.median;
     const double fastest = loading.fastest - showing.fastest;
     char range[32];
@@ -378,12 +342,12 @@ int Run(const std::string& dir, int visits) {
       std::snprintf(b, sizeof b, "%.0f us", v);
       return std::string(b);
     };
-    const bool perIncident = c.topic != Topic::kReferences && c.topic != Topic::kNonEnglish;
+    const bool perIncident = !Describe(c.topic).Shared();
     const bool good = reads <= bound && opens == expectedOpens && load < 1000;
-    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s %9s  %s\n", static_cast<int>(c.topic) + 1,
+    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s %9s  %s\n", Describe(c.topic).Number(),
                 c.name, perIncident ? std::to_string(incident).c_str() : "all", range, span.Bytes(),
                 static_cast<unsigned long long>(reads), bound, static_cast<unsigned long long>(opens),
-                us(loading.median).c_str(), c.keepsLines ? us(showing.median).c_str() : "-", us(load).c_str(),
+                us(loading.median).c_str(), keepsLines ? us(showing.median).c_str() : "-", us(load).c_str(),
                 us(fastest).c_str(), us(reader.median).c_str(), good ? "ok" : "MISSED");
   }
   std::printf("  data bytes: from the first byte of the first field the visit reads in the topic's data\n"

@@ -68,13 +68,6 @@ Input HeadlessPlatform::TakeInput() {
   }
 }
 
-KeyStroke HeadlessPlatform::TakeKey() {
-  for (;;) {
-    const Input in = TakeInput();
-    if (in.IsKey()) return in.key;
-  }
-}
-
 void HeadlessPlatform::SetClock(const ClockTime& t) {
   using namespace std::chrono;
   auto days = sys_days{year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)}};

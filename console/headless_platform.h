@@ -1,6 +1,7 @@
-// The platform of the tests: the mirror lives in memory, keys come from a
-// script, and the clock moves only when the program sleeps or the script
-// says so, so no test waits for real time.
+// The platform of the tests, a display and an input source in one: the
+// mirror lives in memory, keys come from a script, and the clock moves only
+// when the program sleeps or the script says so, so no test waits for real
+// time.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct BreakExit : std::exception {
   const char* what() const noexcept override { return "break: exit code 6"; }
 };
 
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform final : public Display, public InputSource {
  public:
   HeadlessPlatform();
 
@@ -69,6 +70,8 @@ class HeadlessPlatform final : public Platform {
   std::string Attrs(int row, int col = 0, int width = kCols) const;
   int Bells() const { return bells_; }
   int KeyPolls() const { return keyPolls_; }
+  // How often the program presented the display: before every wait.
+  int Presents() const { return presents_; }
   bool BreakEnabled() const { return breakEnabled_; }
 
   // Called whenever the program waits: at every key poll (ms 0) and at
@@ -76,10 +79,12 @@ class HeadlessPlatform final : public Platform {
   // shows during a timed wait, such as a notice, which no key script sees.
   std::function<void(std::uint32_t ms)> onWait;
 
-  // --- Platform ---
+  // --- Display ---
+  void Present() override { ++presents_; }
+
+  // --- InputSource ---
   void Bell() override { ++bells_; }
   bool KeyWaiting() override;
-  KeyStroke TakeKey() override;
   Input TakeInput() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
@@ -101,6 +106,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t sleptMs_ = 0;
   int bells_ = 0;
   int keyPolls_ = 0;
+  int presents_ = 0;
   bool breakEnabled_ = false;
 };
 

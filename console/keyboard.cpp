@@ -2,31 +2,43 @@
 
 namespace misadose {
 
-bool Keyboard::KeyPressed() { return platform_.KeyWaiting(); }
+bool Keyboard::KeyPressed() {
+  if (input_.InputQueued()) return true;
+  display_.Present();
+  return input_.KeyWaiting();
+}
 
-KeyStroke Keyboard::ReadKey() { return platform_.TakeKey(); }
+KeyStroke Keyboard::ReadKey() {
+  for (;;) {
+    const Input in = ReadInput();
+    if (in.IsKey()) return in.key;
+  }
+}
 
-Input Keyboard::ReadInput() { return platform_.TakeInput(); }
+Input Keyboard::ReadInput() {
+  if (!input_.InputQueued()) display_.Present();
+  return input_.TakeInput();
+}
 
-void Keyboard::EnableBreak() { platform_.SetBreakEnabled(true); }
+void Keyboard::EnableBreak() { input_.SetBreakEnabled(true); }
 
-void Keyboard::DisableBreak() { platform_.SetBreakEnabled(false); }
+void Keyboard::DisableBreak() { input_.SetBreakEnabled(false); }
 
 void Keyboard::ConsoleWrite(char ch) {
   if (ch == '\f') {
-    platform_.EraseDisplay();
+    display_.EraseDisplay();
     return;
   }
   // Anything else is shown at the cursor, which moves on along the row and
   // down the screen, stopping in the bottom-right cell.
-  int row = platform_.CursorRow(), col = platform_.CursorCol();
+  int row = display_.CursorRow(), col = display_.CursorCol();
   if (row >= kRows || col >= kCols) return;
-  platform_.At(row, col) = Cell{static_cast<std::uint8_t>(ch), 0x07};
+  display_.At(row, col) = Cell{static_cast<std::uint8_t>(ch), 0x07};
   if (++col == kCols && row + 1 < kRows) {
     col = 0;
     ++row;
   }
-  platform_.SetCursor(row, col < kCols ? col : kCols - 1);
+  display_.SetCursor(row, col < kCols ? col : kCols - 1);
 }
 
 }  // namespace misadose

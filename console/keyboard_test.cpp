@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "console/headless_platform.h"
+#include "console/ui.h"
 
 namespace misadose {
 namespace {
@@ -66,6 +71,62 @@ TEST(Keyboard, ConsoleWriteFormFeedErasesTheDisplay) {
   EXPECT_EQ(p.Attrs(24), std::string(80, '.'));
   EXPECT_EQ(p.CursorRow(), 0);
   EXPECT_EQ(p.CursorCol(), 0);
+}
+
+// A display that notes, at each showing, the character in its top-left
+// cell, and an input source that takes in all the keys of a burst at once
+// (as a terminal does with keys typed ahead), noting each wait.
+struct Device final : Display, InputSource {
+  std::string log;
+  std::vector<std::deque<KeyStroke>> bursts;
+  std::deque<KeyStroke> queued;
+
+  void Present() override { log += std::string("show ") + static_cast<char>(At(0, 0).ch) + "; "; }
+  bool InputQueued() const override { return !queued.empty(); }
+  bool KeyWaiting() override {
+    log += "wait; ";
+    if (queued.empty() && !bursts.empty()) {
+      queued = bursts.front();
+      bursts.erase(bursts.begin());
+    }
+    return !queued.empty();
+  }
+  Input TakeInput() override {
+    while (queued.empty() && !KeyWaiting()) {
+    }
+    const KeyStroke k = queued.front();
+    queued.pop_front();
+    log += "take; ";
+    return k;
+  }
+  ClockTime Now() override { return {}; }
+  void Sleep(std::uint32_t) override { log += "sleep; "; }
+  void Bell() override {}
+};
+
+TEST(Keyboard, ShowsTheDisplayBeforeEachWaitButNotBetweenKeysTakenInAtOnce) {
+  Device d;
+  Keyboard kb(d);
+  d.bursts = {{keys::kUp, keys::kDown}, {keys::kEsc}};
+  d.At(0, 0).ch = 'a';
+  ASSERT_TRUE(kb.KeyPressed());
+  d.At(0, 0).ch = 'b';
+  EXPECT_EQ(kb.ReadKey(), keys::kUp);
+  d.At(0, 0).ch = 'c';
+  ASSERT_TRUE(kb.KeyPressed()) << "the second key of the burst waits already";
+  EXPECT_EQ(kb.ReadKey(), keys::kDown);
+  d.At(0, 0).ch = 'd';
+  EXPECT_EQ(kb.ReadInput().key, keys::kEsc);
+  EXPECT_EQ(d.log, "show a; wait; take; take; show d; wait; take; ")
+      << "what was drawn before a wait shows; keys typed ahead are answered without a showing between";
+}
+
+TEST(Keyboard, TheUisSleepShowsTheDisplayFirst) {
+  Device d;
+  Ui ui(d);
+  d.At(0, 0).ch = 'z';
+  ui.Sleep(5);
+  EXPECT_EQ(d.log, "show z; sleep; ");
 }
 
 }  // namespace

@@ -10,17 +10,17 @@ namespace misadose {
 namespace {
 
 void TimedWait(Ui& ui, int n, Clock clock) {
-  int last = ui.platform.Now().second;
+  int last = ui.Now().second;
   while (n > 0) {
     if (clock == Clock::kShown) ui.ShowClock();
-    const ClockTime now = ui.platform.Now();
+    const ClockTime now = ui.Now();
     if (now.second != last) {
       last = now.second;
       --n;
       continue;
     }
     // Sleep to the next change of the seconds value instead of spinning.
-    ui.platform.Sleep(static_cast<std::uint32_t>(1000 - MsOfMinute(now) % 1000));
+    ui.Sleep(static_cast<std::uint32_t>(1000 - MsOfMinute(now) % 1000));
   }
 }
 

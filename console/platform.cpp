@@ -22,8 +22,8 @@ ClockTime LocalClockNow() {
   return t;
 }
 
-void Platform::EraseDisplay() {
-  cells_.fill(Cell{' ', 0x07});
+void Display::EraseDisplay() {
+  Cells().fill(Cell{' ', 0x07});
   SetCursor(0, 0);
 }
 

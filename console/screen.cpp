@@ -11,30 +11,30 @@ constexpr int kLastCol = kCols - 1;
 int NotNegative(int v) { return v < 0 ? 0 : v; }
 }  // namespace
 
-void Screen::SetCursor(int row, int col) { platform_.SetCursor(NotNegative(row), NotNegative(col)); }
+void Screen::SetCursor(int row, int col) { display_.SetCursor(NotNegative(row), NotNegative(col)); }
 
 void Screen::SetWindowCursor(int row, int col) {
   int r = std::min(NotNegative(row) + window_.top, window_.bottom);
   int c = std::min(NotNegative(col) + window_.left, window_.right);
-  platform_.SetCursor(r, c);
+  display_.SetCursor(r, c);
 }
 
 void Screen::WriteCell(std::uint8_t ch, std::uint8_t attr) {
-  int r = platform_.CursorRow(), c = platform_.CursorCol();
-  if (r <= kLastRow && c <= kLastCol) platform_.At(r, c) = Cell{ch, attr};
+  int r = display_.CursorRow(), c = display_.CursorCol();
+  if (r <= kLastRow && c <= kLastCol) display_.At(r, c) = Cell{ch, attr};
 }
 
 void Screen::Fill(int row, int left, int right, Cell cell) {
   if (row < 0 || row > kLastRow || left > kLastCol) return;
   left = NotNegative(left);
   right = std::min(right, kLastCol);
-  for (int c = left; c <= right; ++c) platform_.At(row, c) = cell;
+  for (int c = left; c <= right; ++c) display_.At(row, c) = cell;
 }
 
 void Screen::WriteChar(std::uint8_t ch) {
   constexpr std::uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kFf = 12, kCr = 13, kRs = 0x1E, kDel = 0x7F;
   if (ch == kBel) {
-    platform_.Bell();
+    bell_.Bell();
     return;
   }
   const Rect w = window_;
@@ -119,7 +119,7 @@ void Screen::ScrollUp(int lines, Rect area, std::uint8_t attr) {
   for (int r = top; r <= bottom; ++r) {
     int from = r + n;
     for (int c = left; c <= right; ++c) {
-      platform_.At(r, c) = from <= bottom ? platform_.At(from, c) : Cell{' ', attr};
+      display_.At(r, c) = from <= bottom ? display_.At(from, c) : Cell{' ', attr};
     }
   }
 }
@@ -133,7 +133,7 @@ void Screen::ScrollDown(int lines, Rect area, std::uint8_t attr) {
   for (int r = bottom; r >= top; --r) {
     int from = r - n;
     for (int c = left; c <= right; ++c) {
-      platform_.At(r, c) = from >= top ? platform_.At(from, c) : Cell{' ', attr};
+      display_.At(r, c) = from >= top ? display_.At(from, c) : Cell{' ', attr};
     }
   }
 }
@@ -167,14 +167,14 @@ void Screen::PutLine(std::string_view s, int row, std::uint8_t attr) {
 }
 
 void Screen::CopyToScreen(std::span<const Cell> src, std::size_t at) {
-  ScreenCells& cells = platform_.Cells();
+  ScreenCells& cells = display_.Cells();
   if (at >= cells.size()) return;
   std::size_t n = std::min(src.size(), cells.size() - at);
   std::copy_n(src.begin(), n, cells.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Screen::CopyFromScreen(std::size_t at, std::span<Cell> dst) const {
-  const ScreenCells& cells = platform_.Cells();
+  const ScreenCells& cells = display_.Cells();
   if (at >= cells.size()) return;
   std::size_t n = std::min(dst.size(), cells.size() - at);
   std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(at), n, dst.begin());

@@ -9,11 +9,13 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "console/platform.h"
+#include "console/display.h"
+#include "console/input_source.h"
 
 namespace misadose {
 
@@ -42,9 +44,13 @@ struct Position {
 class Screen {
  public:
   // The window is the whole screen and the text attribute normal.
-  explicit Screen(Platform& platform) : platform_(platform) {}
+  // The bell (BEL written) rings through `bell`.
+  Screen(Display& display, InputSource& bell) : display_(display), bell_(bell) {}
+  template <typename Both>
+    requires std::derived_from<Both, Display> && std::derived_from<Both, InputSource>
+  explicit Screen(Both& both) : Screen(static_cast<Display&>(both), static_cast<InputSource&>(both)) {}
 
-  Position Cursor() const { return {platform_.CursorRow(), platform_.CursorCol()}; }
+  Position Cursor() const { return {display_.CursorRow(), display_.CursorCol()}; }
   void SetCursor(int row, int col);
   // Window-relative; positions beyond the window are lowered to its last
   // row and column.
@@ -82,12 +88,11 @@ class Screen {
   void SetWindow(const Rect& r) { window_ = r; }
   std::uint8_t TextAttr() const { return textAttr_; }
 
-  Platform& platform() { return platform_; }
-
  private:
   void Fill(int row, int left, int right, Cell cell);
 
-  Platform& platform_;
+  Display& display_;
+  InputSource& bell_;
   std::uint8_t textAttr_ = kAttrNormal;
   Rect window_{};
 };

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "console/cell_writer.h"
+#include "console/damage.h"
 #include "console/key_decoding.h"
 #include "text/codepage437.h"
 
@@ -343,8 +344,7 @@ struct TerminalPlatform::Curses {
   bool colors = false;
   bool colors16 = false;
   bool tooSmall = false;
-  bool shownValid = false;
-  ScreenCells shown{};
+  ScreenDamage damage;  // what the terminal shows
   std::array<bool, 130> pairReady{};
   std::deque<Input> keys;  // keystrokes and mouse events, in order
   std::optional<CellWriter> writer;  // none: curses sends the updates
@@ -549,16 +549,12 @@ void TerminalPlatform::Present() {
   Curses& c = *curses_;
   if (c.screen == nullptr || c.tooSmall) return;
   const ScreenCells& cells = Cells();
-  if (c.writer && c.shownValid) {
-    const CellWriter::Output update = c.writer->Update(c.shown, cells, c.cursor);
+  auto draw = [&c](int i, Cell cell) { c.Draw(i, cell); };
+  if (c.writer && c.damage.Known()) {
+    const CellWriter::Output update = c.writer->Update(c.damage.Shown(), cells, c.cursor);
     c.cursor = update.cursor;
     if (update.bytes.empty()) return;
-    for (int i = 0; i < kCells; ++i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      if (cells[u] == c.shown[u]) continue;
-      c.shown[u] = cells[u];
-      c.Draw(i, cells[u]);
-    }
+    c.damage.Take(cells, draw);
     // curses keeps the picture for the repaints it makes itself (they
     // start from a cleared screen), but has nothing of it left to send.
     ::wnoutrefresh(stdscr);
@@ -566,16 +562,7 @@ void TerminalPlatform::Present() {
     WriteAll(STDOUT_FILENO, update.bytes.data(), update.bytes.size());
     return;
   }
-  bool changed = false;
-  for (int i = 0; i < kCells; ++i) {
-    const Cell cell = cells[static_cast<std::size_t>(i)];
-    if (c.shownValid && cell == c.shown[static_cast<std::size_t>(i)]) continue;
-    c.shown[static_cast<std::size_t>(i)] = cell;
-    changed = true;
-    c.Draw(i, cell);
-  }
-  c.shownValid = true;
-  if (changed) {
+  if (c.damage.Take(cells, draw) > 0) {
     refresh();
     c.cursor = CellWriter::Cursor{};
   }
@@ -586,7 +573,7 @@ void TerminalPlatform::HandleResize() {
   c.tooSmall = LINES < kRows || COLS < kCols;
   erase();
   ::clearok(curscr, TRUE);
-  c.shownValid = false;
+  c.damage.Forget();
   if (c.tooSmall) {
     // Keys not yet taken would act on a picture no longer shown.
     c.keys.clear();
@@ -665,10 +652,11 @@ void TerminalPlatform::Pump(int timeoutMs) {
   ReadInput();
 }
 
+bool TerminalPlatform::InputQueued() const { return !curses_->keys.empty(); }
+
 bool TerminalPlatform::KeyWaiting() {
   Curses& c = *curses_;
   if (!c.keys.empty()) return true;
-  Present();
   ReadInput();
   if (!c.keys.empty()) return true;
   Pump(MsToNextSecond() + 2);
@@ -678,7 +666,6 @@ bool TerminalPlatform::KeyWaiting() {
 Input TerminalPlatform::TakeInput() {
   Curses& c = *curses_;
   while (c.keys.empty()) {
-    Present();
     ReadInput();
     if (c.keys.empty()) Pump(MsToNextSecond() + 2);
   }
@@ -687,15 +674,7 @@ Input TerminalPlatform::TakeInput() {
   return in;
 }
 
-KeyStroke TerminalPlatform::TakeKey() {
-  for (;;) {
-    const Input in = TakeInput();
-    if (in.IsKey()) return in.key;
-  }
-}
-
 void TerminalPlatform::Sleep(std::uint32_t ms) {
-  Present();
   std::int64_t deadline = MonotonicMs() + ms;
   for (;;) {
     std::int64_t left = deadline - MonotonicMs();

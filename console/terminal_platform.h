@@ -1,13 +1,16 @@
-// The platform on the user's terminal, through curses.
+// The platform on the user's terminal, through curses: a display and an
+// input source in one, as both share the terminal.
 //
-// The mirror is shown only when the program is about to wait (a key poll,
-// a sleep), and then only the cells that changed since the last showing.
+// The mirror is shown when the program presents it (before it waits), and
+// then only the cells that changed since the last showing (ScreenDamage).
 // On xterm-like terminals the presenter writes those changes itself, in
 // fewer bytes than curses' update would; curses makes the full repaints.
 // A key poll with no key waiting sleeps until a key arrives or the clock
 // reaches its next second, so a waiting screen wakes about once a second.
 // The mouse comes through curses' mouse support (on xterm-like terminals,
-// SGR 1006 reports) as input beside the keys.
+// SGR 1006 reports) as input beside the keys. What is the terminal's alone
+// stays here: the break (Ctrl-C), the signals that end the program, and a
+// terminal that went away.
 #pragma once
 
 #include <memory>
@@ -17,7 +20,7 @@
 
 namespace misadose {
 
-class TerminalPlatform final : public Platform {
+class TerminalPlatform final : public Display, public InputSource {
  public:
   // Takes over the terminal on standard input and output; with `mouse`,
   // asks it to report the mouse (clicks of the first button and the
@@ -28,9 +31,13 @@ class TerminalPlatform final : public Platform {
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
+  // --- Display ---
+  void Present() override;
+
+  // --- InputSource ---
   void Bell() override;
+  bool InputQueued() const override;
   bool KeyWaiting() override;
-  KeyStroke TakeKey() override;
   Input TakeInput() override;
   ClockTime Now() override;
   void Sleep(std::uint32_t ms) override;
@@ -48,7 +55,6 @@ class TerminalPlatform final : public Platform {
   struct Curses;
   TerminalPlatform();
 
-  void Present();
   // Waits up to timeoutMs (-1: no limit) for input, then takes all that
   // arrived into the key queue. Returns when input came or time ran out.
   void Pump(int timeoutMs);

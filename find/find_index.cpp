@@ -8,6 +8,8 @@
 #include "records/block_heap.h"
 #include "records/cases.h"
 #include "records/shelf.h"
+#include "records/shown_lines.h"
+#include "records/topic_table.h"
 #include "text/fields.h"
 
 namespace misadose {
@@ -183,79 +185,37 @@ FindIndex::FindIndex(const DataFiles& files) {
   BlockHeap heap;
   auto shelf = std::make_unique<TopicShelf>();
   LineBlocks blocks(heap, *shelf);
-  const auto line = [](int incident, Topic topic, TopicPlace::In in, int part, int n) {
+  const auto addTopic = [&](const TopicLines& topic) {
+    // A list every incident shares gives no line unless it was read.
+    if (Describe(topic.topic).Shared() && !topic.missing.empty()) return;
+    // In the case window only the values are searched, not their labels.
+    std::optional<CaseLines> values;
+    if (topic.topic == Topic::kCases && shelf->cases) values = ValuePositions(*shelf->cases);
     FindEntry e;
-    e.incident = incident;
-    e.topic = topic;
-    e.place = TopicPlace{in, part, n};
-    return e;
-  };
-  using In = TopicPlace::In;
-
-  for (int incident : IncidentsInMenuOrder()) {
-    if (const std::optional<CaseRecord> record = ReadCases(files, incident)) {
-      const CaseLines lines = BuildCaseLines(*record);
-      const CaseLines values = ValuePositions(*record);
-      for (int i = 0; i < lines.size(); ++i) {
-        const std::string_view text = misadose::Text(lines[i]);
-        std::string folded = search::Fold(text);
+    e.incident = topic.incident;
+    e.topic = topic.topic;
+    for (const ShownLine& line : topic.lines) {
+      if (line.closing) continue;
+      e.place = line.place;
+      if (values && line.place.in == TopicPlace::In::kLines) {
+        const auto& mask = (*values)[line.place.line];
+        std::string folded = search::Fold(line.text);
         for (std::size_t j = 0; j < folded.size(); ++j) {
-          if (j >= Length(values[i]) || values[i][j] != kNoMatch) folded[j] = kNoMatch;
+          if (j >= Length(mask) || mask[j] != kNoMatch) folded[j] = kNoMatch;
         }
-        Add(line(incident, Topic::kCases, In::kLines, 0, i), text, folded);
-      }
-      for (int j = 0; j < std::clamp(record->commentCount, 0, record->comments.size()); ++j) {
-        Add(line(incident, Topic::kCases, In::kComments, 0, j), misadose::Text(record->comments[j]));
-      }
-    }
-
-    ToxicityList& tox = shelf->toxicities;
-    ReadToxicities(files, incident, tox);
-    // The list's last two lines are its closing lines, the same for all.
-    for (int i = 0; i < std::min(tox.count, tox.lines.size()) - 2; ++i) {
-      Add(line(incident, Topic::kToxicities, In::kLines, 0, i), misadose::Text(*tox.lines[i]));
-    }
-
-    InterventionTable& therapy = shelf->interventions;
-    ReadInterventions(files, incident, therapy);
-    for (int k = 0; k < std::clamp(therapy.count, 0, therapy.indications.size()); ++k) {
-      Add(line(incident, Topic::kInterventions, In::kIndication, k, 0), misadose::Text(therapy.indications[k]));
-      const TherapyRange range = therapy.ranges[k];
-      for (int i = std::max(range.first, 0); i <= std::min(range.last, therapy.lines.size() - 1); ++i) {
-        Add(line(incident, Topic::kInterventions, In::kTherapy, k, i), misadose::Text(*therapy.lines[i]));
+        Add(e, line.text, folded);
+      } else {
+        Add(e, line.text);
       }
     }
-
-    ManagementTable& manage = shelf->management;
-    ReadManagement(files, incident, manage);
-    const int menuLines = std::clamp(manage.MenuLines(), 0, kManagementMenuLinesMax);
-    for (int i = 0; i < menuLines; ++i) {
-      Add(line(incident, Topic::kManagement, In::kMenu, 0, i), misadose::Text(manage.menu[i]));
-    }
-    // The texts the menu reaches: one for each pair of menu lines.
-    for (int s = 1; s <= (menuLines + 1) / 2 && s < kManagementSections; ++s) {
-      for (int i = 0; i < std::clamp(manage.counts[s], 0, kManagementSectionLines); ++i) {
-        Add(line(incident, Topic::kManagement, In::kSection, s, i), misadose::Text(*manage.texts[s][i]));
-      }
+  };
+  for (int incident : IncidentsInMenuOrder()) {
+    for (const TopicDescriptor& topic : TopicTable()) {
+      if (!topic.Shared()) addTopic(ReadShownLines(topic, files, incident, *shelf, heap));
     }
   }
-
-  ReferenceList& references = shelf->references;
-  if (ReadReferences(files, references).empty()) {
-    for (int i = 0; i < kReferenceLinesShown; ++i) {
-      Add(line(0, Topic::kReferences, In::kLines, 0, i), misadose::Text(references.lines[i]));
-    }
-  }
-  NonEnglishList& nonEnglish = shelf->nonEnglish;
-  if (ReadNonEnglish(files, heap, nonEnglish).empty()) {
-    for (int r = 0; r < kNonEnglishReferences; ++r) {
-      for (int k = 0; k < kCitationLines; ++k) {
-        Add(line(0, Topic::kNonEnglish, In::kCitation, r, k), misadose::Text(nonEnglish.citations[r][k]));
-      }
-      for (int k = 0; k < std::clamp(nonEnglish.abstractLines[r], 0, kAbstractLinesMax); ++k) {
-        Add(line(0, Topic::kNonEnglish, In::kAbstract, r, k), misadose::Text(*nonEnglish.abstracts[r][k]));
-      }
-    }
+  for (const TopicDescriptor& topic : TopicTable()) {
+    if (topic.Shared()) addTopic(ReadShownLines(topic, files, 0, *shelf, heap));
   }
   text_.shrink_to_fit();
   folded_.shrink_to_fit();

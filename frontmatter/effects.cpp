@@ -30,11 +30,11 @@ void DrawBox(Ui& ui, Rect box, bool erase) {
 }
 
 void Delay(Ui& ui, int ms) {
-  const int start = MsOfMinute(ui.platform.Now());
+  const int start = MsOfMinute(ui.Now());
   for (;;) {
-    const int elapsed = (MsOfMinute(ui.platform.Now()) + 60000 - start) % 60000;
+    const int elapsed = (MsOfMinute(ui.Now()) + 60000 - start) % 60000;
     if (elapsed >= ms) return;
-    ui.platform.Sleep(static_cast<std::uint32_t>(ms - elapsed));
+    ui.Sleep(static_cast<std::uint32_t>(ms - elapsed));
   }
 }
 

@@ -32,7 +32,7 @@ StatusLine::StatusLine(Ui& ui) : ui_(ui), previous_(ui.clock) { ui_.clock = this
 StatusLine::~StatusLine() { ui_.clock = previous_; }
 
 void StatusLine::GetClock(ClockReading& r) {
-  ClockTime t = ui_.platform.Now();
+  ClockTime t = ui_.Now();
   r.packedDate = static_cast<std::uint16_t>(((t.year - 1900) * 16 + t.month) * 32 + t.day);
   r.minuteOfDay = static_cast<std::uint16_t>(t.hour * 60 + t.minute);
   r.msOfMinute = static_cast<std::uint16_t>((t.second * 100 + t.hundredths) * 10);

@@ -34,7 +34,7 @@ void GrowBox(Ui& ui) {
     Delay(ui, 40);
     DrawBox(ui, box, true);
     // A short gap between passes; it need not be measured by the clock.
-    ui.platform.Sleep(5);
+    ui.Sleep(5);
     box = Rect{box.top - 1, box.left - 8, box.bottom + 1, box.right + 8};
   }
 }

@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::cases::kFile});
-  rig.Run(true, [&](int incident, bool) { CasesTopic(rig.ui, rig.files, incident); });
+  rig.Run(true, [&](int incident, bool) {
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kCases, incident, true, rig.shelf);
+  });
   return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::TopicRig rig(c, {layout::therapy::kIndex.name, layout::therapy::kIndex.dataName},
                      fuzz::TopicRig::Lent::kTherapyLines);
   rig.Run(true, [&](int incident, bool load) {
-    InterventionsTopic(rig.ui, rig.files, incident, load, rig.shelf.interventions);
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kInterventions, incident, load, rig.shelf);
   });
   return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::TopicRig rig(c, {layout::manage::kIndex.name, layout::manage::kIndex.dataName},
                      fuzz::TopicRig::Lent::kManagementTexts);
   rig.Run(true, [&](int incident, bool load) {
-    ManagementTopic(rig.ui, rig.files, incident, load, rig.shelf.management);
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kManagement, incident, load, rig.shelf);
   });
   return 0;
 }

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::nonrefs::kFile});
-  rig.Run(false, [&](int, bool load) { NonEnglishTopic(rig.ui, rig.files, rig.heap, load, rig.shelf.nonEnglish); });
+  rig.Run(false, [&](int, bool load) {
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kNonEnglish, 0, load, rig.shelf);
+  });
   return 0;
 }

@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace misadose;
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 1);
   fuzz::TopicRig rig(c, {layout::sortref::kFile});
-  rig.Run(false, [&](int, bool load) { ReferencesTopic(rig.ui, rig.files, load, rig.shelf.references); });
+  rig.Run(false, [&](int, bool load) {
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kReferences, 0, load, rig.shelf);
+  });
   return 0;
 }

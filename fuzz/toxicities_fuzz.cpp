@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzCase c = fuzz::DecodeCase({data, size}, 2);
   fuzz::TopicRig rig(c, {layout::tox::kIndex.name, layout::tox::kIndex.dataName}, fuzz::TopicRig::Lent::kToxLines);
   rig.Run(true, [&](int incident, bool load) {
-    ToxicitiesTopic(rig.ui, rig.files, incident, load, rig.shelf.toxicities);
+    VisitTopic(rig.ui, rig.files, rig.heap, Topic::kToxicities, incident, load, rig.shelf);
   });
   return 0;
 }

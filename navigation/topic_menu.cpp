@@ -6,6 +6,7 @@
 #include "console/modal.h"
 #include "console/pick_list.h"
 #include "navigation/find_keys.h"
+#include "records/topic_table.h"
 #include "text/fields.h"
 
 namespace misadose {
@@ -40,7 +41,7 @@ Chars<80> Title(int incident) {
 }
 
 void PutTopic(Ui& ui, int i, std::uint8_t attr) {
-  ui.screen.PutString(TopicName(static_cast<Topic>(i)), i, kTopicCol, attr);
+  ui.screen.PutString(TopicTable()[static_cast<std::size_t>(i)].menuName, i, kTopicCol, attr);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
         }
         switch (key.Code()) {
           case KeyEnter:
-            choice.topic = static_cast<Topic>(pick.Selected());
+            choice.topic = TopicTable()[static_cast<std::size_t>(pick.Selected())].id;
             return Step::kDone;
           case KeyEsc:
             return Step::kDone;

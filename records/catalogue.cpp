@@ -90,12 +90,6 @@ constexpr std::array<DrugClass, kClassCount> kClasses = {{
     {"podophyllin", kPodophyllin},
 }};
 
-constexpr std::array<std::string_view, kTopicCount> kTopicNames = {
-    "Case characteristics",   "Reported toxicities and complications",
-    "Reported interventions", "Suggested management",
-    "Case references",        "Nonenglish references",
-};
-
 constexpr bool SameLines(std::span<const std::string_view> a, std::span<const std::string_view> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -144,6 +138,5 @@ std::string_view IncidentTitle(int incident) {
   return kTitles[static_cast<std::size_t>(incident - 1)];
 }
 
-std::string_view TopicName(Topic topic) { return kTopicNames.at(static_cast<std::size_t>(topic)); }
 
 }  // namespace misadose

@@ -64,7 +64,8 @@ std::string_view IncidentTitle(int incident);
 enum class Topic { kCases, kToxicities, kInterventions, kManagement, kReferences, kNonEnglish };
 inline constexpr int kTopicCount = 6;
 
-// "Reported toxicities and complications", as the topic menu lists it.
+// "Reported toxicities and complications", as the topic menu lists it
+// (records/topic_table.h describes each topic).
 std::string_view TopicName(Topic topic);
 
 }  // namespace misadose

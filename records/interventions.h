@@ -20,7 +20,7 @@ struct TherapyRange {
 };
 
 struct InterventionTable {
-  TherapyLines lines{};  // the shell's blocks
+  TherapyLines lines{};  // blocks LineBlocks lends
   Table<IndicationName, kIndicationsMax> indications{};
   Table<TherapyRange, kIndicationsMax> ranges{};
   int count = 0;  // indications whose lines are loaded

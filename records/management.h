@@ -11,7 +11,7 @@
 namespace misadose {
 
 struct ManagementTable {
-  ManagementTexts texts{};  // the shell's blocks; section 0 is not used (the menu is below)
+  ManagementTexts texts{};  // blocks LineBlocks lends; section 0 is not used (the menu is below)
   Table<int, kManagementSections> counts{};  // the lines kept of each section
   Table<Line76, kManagementMenuLinesMax> menu{};
   int MenuLines() const { return counts[0]; }

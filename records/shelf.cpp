@@ -10,6 +10,14 @@ LineBlocks::LineBlocks(BlockHeap& heap, TopicShelf& shelf) : heap_(heap), shelf_
   }
 }
 
+void LineBlocks::Fill(TopicShelf& shelf, char byte) {
+  for (TextLine* line : shelf.toxicities.lines) line->fill(byte);
+  for (TextLine* line : shelf.interventions.lines) line->fill(byte);
+  for (auto& section : shelf.management.texts) {
+    for (Line76* line : section) line->fill(byte);
+  }
+}
+
 LineBlocks::~LineBlocks() {
   FreeAbstracts(heap_, shelf_.nonEnglish);
   for (TextLine*& line : shelf_.toxicities.lines) heap_.Free(line);

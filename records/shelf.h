@@ -1,10 +1,13 @@
-// What the topics read into and keep from one visit to the next: the
-// toxicity, therapy and management lines in blocks the program lends, and
+// What the topics read into and keep from one visit to the next: the case
+// record, the toxicity, therapy and management lines in blocks the program lends, and
 // the tables of the other topics. The program makes one shelf for a run;
 // LineBlocks lends it the heap blocks for as long as it lives.
 #pragma once
 
+#include <optional>
+
 #include "records/block_heap.h"
+#include "records/cases.h"
 #include "records/interventions.h"
 #include "records/management.h"
 #include "records/non_english.h"
@@ -14,6 +17,7 @@
 namespace misadose {
 
 struct TopicShelf {
+  std::optional<CaseRecord> cases;  // none: the case file could not be read
   ToxicityList toxicities;
   InterventionTable interventions;
   ManagementTable management;
@@ -30,6 +34,10 @@ class LineBlocks {
   ~LineBlocks();
   LineBlocks(const LineBlocks&) = delete;
   LineBlocks& operator=(const LineBlocks&) = delete;
+
+  // Fills every block lent with `byte` (the soak marks them so, to see a
+  // screen show a line no reader filled).
+  static void Fill(TopicShelf& shelf, char byte);
 
   static constexpr int kCount = kToxLineCount + kTherapyLineCount + kManagementSections * kManagementSectionLines;
 

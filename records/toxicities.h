@@ -11,7 +11,7 @@
 
 namespace misadose {
 
-// Lines 0 to count - 1 of the shell's blocks hold the list.
+// Lines 0 to count - 1 of the blocks LineBlocks lends hold the list.
 struct ToxicityList {
   ToxLines lines{};
   int count = 0;

@@ -20,7 +20,7 @@ using testing::ToxEntry;
 using testing::ToxFirstLine;
 using testing::ToxOverflow;
 
-// The list read into blocks the way the shell lends them: stale until
+// The list read into blocks the way LineBlocks lends them: stale until
 // written.
 class ToxicityReaderTest : public ::testing::Test {
  protected:

@@ -9,6 +9,8 @@
 #include "records/management.h"
 #include "records/non_english.h"
 #include "records/references.h"
+#include "records/shown_lines.h"
+#include "records/topic_table.h"
 #include "records/time_scale.h"
 #include "records/toxicities.h"
 #include "text/codepage437.h"
@@ -19,9 +21,8 @@ namespace misadose::report {
 namespace {
 
 // A line with its timeline at `at`, as far as the window shows it.
-TimedLine Timed(std::span<const char> line, std::size_t at, std::size_t width) {
-  std::string_view text = Text(line);
-  text = text.substr(0, std::min(text.size(), width));
+TimedLine Timed(const ShownLine& line, std::size_t at) {
+  const std::string_view text = line.Shown();
   TimedLine out;
   out.shown = Shown(text);
   out.label = Shown(text.substr(0, std::min(text.size(), at)));
@@ -41,38 +42,40 @@ void DropTrailingBlanks(std::vector<std::string>& lines) {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
 }
 
-CasesTopicText ReadCasesTopic(const DataFiles& files, int incident) {
+using In = TopicPlace::In;
+
+CasesTopicText CasesTopic(const TopicLines& topic, const std::optional<CaseRecord>& record) {
   CasesTopicText out;
-  const std::optional<CaseRecord> record = ReadCases(files, incident);
-  if (!record) {
-    out.missing.push_back(layout::cases::kFile);
-    return out;
-  }
+  out.missing = topic.missing;
+  if (!record) return out;
   out.read = true;
-  const CaseLines lines = BuildCaseLines(*record);
-  for (int i = 0; i < lines.size(); ++i) out.lines[static_cast<std::size_t>(i)] = Shown(Text(lines[i]));
+  for (const ShownLine& line : topic.lines) {
+    if (line.place.in == In::kLines) {
+      out.lines.at(static_cast<std::size_t>(line.place.line)) = Shown(line.Shown());
+    } else {
+      out.comments.push_back(Shown(line.Shown()));
+    }
+  }
   for (const CaseItem& item : CaseItems(*record)) {
     out.items.push_back({std::string(item.label), Shown(item.first), Shown(item.second)});
-  }
-  for (int j = 0; j < std::clamp(record->commentCount, 0, record->comments.size()); ++j) {
-    out.comments.push_back(Shown(Text(record->comments[j])));
   }
   return out;
 }
 
-ToxicitiesTopicText ReadToxicitiesTopic(const DataFiles& files, int incident, ToxicityList& list) {
+ToxicitiesTopicText ToxicitiesTopic(const TopicLines& topic) {
   ToxicitiesTopicText out;
-  out.missing = ReadToxicities(files, incident, list);
-  const int count = std::clamp(list.count, 0, list.lines.size());
-  for (int i = 0; i < count; ++i) out.lines.push_back(Shown(Text(*list.lines[i]), kToxicityLineShown));
+  out.missing = topic.missing;
+  const std::vector<ShownLine>& lines = topic.lines;
+  for (const ShownLine& line : lines) out.lines.push_back(Shown(line.Shown()));
+  const int count = static_cast<int>(lines.size());
   if (count < 2) return out;
   // Each entry: its first line, its text lines, an empty line; the list
   // ends with an empty line and the end line.
   const int entriesEnd = count - 2;
   for (int i = 0; i < entriesEnd;) {
     ToxicityEntryText entry;
-    entry.first = Timed(*list.lines[i++], layout::tox::kTimelineAt, kToxicityLineShown);
-    while (i < entriesEnd && Length(*list.lines[i]) > 0) {
+    entry.first = Timed(lines[static_cast<std::size_t>(i++)], layout::tox::kTimelineAt);
+    while (i < entriesEnd && !lines[static_cast<std::size_t>(i)].text.empty()) {
       entry.more.push_back(out.lines[static_cast<std::size_t>(i++)]);
     }
     ++i;
@@ -82,74 +85,80 @@ ToxicitiesTopicText ReadToxicitiesTopic(const DataFiles& files, int incident, To
   return out;
 }
 
-InterventionsTopicText ReadInterventionsTopic(const DataFiles& files, int incident, InterventionTable& table) {
+InterventionsTopicText InterventionsTopic(const TopicLines& topic, const InterventionTable& table) {
   InterventionsTopicText out;
-  out.missing = ReadInterventions(files, incident, table);
-  const int count = std::clamp(table.count, 0, table.indications.size());
-  if (count == 0 && out.missing.empty()) out.noneReported = Shown(Text(table.indications[0]));
-  for (int k = 0; k < count; ++k) {
-    IndicationText indication;
-    indication.name = Shown(Text(table.indications[k]));
-    const int first = std::clamp(table.ranges[k].first, 0, table.lines.size());
-    const int last = std::clamp(table.ranges[k].last, -1, table.lines.size() - 1);
-    for (int j = first; j <= last; ++j) {
-      indication.lines.push_back(Shown(Text(*table.lines[j]), kTherapyLineShown));
+  out.missing = topic.missing;
+  std::vector<std::vector<const ShownLine*>> charts;
+  for (const ShownLine& line : topic.lines) {
+    if (line.place.in == In::kIndication) {
+      IndicationText indication;
+      indication.name = Shown(line.Shown());
+      out.indications.push_back(std::move(indication));
+      charts.emplace_back();
+    } else if (!charts.empty()) {
+      out.indications.back().lines.push_back(Shown(line.Shown()));
+      charts.back().push_back(&line);
     }
-    // Each therapy: its three lines and an empty one.
-    constexpr int kLines = static_cast<int>(layout::therapy::kLinesPerRecord);
-    for (int j = first; j + kLines - 1 <= last; j += kLines + 1) {
+  }
+  if (out.indications.empty() && out.missing.empty()) out.noneReported = Shown(Text(table.indications[0]));
+  // Each therapy: its three lines and an empty one.
+  constexpr std::size_t kLines = layout::therapy::kLinesPerRecord;
+  for (std::size_t k = 0; k < charts.size(); ++k) {
+    IndicationText& indication = out.indications[k];
+    for (std::size_t j = 0; j + kLines <= charts[k].size(); j += kLines + 1) {
       TherapyText therapy;
-      therapy.first = Timed(*table.lines[j], layout::therapy::kTimelineAt, kTherapyLineShown);
-      for (int m = 1; m < kLines; ++m) therapy.more.push_back(indication.lines[static_cast<std::size_t>(j + m - first)]);
+      therapy.first = Timed(*charts[k][j], layout::therapy::kTimelineAt);
+      for (std::size_t m = 1; m < kLines; ++m) therapy.more.push_back(indication.lines[j + m]);
       indication.therapies.push_back(std::move(therapy));
     }
-    out.indications.push_back(std::move(indication));
   }
   return out;
 }
 
-ManagementTopicText ReadManagementTopic(const DataFiles& files, int incident, ManagementTable& table) {
+ManagementTopicText ManagementTopic(const TopicLines& topic) {
   ManagementTopicText out;
-  out.missing = ReadManagement(files, incident, table);
-  const int menuLines = std::clamp(table.MenuLines(), 0, kManagementMenuLinesMax);
-  for (int i = 0; 2 * i < menuLines; ++i) {
-    MeasureText measure;
-    measure.name = Shown(Text(table.menu[2 * i]));
-    if (2 * i + 1 < menuLines) measure.when = Shown(Text(table.menu[2 * i + 1]));
-    const int section = i + 1;
-    const int length = std::clamp(table.counts[section], 0, kManagementSectionLines);
-    for (int k = 0; k < length; ++k) measure.text.push_back(Shown(Text(*table.texts[section][k])));
-    out.measures.push_back(std::move(measure));
+  out.missing = topic.missing;
+  for (const ShownLine& line : topic.lines) {
+    if (line.place.in == In::kMenu) {
+      // The menu's lines in pairs: a measure, and when it applies.
+      if (line.place.line % 2 == 0) {
+        out.measures.push_back(MeasureText{Shown(line.Shown()), {}, {}});
+      } else if (!out.measures.empty()) {
+        out.measures.back().when = Shown(line.Shown());
+      }
+    } else {
+      const std::size_t measure = static_cast<std::size_t>(line.place.part - 1);
+      if (measure < out.measures.size()) out.measures[measure].text.push_back(Shown(line.Shown()));
+    }
   }
   return out;
 }
 
-ReferencesTopicText ReadReferencesTopic(const DataFiles& files, ReferenceList& list) {
+ReferencesTopicText ReferencesTopic(const TopicLines& topic) {
   ReferencesTopicText out;
-  out.missing = ReadReferences(files, list);
-  if (!out.missing.empty()) return out;
-  for (int i = 0; i < kReferenceLinesShown; ++i) out.lines.push_back(Shown(Text(list.lines[i])));
+  out.missing = topic.missing;
+  for (const ShownLine& line : topic.lines) out.lines.push_back(Shown(line.Shown()));
   return out;
 }
 
-NonEnglishTopicText ReadNonEnglishTopic(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
+NonEnglishTopicText NonEnglishTopic(const TopicLines& topic, const NonEnglishList& list) {
   NonEnglishTopicText out;
-  FreeAbstracts(heap, list);  // those of an earlier reading
-  out.missing = ReadNonEnglish(files, heap, list);
+  out.missing = topic.missing;
   if (!out.missing.empty()) return out;
   // The page ends with a blank line and its prompt.
   for (std::size_t i = 0; i + 2 < list.intro.size(); ++i) out.intro.push_back(Shown(Text(list.intro[i])));
   DropTrailingBlanks(out.intro);
-  for (int i = 0; i < kNonEnglishReferences; ++i) {
-    NonEnglishReferenceText reference;
-    for (const Line76& line : list.citations[i]) reference.citation.push_back(Shown(Text(line)));
-    DropTrailingBlanks(reference.citation);
-    for (int k = 0; k < std::clamp(list.abstractLines[i], 0, kAbstractLinesMax); ++k) {
-      reference.abstract.push_back(Shown(Text(*list.abstracts[i][k])));
-    }
-    out.references.push_back(std::move(reference));
+  out.references.resize(kNonEnglishReferences);
+  for (const ShownLine& line : topic.lines) {
+    NonEnglishReferenceText& reference = out.references.at(static_cast<std::size_t>(line.place.part));
+    (line.place.in == In::kCitation ? reference.citation : reference.abstract).push_back(Shown(line.Shown()));
   }
+  for (NonEnglishReferenceText& reference : out.references) DropTrailingBlanks(reference.citation);
   return out;
+}
+
+TopicLines Read(Topic topic, const DataFiles& files, int incident, ReportShelf& shelf) {
+  return ReadShownLines(Describe(topic), files, incident, shelf.shelf(), shelf.heap());
 }
 
 }  // namespace
@@ -166,17 +175,18 @@ IncidentText ReadIncident(const DataFiles& files, int incident, ReportShelf& she
   IncidentText out;
   out.incident = incident;
   out.title = std::string(IncidentTitle(incident));
-  out.cases = ReadCasesTopic(files, incident);
-  out.toxicities = ReadToxicitiesTopic(files, incident, shelf.shelf().toxicities);
-  out.interventions = ReadInterventionsTopic(files, incident, shelf.shelf().interventions);
-  out.management = ReadManagementTopic(files, incident, shelf.shelf().management);
+  const TopicShelf& read = shelf.shelf();
+  out.cases = CasesTopic(Read(Topic::kCases, files, incident, shelf), read.cases);
+  out.toxicities = ToxicitiesTopic(Read(Topic::kToxicities, files, incident, shelf));
+  out.interventions = InterventionsTopic(Read(Topic::kInterventions, files, incident, shelf), read.interventions);
+  out.management = ManagementTopic(Read(Topic::kManagement, files, incident, shelf));
   return out;
 }
 
 SharedText ReadShared(const DataFiles& files, ReportShelf& shelf) {
   SharedText out;
-  out.references = ReadReferencesTopic(files, shelf.shelf().references);
-  out.nonEnglish = ReadNonEnglishTopic(files, shelf.heap(), shelf.shelf().nonEnglish);
+  out.references = ReferencesTopic(Read(Topic::kReferences, files, 0, shelf));
+  out.nonEnglish = NonEnglishTopic(Read(Topic::kNonEnglish, files, 0, shelf), shelf.shelf().nonEnglish);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // What a report holds: the six topics of each incident as the topic screens
-// show them, read by the topics' own readers (records/) into a shelf of the
-// report's own, and turned into UTF-8 text. Nothing here is formatted for
+// show them, read by the topics' own readers into a shelf of the report's
+// own, taken as the lines each topic shows (records/shown_lines.h) and
+// turned into UTF-8 text. Nothing here is formatted for
 // a document yet; report/writers.h writes it as text, Markdown or HTML.
 #pragma once
 
@@ -15,11 +16,6 @@
 #include "report/bar.h"
 
 namespace misadose::report {
-
-// How much of a line each window shows: a toxicity line from the window's
-// column 1, a therapy line from its column 0, in an interior of 78 columns.
-inline constexpr std::size_t kToxicityLineShown = 77;
-inline constexpr std::size_t kTherapyLineShown = 78;
 
 // A line of the toxicity list or a therapy's first line: what the screen
 // shows of it, and the timeline it carries.

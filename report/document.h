@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/catalogue.h"
+#include "records/topic_table.h"
 
 namespace misadose::report {
 

@@ -264,7 +264,7 @@ class HtmlWriter {
     return prefix + std::string(kIds[static_cast<int>(topic)]);
   }
   static std::string TopicTitle(Topic topic) {
-    return std::to_string(static_cast<int>(topic) + 1) + ". " + std::string(TopicName(topic));
+    return std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic));
   }
   void OpenTopic(const std::string& prefix, Topic topic, std::string_view cls = "topic") {
     const std::string id = TopicId(prefix, topic);
@@ -291,15 +291,16 @@ class HtmlWriter {
       }
       // The lists that are the same for every incident, unnumbered.
       Put("</ol>\n<ul>\n");
-      for (Topic t : {Topic::kReferences, Topic::kNonEnglish}) {
+      for (const TopicDescriptor& shared : SharedTopics()) {
+      const Topic t = shared.id;
         Put("<li><a href=\"#" + TopicId("", t) + "\">" + Escaped(TopicName(t)) +
             "</a> (the same for every incident)</li>\n");
       }
       Put("</ul>\n</nav>\n");
       return;
     }
-    for (int t = 0; t < kTopicCount; ++t) {
-      const auto topic = static_cast<Topic>(t);
+    for (const TopicDescriptor& d : TopicTable()) {
+      const Topic topic = d.id;
       Put("<li><a href=\"#" + TopicId("", topic) + "\">" + Escaped(TopicName(topic)) + "</a></li>\n");
     }
     Put("</ol>\n</nav>\n");
@@ -318,7 +319,8 @@ class HtmlWriter {
     Interventions(prefix, incident.interventions);
     Management(prefix, incident.management);
     if (all_) {
-      for (Topic t : {Topic::kReferences, Topic::kNonEnglish}) {
+      for (const TopicDescriptor& shared : SharedTopics()) {
+      const Topic t = shared.id;
         OpenTopic(prefix, t, "topic note");
         Put("<p>" + Escaped(TopicName(t)) + ": the same for every incident, <a href=\"#" + TopicId("", t) +
             "\">at the end of this document</a>.</p>\n");

@@ -70,7 +70,8 @@ class MarkdownWriter {
       Interventions(topicLevel, incident.interventions);
       Management(topicLevel, incident.management);
       if (report.all) {
-        for (Topic t : {Topic::kReferences, Topic::kNonEnglish}) {
+        for (const TopicDescriptor& shared : SharedTopics()) {
+      const Topic t = shared.id;
           TopicHeading(topicLevel, t);
           Line(Escaped(SharedTopicNote(t)));
         }
@@ -124,7 +125,7 @@ class MarkdownWriter {
 
   void TopicHeading(const std::string& level, Topic topic) {
     Blank();
-    Line(level + std::to_string(static_cast<int>(topic) + 1) + ". " + Escaped(TopicName(topic)));
+    Line(level + std::to_string(Describe(topic).Number()) + ". " + Escaped(TopicName(topic)));
     Blank();
   }
   void Missing(const MissingFiles& missing) {
@@ -151,7 +152,8 @@ class MarkdownWriter {
     for (const IncidentText& incident : report.incidents) {
       Line("- [" + Escaped(IncidentHeading(incident)) + "](#" + Slug(IncidentHeading(incident)) + ")");
     }
-    for (Topic t : {Topic::kReferences, Topic::kNonEnglish}) {
+    for (const TopicDescriptor& shared : SharedTopics()) {
+      const Topic t = shared.id;
       Line("- [" + Escaped(TopicName(t)) + "](#" + Slug(TopicName(t)) + ") (the same for every incident)");
     }
   }

@@ -50,10 +50,10 @@ class TextWriter {
       Interventions(incident.interventions);
       Management(incident.management);
       if (report.all) {
-        TopicHeading(Topic::kReferences);
-        Line(SharedTopicNote(Topic::kReferences));
-        TopicHeading(Topic::kNonEnglish);
-        Line(SharedTopicNote(Topic::kNonEnglish));
+        for (const TopicDescriptor& shared : SharedTopics()) {
+          TopicHeading(shared.id);
+          Line(SharedTopicNote(shared.id));
+        }
       } else {
         References(report.shared.references);
         NonEnglish(report.shared.nonEnglish);
@@ -88,7 +88,7 @@ class TextWriter {
   }
   void TopicHeading(Topic topic) {
     Blank();
-    Heading(std::to_string(static_cast<int>(topic) + 1) + ". " + std::string(TopicName(topic)), '-');
+    Heading(std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic)), '-');
   }
   void Missing(const MissingFiles& missing) {
     for (std::string_view file : missing) Line(NotFoundLine(file));
@@ -126,8 +126,9 @@ class TextWriter {
       const std::string number = std::to_string(incident.incident);
       Line(std::string(4 - number.size(), ' ') + number + ". " + incident.title);
     }
-    Line("      " + std::string(TopicName(Topic::kReferences)) + " (the same for every incident)");
-    Line("      " + std::string(TopicName(Topic::kNonEnglish)) + " (the same for every incident)");
+    for (const TopicDescriptor& shared : SharedTopics()) {
+      Line("      " + std::string(shared.menuName) + " (the same for every incident)");
+    }
   }
 
   void Cases(const CasesTopicText& cases) {

@@ -14,6 +14,7 @@
 #include "records/catalogue.h"
 #include "records/layout.h"
 #include "records/shelf.h"
+#include "records/topic_table.h"
 #include "records/tables.h"
 
 namespace misadose::soak {
@@ -30,9 +31,10 @@ constexpr std::uint64_t kWindDownKeys = 2000;
 constexpr std::uint64_t kPollsWithoutKey = 1'000'000;
 constexpr std::uint64_t kMsWithoutPoll = 3'600'000;
 
-// What the soak puts into the shell's line blocks before a topic first
-// fills them, as blocks fresh from a heap might hold anything. While no data
-// file holds this byte the screen must never show it.
+// What the soak puts into the line blocks LineBlocks lends the TopicShelf
+// before a reader first fills them, as blocks fresh from a heap might hold
+// anything. While no data file holds this byte the screen must never show
+// it.
 constexpr char kUnfilled = '\x04';
 
 // A failure that leaves the program where it cannot be led out.
@@ -180,12 +182,13 @@ class CheckedTopics final : public TopicScreens {
   void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override;
 
  private:
-  // Before a topic's first call: its line blocks hold the marker.
-  void MarkLineBlocks(Topic topic, TopicShelf& shelf);
+  // Before the first topic's call: the line blocks hold the marker, until
+  // a reader fills them.
+  void MarkLineBlocks(TopicShelf& shelf);
 
   Soak& soak_;
   TopicScreens& inner_;
-  bool toxMarked_ = false, therapyMarked_ = false, managementMarked_ = false;
+  bool marked_ = false;
 };
 
 class Soak {
@@ -463,45 +466,25 @@ class Soak {
 };
 
 void CheckedTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {
-  MarkLineBlocks(topic, shelf);
+  MarkLineBlocks(shelf);
   const Soak::Before before = soak_.BeforeTopic();
   inner_.Show(topic, incident, load, shelf);
-  // Named by their number in the topic menu. Only the non-English topic
-  // allocates, when it loads.
-  soak_.AfterTopic(static_cast<int>(topic) + 1, topic == Topic::kNonEnglish && load, before);
+  // Named by their number in the topic menu. Only a topic whose reader
+  // allocates does, when it loads.
+  const TopicDescriptor& d = Describe(topic);
+  soak_.AfterTopic(d.Number(), d.allocates && load, before);
 }
 
 void CheckedTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
-  MarkLineBlocks(topic, shelf);
+  MarkLineBlocks(shelf);
   const Soak::Before before = soak_.BeforeTopic();
   inner_.ShowAt(topic, incident, load, shelf, at);
-  soak_.AfterTopic(static_cast<int>(topic) + 1, topic == Topic::kNonEnglish && load, before);
+  const TopicDescriptor& d = Describe(topic);
+  soak_.AfterTopic(d.Number(), d.allocates && load, before);
 }
 
-void CheckedTopics::MarkLineBlocks(Topic topic, TopicShelf& shelf) {
-  switch (topic) {
-    case Topic::kToxicities:
-      if (!std::exchange(toxMarked_, true)) {
-        for (TextLine* line : shelf.toxicities.lines) line->fill(kUnfilled);
-      }
-      break;
-    case Topic::kInterventions:
-      if (!std::exchange(therapyMarked_, true)) {
-        for (TextLine* line : shelf.interventions.lines) line->fill(kUnfilled);
-      }
-      break;
-    case Topic::kManagement:
-      if (!std::exchange(managementMarked_, true)) {
-        for (auto& section : shelf.management.texts) {
-          for (Line76* line : section) line->fill(kUnfilled);
-        }
-      }
-      break;
-    case Topic::kCases:
-    case Topic::kReferences:
-    case Topic::kNonEnglish:
-      break;
-  }
+void CheckedTopics::MarkLineBlocks(TopicShelf& shelf) {
+  if (!std::exchange(marked_, true)) LineBlocks::Fill(shelf, kUnfilled);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ class FaultyTopics final : public TopicScreens {
         ui_.windows.OpenWindow(Rect{10, 10, 12, 20}, true, "");
         break;
       case Fault::kScribbles:
-        ui_.platform.At(20, 70) = Cell{'x', kAttrNormal};
+        ui_.display.At(20, 70) = Cell{'x', kAttrNormal};
         break;
       case Fault::kKeepsABlock:
         if (kept_ == nullptr) kept_ = heap_.Allocate<Line76>();

@@ -18,6 +18,7 @@
 #include "frontmatter/status_line.h"
 #include "records/block_heap.h"
 #include "records/data_files.h"
+#include "records/topic_table.h"
 #include "soak/random.h"
 #include "soak/screens.h"
 #include "topics/topics.h"
@@ -34,7 +35,7 @@ struct Walk {
 
 namespace walk_detail {
 
-inline std::uint64_t Hash(const Platform& p) {
+inline std::uint64_t Hash(const Display& p) {
   std::uint64_t h = 14695981039346656037ull;
   auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   for (const Cell& c : p.Cells()) mix(static_cast<std::uint64_t>(c.ch) << 8 | c.attr);
@@ -47,8 +48,8 @@ class NotedTopics final : public TopicScreens {
  public:
   NotedTopics(Ui& ui, const DataFiles& files, BlockHeap& heap, Walk& walk) : inner_(ui, files, heap), walk_(walk) {}
   void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
-    const bool ofAll = topic == Topic::kReferences || topic == Topic::kNonEnglish;
-    walk_.topicsShown.insert({static_cast<int>(topic) + 1, static_cast<std::uint16_t>(ofAll ? 0 : incident)});
+    const TopicDescriptor& d = Describe(topic);
+    walk_.topicsShown.insert({d.Number(), static_cast<std::uint16_t>(d.Shared() ? 0 : incident)});
     inner_.Show(topic, incident, load, shelf);
   }
 

@@ -1,12 +1,11 @@
-// Topic 1: the summary of the published cases of one incident, read afresh
-// from its "cases.cdf" record on every visit.
+// Topic 1: the summary of the published cases of one incident, from its
+// "cases.cdf" record (read afresh on every visit).
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "records/cases.h"
 #include "records/layout.h"
 #include "text/codepage437.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -22,11 +21,9 @@ constexpr auto kCaseTitle = "Case characteristics══════════C
 
 }  // namespace
 
-void CasesTopic(Ui& ui, const DataFiles& files, int incident, std::optional<TopicPlace> at) {
+void CasesTopic(Ui& ui, const std::optional<CaseRecord>& record, std::optional<TopicPlace> at) {
   // Everything starts empty: after a missing file the windows open with
   // empty lines and no comments, showing nothing that was never read.
-  const std::optional<CaseRecord> record = ReadCases(files, incident);
-  if (!record) ShowFileNotFound(ui, layout::cases::kFile);
   const CaseRecord shown = record.value_or(CaseRecord{});
   const CaseLines lines = record ? BuildCaseLines(*record) : CaseLines{};
 

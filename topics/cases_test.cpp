@@ -7,10 +7,19 @@
 #include "records/layout.h"
 #include "records/test_case_file.h"
 #include "tests/support/topic_harness.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
 namespace {
+
+// A visit as the program makes it: the record read afresh, its file
+// announced when it cannot be opened, then the screen.
+void VisitCases(testing::TopicHarness& h, int incident) {
+  const std::optional<CaseRecord> record = ReadCases(h.files, incident);
+  if (!record) ShowFileNotFound(h.ui, layout::cases::kFile);
+  CasesTopic(h.ui, record);
+}
 
 namespace cases = layout::cases;
 using testing::Bytes;
@@ -49,7 +58,7 @@ class CasesTopicTest : public ::testing::Test {
   }
   void RunTopic(int incident) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { CasesTopic(t.ui, t.files, incident); });
+    t.Run([&] { VisitCases(t, incident); });
   }
 
   TopicHarness t;
@@ -152,7 +161,7 @@ TEST_F(CasesTopicTest, CommentsAreTheLinesBeforeTheFirstEmptyOneAtMostSix) {
     std::string shot;
     h.p.Then([&] { shot = h.p.Rows(17, 24); });
     h.p.Key(keys::kEsc);
-    h.Run([&] { CasesTopic(h.ui, h.files, 5); });
+    h.Run([&] { VisitCases(h, 5); });
 
     std::string expected = CommentsTop() + "\n";
     for (const std::string& line : c.shown) expected += Framed(" " + line) + "\n";

@@ -1,7 +1,6 @@
 // Topic 3: the therapies reported for an incident, grouped by indication.
 // A one-line selector picks the indication; its therapy lines are then
-// charted under the time scale. Loaded on the first visit per incident;
-// later visits show what was kept.
+// charted under the time scale.
 #include <algorithm>
 
 #include "console/modal.h"
@@ -11,7 +10,6 @@
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
 
@@ -111,9 +109,7 @@ class InterventionsScreen {
 
 }  // namespace
 
-void InterventionsTopic(Ui& ui, const DataFiles& files, int incident, bool load, InterventionTable& table,
-                        std::optional<TopicPlace> at) {
-  if (load) ShowMissingFiles(ui, ReadInterventions(files, incident, table));
+void InterventionsTopic(Ui& ui, const InterventionTable& table, std::optional<TopicPlace> at) {
   InterventionsScreen(ui, table).Run(at);
 }
 

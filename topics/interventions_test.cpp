@@ -10,6 +10,7 @@
 #include "records/test_therapy_files.h"
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -37,7 +38,10 @@ class InterventionsTopicTest : public ::testing::Test {
   }
   void Visit(int incident, bool load) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { InterventionsTopic(t.ui, t.files, incident, load, table); });
+    t.Run([&] {
+      if (load) ShowMissingFiles(t.ui, ReadInterventions(t.files, incident, table));
+      InterventionsTopic(t.ui, table);
+    });
   }
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(5, 24)); });

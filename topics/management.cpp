@@ -12,7 +12,6 @@
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -193,9 +192,7 @@ void ShowMenuColumns(Ui& ui, int count, const ManagementTable& table) {
   for (int line = 1; line < count; line += 2) ui.screen.PutString(table.menu[line], line - 1, kWhenCol, kAttrNormal);
 }
 
-void ManagementTopic(Ui& ui, const DataFiles& files, int incident, bool load, ManagementTable& table,
-                     std::optional<TopicPlace> at) {
-  if (load) ShowMissingFiles(ui, ReadManagement(files, incident, table));
+void ManagementTopic(Ui& ui, const ManagementTable& table, std::optional<TopicPlace> at) {
   ManagementScreen(ui, table).Run(at);
 }
 

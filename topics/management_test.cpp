@@ -17,6 +17,7 @@
 #include "tests/support/notice_watch.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/text.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -56,7 +57,10 @@ class ManagementTest : public ::testing::Test {
     files.Put(lay::kIndex.dataName, f.cdf.str());
   }
 
-  void Visit(int incident, bool load) { ManagementTopic(ui, files, incident, load, table); }
+  void Visit(int incident, bool load) {
+    if (load) ShowMissingFiles(ui, ReadManagement(files, incident, table));
+    ManagementTopic(ui, table);
+  }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
   void Key(KeyStroke k, int times) { p.Key(k, times); }

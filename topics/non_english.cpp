@@ -11,7 +11,6 @@
 #include "console/scroll_view.h"
 #include "records/non_english.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -173,9 +172,7 @@ class NonEnglishScreen {
 
 }  // namespace
 
-void NonEnglishTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, bool load, NonEnglishList& list,
-                     std::optional<TopicPlace> at) {
-  if (load) ShowMissingFiles(ui, ReadNonEnglish(files, heap, list));
+void NonEnglishTopic(Ui& ui, const NonEnglishList& list, std::optional<TopicPlace> at) {
   NonEnglishScreen(ui, list).Run(at);
 }
 

@@ -15,6 +15,7 @@
 #include "records/test_non_english_file.h"
 #include "tests/support/notice_watch.h"
 #include "tests/support/text.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -48,7 +49,10 @@ class NonEnglishTest : public ::testing::Test {
     files.Put(lay::kFile, NonEnglishFile(written));
   }
 
-  void Visit(bool load) { NonEnglishTopic(ui, files, heap, load, list); }
+  void Visit(bool load) {
+    if (load) ShowMissingFiles(ui, ReadNonEnglish(files, heap, list));
+    NonEnglishTopic(ui, list);
+  }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
   void Key(KeyStroke k, int times) { p.Key(k, times); }

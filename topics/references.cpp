@@ -4,7 +4,6 @@
 #include "console/scroll_view.h"
 #include "records/references.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
 
@@ -25,9 +24,7 @@ static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace
 
-void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list, std::optional<TopicPlace> at) {
-  if (load) ShowMissingFiles(ui, ReadReferences(files, list));
-
+void ReferencesTopic(Ui& ui, const ReferenceList& list, std::optional<TopicPlace> at) {
   ScopedWindow window(ui.windows, kWindow, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
   ScrollView view(kListArea, 1, 0, kLinesShown - 1);

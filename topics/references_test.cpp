@@ -13,6 +13,7 @@
 #include "records/test_reference_file.h"
 #include "tests/support/notice_watch.h"
 #include "tests/support/text.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -31,7 +32,10 @@ class ReferencesTest : public ::testing::Test {
     files.Put(lay::kFile, ReferenceFile());
   }
 
-  void Visit(bool load) { ReferencesTopic(ui, files, load, list); }
+  void Visit(bool load) {
+    if (load) ShowMissingFiles(ui, ReadReferences(files, list));
+    ReferencesTopic(ui, list);
+  }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }
 

@@ -1,36 +1,55 @@
 #include "topics/topics.h"
 
+#include <array>
+
+#include "records/topic_table.h"
+#include "topics/not_found.h"
+
 namespace misadose {
 
+namespace {
+
+// The screens' side of the topic table: each topic's screen, over the part
+// of the shelf it shows.
+struct TopicScreen {
+  Topic id;
+  void (*show)(Ui& ui, const TopicShelf& shelf, std::optional<TopicPlace> at);
+};
+
+constexpr std::array<TopicScreen, kTopicCount> kScreens = {{
+    {Topic::kCases, [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { CasesTopic(ui, s.cases, at); }},
+    {Topic::kToxicities,
+     [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { ToxicitiesTopic(ui, s.toxicities, at); }},
+    {Topic::kInterventions,
+     [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { InterventionsTopic(ui, s.interventions, at); }},
+    {Topic::kManagement,
+     [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { ManagementTopic(ui, s.management, at); }},
+    {Topic::kReferences,
+     [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { ReferencesTopic(ui, s.references, at); }},
+    {Topic::kNonEnglish,
+     [](Ui& ui, const TopicShelf& s, std::optional<TopicPlace> at) { NonEnglishTopic(ui, s.nonEnglish, at); }},
+}};
+
+}  // namespace
+
+void ShowTopic(Ui& ui, Topic topic, const TopicShelf& shelf, std::optional<TopicPlace> at) {
+  for (const TopicScreen& screen : kScreens) {
+    if (screen.id == topic) screen.show(ui, shelf, at);
+  }
+}
+
+void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
+                TopicShelf& shelf, std::optional<TopicPlace> at) {
+  if (load) ShowMissingFiles(ui, Describe(topic).read(files, incident, shelf, heap));
+  ShowTopic(ui, topic, shelf, at);
+}
+
 void ProgramTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {
-  Open(topic, incident, load, shelf, std::nullopt);
+  VisitTopic(ui_, files_, heap_, topic, incident, load, shelf);
 }
 
 void ProgramTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
-  Open(topic, incident, load, shelf, at);
-}
-
-void ProgramTopics::Open(Topic topic, int incident, bool load, TopicShelf& shelf, std::optional<TopicPlace> at) {
-  switch (topic) {
-    case Topic::kCases:
-      CasesTopic(ui_, files_, incident, at);
-      break;
-    case Topic::kToxicities:
-      ToxicitiesTopic(ui_, files_, incident, load, shelf.toxicities, at);
-      break;
-    case Topic::kInterventions:
-      InterventionsTopic(ui_, files_, incident, load, shelf.interventions, at);
-      break;
-    case Topic::kManagement:
-      ManagementTopic(ui_, files_, incident, load, shelf.management, at);
-      break;
-    case Topic::kReferences:
-      ReferencesTopic(ui_, files_, load, shelf.references, at);
-      break;
-    case Topic::kNonEnglish:
-      NonEnglishTopic(ui_, files_, heap_, load, shelf.nonEnglish, at);
-      break;
-  }
+  VisitTopic(ui_, files_, heap_, topic, incident, load, shelf, at);
 }
 
 }  // namespace misadose

@@ -1,9 +1,9 @@
-// The six topic screens. Each shows what its reader (records/) read into
-// the shelf, in framed windows over the incident title, and returns on ESC
-// with every window it opened removed. Called with `load`, a topic first
-// reads its files, announcing each one that cannot be opened; otherwise it
-// shows what the shelf kept from its last loading visit. Which visits load
-// is the main loop's decision.
+// The topic screens. Each shows what its reader (records/) put on the
+// shelf, in framed windows over the incident title, and returns on ESC
+// with every window it opened removed. A screen reads no file: a visit
+// that loads reads the topic's files first and announces each one that
+// cannot be opened (VisitTopic); which visits load is the main loop's
+// decision.
 //
 // Each topic can also open at one of its lines (`at`, where Find leads):
 // that line is highlighted and in view, and where the topic chooses
@@ -22,32 +22,34 @@
 
 namespace misadose {
 
-// Topic 1: the summary of the published cases; "cases.cdf" is read on
-// every visit.
-void CasesTopic(Ui& ui, const DataFiles& files, int incident, std::optional<TopicPlace> at = std::nullopt);
+// Topic 1: the summary of the published cases (none read: empty windows).
+void CasesTopic(Ui& ui, const std::optional<CaseRecord>& record, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 2: toxicities and complications with their timelines.
-void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, ToxicityList& list,
-                     std::optional<TopicPlace> at = std::nullopt);
+void ToxicitiesTopic(Ui& ui, const ToxicityList& list, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 3: therapies by indication: a selector, then each indication's
 // therapy chart.
-void InterventionsTopic(Ui& ui, const DataFiles& files, int incident, bool load, InterventionTable& table,
-                        std::optional<TopicPlace> at = std::nullopt);
+void InterventionsTopic(Ui& ui, const InterventionTable& table, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 4: the management menu and each measure's text.
-void ManagementTopic(Ui& ui, const DataFiles& files, int incident, bool load, ManagementTable& table,
-                     std::optional<TopicPlace> at = std::nullopt);
+void ManagementTopic(Ui& ui, const ManagementTable& table, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 5: the reference list, the same for every incident.
-void ReferencesTopic(Ui& ui, const DataFiles& files, bool load, ReferenceList& list,
-                     std::optional<TopicPlace> at = std::nullopt);
+void ReferencesTopic(Ui& ui, const ReferenceList& list, std::optional<TopicPlace> at = std::nullopt);
 
-// Topic 6: the non-English references and their abstracts, whose line
-// blocks come from `heap`. Opened at a line, it goes straight to the
-// reference, past the introduction page.
-void NonEnglishTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, bool load, NonEnglishList& list,
-                     std::optional<TopicPlace> at = std::nullopt);
+// Topic 6: the non-English references and their abstracts. Opened at a
+// line, it goes straight to the reference, past the introduction page.
+void NonEnglishTopic(Ui& ui, const NonEnglishList& list, std::optional<TopicPlace> at = std::nullopt);
+
+// The screen of `topic`, showing what the shelf holds for it.
+void ShowTopic(Ui& ui, Topic topic, const TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt);
+
+// One visit: with `load`, the topic's reader (records/topic_table.h) reads
+// its files for `incident` onto the shelf, with heap blocks from `heap`,
+// and each file it could not open is announced; then the topic's screen.
+void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
+                TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt);
 
 // How the main loop reaches the topics. The program uses ProgramTopics;
 // the soak wraps it to check every visit.
@@ -70,8 +72,6 @@ class ProgramTopics final : public TopicScreens {
   void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override;
 
  private:
-  void Open(Topic topic, int incident, bool load, TopicShelf& shelf, std::optional<TopicPlace> at);
-
   Ui& ui_;
   const DataFiles& files_;
   BlockHeap& heap_;

@@ -1,6 +1,7 @@
 // Topic 2: the toxicities and complications reported for an incident, each
-// with its timeline under the time scale. Loaded into the shell's blocks on
-// the first visit per incident; later visits show what was kept.
+// with its timeline under the time scale, from the lines the reader put
+// into the line blocks of the shelf (LineBlocks). A missing file leaves the
+// list empty: no line is shown that was not read.
 #include <algorithm>
 
 #include "console/modal.h"
@@ -10,7 +11,6 @@
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/key_help.h"
-#include "topics/not_found.h"
 #include "topics/timelines.h"
 #include "topics/topics.h"
 
@@ -40,12 +40,7 @@ constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1,
 
 }  // namespace
 
-void ToxicitiesTopic(Ui& ui, const DataFiles& files, int incident, bool load, ToxicityList& list,
-                     std::optional<TopicPlace> at) {
-  // A missing file leaves the list empty: no line is shown that was not
-  // read, now or on the later visits for this incident.
-  if (load) ShowMissingFiles(ui, ReadToxicities(files, incident, list));
-
+void ToxicitiesTopic(Ui& ui, const ToxicityList& list, std::optional<TopicPlace> at) {
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
   ScopedWindow window(ui.windows, kWindow, true, kTitle);

@@ -9,6 +9,7 @@
 #include "records/toxicities.h"
 #include "tests/support/topic_harness.h"
 #include "text/codepage437.h"
+#include "topics/not_found.h"
 #include "topics/topics.h"
 
 namespace misadose {
@@ -33,7 +34,10 @@ class ToxicitiesTopicTest : public ::testing::Test {
   // One visit: the keys given, then ESC.
   void Visit(int incident, bool load) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { ToxicitiesTopic(t.ui, t.files, incident, load, list); });
+    t.Run([&] {
+      if (load) ShowMissingFiles(t.ui, ReadToxicities(t.files, incident, list));
+      ToxicitiesTopic(t.ui, list);
+    });
   }
   void Snap() {
     t.p.Then([this] { shots.push_back(t.p.Rows(5, 24)); });
@@ -141,7 +145,10 @@ TEST_F(ToxicitiesTopicTest, TheListScrollsOneLinePerKeyBetweenItsEnds) {
     h.p.Key(keys::kUp);
     snap();
     h.p.Key(keys::kEsc);
-    h.Run([&] { ToxicitiesTopic(h.ui, h.files, 1, true, l); });
+    h.Run([&] {
+      ShowMissingFiles(h.ui, ReadToxicities(h.files, 1, l));
+      ToxicitiesTopic(h.ui, l);
+    });
     ASSERT_EQ(l.count, c.lines);
 
     auto shown = [&](int first) {

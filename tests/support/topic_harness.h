@@ -107,7 +107,7 @@ class TopicHarness {
   }
 };
 
-// Heap-style line blocks lent into a table of pointers, as the shell lends
+// Heap-style line blocks lent into a table of pointers, as LineBlocks lends
 // them, filled with a stale pattern so that a test sees what was never
 // written.
 template <typename Line, int N>

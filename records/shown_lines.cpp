@@ -1,0 +1,121 @@
+#include "records/shown_lines.h"
+
+#include <algorithm>
+
+#include "records/cases.h"
+#include "text/fields.h"
+
+namespace misadose {
+
+namespace {
+
+class Builder {
+ public:
+  explicit Builder(TopicLines& out) : out_(out) {}
+  void Line(TopicPlace::In in, int part, int line, std::string_view text, int shown = 80, bool closing = false) {
+    out_.lines.push_back(ShownLine{TopicPlace{in, part, line}, std::string(text), shown, closing});
+  }
+
+ private:
+  TopicLines& out_;
+};
+
+using In = TopicPlace::In;
+
+void CaseLinesOf(const TopicShelf& shelf, Builder& b) {
+  if (!shelf.cases) return;
+  const CaseRecord& record = *shelf.cases;
+  const CaseLines lines = BuildCaseLines(record);
+  for (int i = 0; i < lines.size(); ++i) b.Line(In::kLines, 0, i, Text(lines[i]));
+  for (int j = 0; j < std::clamp(record.commentCount, 0, record.comments.size()); ++j) {
+    b.Line(In::kComments, 0, j, Text(record.comments[j]));
+  }
+}
+
+void ToxicityLinesOf(const ToxicityList& list, Builder& b) {
+  const int count = std::clamp(list.count, 0, list.lines.size());
+  // The list ends with an empty line and its end line, the same for all.
+  for (int i = 0; i < count; ++i) {
+    b.Line(In::kLines, 0, i, Text(*list.lines[i]), kToxicityLineShown, i >= count - 2);
+  }
+}
+
+void TherapyLinesOf(const InterventionTable& table, Builder& b) {
+  for (int k = 0; k < std::clamp(table.count, 0, table.indications.size()); ++k) {
+    b.Line(In::kIndication, k, 0, Text(table.indications[k]));
+    const TherapyRange range = table.ranges[k];
+    for (int i = std::max(range.first, 0); i <= std::min(range.last, table.lines.size() - 1); ++i) {
+      b.Line(In::kTherapy, k, i, Text(*table.lines[i]), kTherapyLineShown);
+    }
+  }
+}
+
+void ManagementLinesOf(const ManagementTable& table, Builder& b) {
+  const int menuLines = std::clamp(table.MenuLines(), 0, kManagementMenuLinesMax);
+  for (int i = 0; i < menuLines; ++i) b.Line(In::kMenu, 0, i, Text(table.menu[i]));
+  // The texts the menu reaches: one for each pair of menu lines.
+  for (int s = 1; s <= (menuLines + 1) / 2 && s < kManagementSections; ++s) {
+    for (int i = 0; i < std::clamp(table.counts[s], 0, kManagementSectionLines); ++i) {
+      b.Line(In::kSection, s, i, Text(*table.texts[s][i]));
+    }
+  }
+}
+
+void ReferenceLinesOf(const ReferenceList& list, Builder& b) {
+  for (int i = 0; i < kReferenceLinesShown; ++i) b.Line(In::kLines, 0, i, Text(list.lines[i]));
+}
+
+void NonEnglishLinesOf(const NonEnglishList& list, Builder& b) {
+  for (int r = 0; r < kNonEnglishReferences; ++r) {
+    for (int k = 0; k < kCitationLines; ++k) b.Line(In::kCitation, r, k, Text(list.citations[r][k]));
+    for (int k = 0; k < std::clamp(list.abstractLines[r], 0, kAbstractLinesMax); ++k) {
+      b.Line(In::kAbstract, r, k, Text(*list.abstracts[r][k]));
+    }
+  }
+}
+
+}  // namespace
+
+TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, MissingFiles missing) {
+  TopicLines out;
+  out.topic = topic;
+  out.incident = Describe(topic).Shared() ? 0 : incident;
+  out.missing = std::move(missing);
+  Builder b(out);
+  switch (topic) {
+    case Topic::kCases:
+      CaseLinesOf(shelf, b);
+      break;
+    case Topic::kToxicities:
+      ToxicityLinesOf(shelf.toxicities, b);
+      break;
+    case Topic::kInterventions:
+      TherapyLinesOf(shelf.interventions, b);
+      break;
+    case Topic::kManagement:
+      ManagementLinesOf(shelf.management, b);
+      break;
+    case Topic::kReferences:
+      ReferenceLinesOf(shelf.references, b);
+      break;
+    case Topic::kNonEnglish:
+      NonEnglishLinesOf(shelf.nonEnglish, b);
+      break;
+  }
+  return out;
+}
+
+std::span<const ShownLine> TopicLines::Part(TopicPlace::In in, int part) const {
+  const auto of = [&](const ShownLine& l) { return l.place.in == in && l.place.part == part; };
+  const auto first = std::find_if(lines.begin(), lines.end(), of);
+  const auto end = std::find_if_not(first, lines.end(), of);
+  return {first, end};
+}
+
+TopicLines ReadShownLines(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,
+                          BlockHeap& heap) {
+  MissingFiles missing = topic.read(files, incident, shelf, heap);
+  return ShownLinesOf(topic.id, incident, shelf, std::move(missing));
+}
+
+}  // namespace misadose

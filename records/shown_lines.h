@@ -1,0 +1,63 @@
+// What a topic shows, line by line: each line's text as the data holds it,
+// how much of it the topic's window shows, and the place (TopicPlace) the
+// topic opens at to show that line highlighted. It is built from what the
+// topic's reader put on the shelf, with every count the files give clamped
+// to the shelf's tables here, once; Find's index and the reports read it
+// (and the data tool may), so that what they hold is what the screens
+// show.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/catalogue.h"
+#include "records/record_file.h"
+#include "records/shelf.h"
+#include "records/topic_place.h"
+#include "records/topic_table.h"
+
+namespace misadose {
+
+// How much of a line each window shows: a toxicity line from the window's
+// column 1, a therapy line from its column 0, in an interior of 78 columns.
+inline constexpr int kToxicityLineShown = 77;
+inline constexpr int kTherapyLineShown = 78;
+
+struct ShownLine {
+  TopicPlace place;
+  std::string text;  // code page 437, up to its first NUL
+  // The columns the window shows of it (the whole text when it is shorter).
+  int shown = 80;
+  // A line every incident's list ends with (the toxicity list's closing
+  // lines), which tells nothing of the incident.
+  bool closing = false;
+
+  std::string_view Shown() const {
+    return std::string_view(text).substr(0, std::min(text.size(), static_cast<std::size_t>(shown)));
+  }
+};
+
+struct TopicLines {
+  Topic topic = Topic::kCases;
+  int incident = 0;       // 0 for a shared topic
+  MissingFiles missing;   // what the reader could not open
+  std::vector<ShownLine> lines;  // in the order the topic shows them
+
+  // The lines of one part of the topic (those in `in` with that `part`),
+  // which stand together, in order.
+  std::span<const ShownLine> Part(TopicPlace::In in, int part = 0) const;
+};
+
+// The lines of `topic` for `incident` (0 for a shared topic) as the shelf
+// holds them after the topic's reader ran and missed `missing`: what the
+// topic's screen shows, which after a missing file is what the reader left
+// (nothing, or the blank lines of a list never read).
+TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, MissingFiles missing = {});
+
+// Reads the topic onto the shelf with its reader, then takes its lines.
+TopicLines ReadShownLines(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,
+                          BlockHeap& heap);
+
+}  // namespace misadose
