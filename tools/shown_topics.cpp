@@ -3,24 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "records/block_heap.h"
-#include "records/cases.h"
 #include "records/catalogue.h"
 #include "records/layout.h"
 #include "records/shelf.h"
+#include "records/shown_lines.h"
 #include "records/time_scale.h"
+#include "records/topic_table.h"
 #include "text/codepage437.h"
-#include "text/fields.h"
 
 namespace misadose::data {
 
 namespace {
-
-// How much of a line each window shows: a toxicity line from the window's
-// column 1, a therapy line from its column 0, in an interior of 78 columns.
-constexpr std::size_t kToxicityShown = 77;
-constexpr std::size_t kTherapyShown = 78;
 
 // Code page 437 up to the first NUL and at most `width` characters,
 // without trailing blanks, as UTF-8.
@@ -28,10 +25,6 @@ std::string Shown(std::string_view cp437, std::size_t width = std::string_view::
   std::string_view text = cp437.substr(0, std::min(cp437.find('\0'), width));
   const std::size_t end = text.find_last_not_of(' ');
   return cp437::ToUtf8(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-std::string Shown(std::span<const char> line, std::size_t width = std::string_view::npos) {
-  return Shown(Text(line), width);
 }
 
 // The timeline characters read back against the scale; nothing when they
@@ -73,10 +66,8 @@ std::optional<ShownTimes> ReadTimes(std::string_view bar) {
 // A line whose characters from `at` are a timeline: the text beside the
 // timeline as its label, and its times. A line whose timeline characters
 // hold other text is a plain line.
-ShownLine TimedLine(std::span<const char> line, std::size_t at, std::size_t width, std::string name,
-                    std::string section) {
-  std::string_view cp = Text(line);
-  cp = cp.substr(0, std::min(cp.size(), width));
+ShownLine TimedLine(std::string_view line, std::size_t at, int width, std::string name, std::string section) {
+  const std::string_view cp = line.substr(0, std::min(line.size(), static_cast<std::size_t>(std::max(width, 0))));
   ShownLine out;
   out.text = Shown(cp);
   out.section = std::move(section);
@@ -101,125 +92,92 @@ void Add(ShownTopic& topic, std::string text, std::string section = {}) {
   topic.lines.push_back(std::move(line));
 }
 
-void AddMissing(ShownTopic& topic, const MissingFiles& missing) {
-  for (std::string_view file : missing) Add(topic, "File not found:  \"" + std::string(file) + "\"");
-}
+using In = TopicPlace::In;
 
-std::string Heading(int incident, Topic topic) {
-  return "Incident " + std::to_string(incident) + ": " + std::string(IncidentTitle(incident)) + " ─ " +
-         std::string(TopicName(topic));
-}
+// What each line of the model belongs to, and which of them carry a
+// timeline: the first line of each toxicity entry, the first of each
+// therapy's three.
+ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
+  ShownTopic out;
+  out.incident = model.incident;
+  out.heading = model.incident == 0
+                    ? std::string(topic.menuName) + " (the same for every incident)"
+                    : "Incident " + std::to_string(model.incident) + ": " +
+                          std::string(IncidentTitle(model.incident)) + " ─ " + std::string(topic.menuName);
+  for (std::string_view file : model.missing) Add(out, "File not found:  \"" + std::string(file) + "\"");
 
-ShownTopic Cases(const DataFiles& files, int incident) {
-  ShownTopic out{incident, Heading(incident, Topic::kCases), {}};
-  const std::optional<CaseRecord> record = ReadCases(files, incident);
-  if (!record) {
-    AddMissing(out, {layout::cases::kFile});
-    return out;
-  }
-  const CaseLines lines = BuildCaseLines(*record);
-  for (int i = 0; i < lines.size(); ++i) Add(out, Shown(lines[i]));
-  for (int j = 0; j < std::clamp(record->commentCount, 0, record->comments.size()); ++j) {
-    Add(out, Shown(record->comments[j]), "comments");
-  }
-  return out;
-}
-
-ShownTopic Toxicities(const DataFiles& files, int incident, ToxicityList& list) {
-  ShownTopic out{incident, Heading(incident, Topic::kToxicities), {}};
-  AddMissing(out, ReadToxicities(files, incident, list));
-  const int count = std::clamp(list.count, 0, list.lines.size());
-  // Each entry: its first line, its text lines, an empty line; the list
-  // ends with an empty line and the end line.
-  const int entriesEnd = count - 2;
-  int entry = 0;
-  bool first = true;
-  for (int i = 0; i < count; ++i) {
-    const std::span<const char> line = *list.lines[i];
-    if (i < entriesEnd && first) {
-      ++entry;
-      const std::string name = "toxicity " + std::to_string(entry);
-      out.lines.push_back(TimedLine(line, layout::tox::kTimelineAt, kToxicityShown, name, name));
-      first = false;
-      continue;
-    }
-    const bool empty = Length(line) == 0;
-    if (i < entriesEnd && empty) first = true;
-    Add(out, Shown(line, kToxicityShown), i < entriesEnd ? "toxicity " + std::to_string(entry) : "");
-  }
-  return out;
-}
-
-ShownTopic Interventions(const DataFiles& files, int incident, InterventionTable& table) {
-  ShownTopic out{incident, Heading(incident, Topic::kInterventions), {}};
-  const MissingFiles missing = ReadInterventions(files, incident, table);
-  AddMissing(out, missing);
-  const int count = std::clamp(table.count, 0, table.indications.size());
-  if (count == 0 && missing.empty()) Add(out, Shown(table.indications[0]));
-  constexpr int kLines = static_cast<int>(layout::therapy::kLinesPerRecord);
-  for (int k = 0; k < count; ++k) {
-    const std::string name = Shown(table.indications[k]);
-    const std::string indication = "indication " + std::to_string(k + 1);
-    const std::string section = indication + ": " + name;
-    Add(out, name, section);
-    const int first = std::clamp(table.ranges[k].first, 0, table.lines.size());
-    const int last = std::clamp(table.ranges[k].last, -1, table.lines.size() - 1);
-    // Each therapy: its three lines and an empty one.
-    for (int j = first; j <= last; ++j) {
-      const int therapy = (j - first) / (kLines + 1);
-      if ((j - first) % (kLines + 1) == 0 && j + kLines - 1 <= last) {
-        out.lines.push_back(TimedLine(*table.lines[j], layout::therapy::kTimelineAt, kTherapyShown,
-                                      indication + " therapy " + std::to_string(therapy + 1), section));
-      } else {
-        Add(out, Shown(*table.lines[j], kTherapyShown), section);
+  int toxicity = 0;
+  bool entryStarts = true;
+  for (std::size_t i = 0; i < model.lines.size(); ++i) {
+    const misadose::ShownLine& l = model.lines[i];
+    const std::string text = Shown(l.Shown());
+    const TopicPlace at = l.place;
+    switch (topic.id) {
+      case Topic::kToxicities: {
+        if (l.closing) {
+          Add(out, text);
+          break;
+        }
+        // Each entry: its first line, its text lines, an empty line.
+        if (entryStarts) {
+          const std::string name = "toxicity " + std::to_string(++toxicity);
+          out.lines.push_back(TimedLine(l.text, layout::tox::kTimelineAt, l.shown, name, name));
+          entryStarts = false;
+          break;
+        }
+        entryStarts = l.text.empty();
+        Add(out, text, "toxicity " + std::to_string(toxicity));
+        break;
       }
+      case Topic::kInterventions: {
+        const std::string indication = "indication " + std::to_string(at.part + 1);
+        const std::string section = indication + ": " + Shown(model.Part(In::kIndication, at.part).front().text);
+        if (at.in == In::kIndication) {
+          Add(out, text, section);
+          break;
+        }
+        // Each therapy: its three lines and an empty one.
+        constexpr std::size_t kLines = layout::therapy::kLinesPerRecord;
+        const std::span<const misadose::ShownLine> chart = model.Part(In::kTherapy, at.part);
+        const std::size_t j = static_cast<std::size_t>(&l - chart.data());
+        if (j % (kLines + 1) == 0 && j + kLines - 1 < chart.size()) {
+          out.lines.push_back(TimedLine(l.text, layout::therapy::kTimelineAt, l.shown,
+                                        indication + " therapy " + std::to_string(j / (kLines + 1) + 1), section));
+        } else {
+          Add(out, text, section);
+        }
+        break;
+      }
+      case Topic::kManagement: {
+        if (at.in == In::kMenu) {
+          // A measure and when to consider it on one line, as the menu
+          // window sets them side by side.
+          if (at.line % 2 != 0) break;
+          std::string pair = text;
+          if (i + 1 < model.lines.size() && model.lines[i + 1].place.in == In::kMenu) {
+            const std::string when = Shown(model.lines[i + 1].Shown());
+            if (!when.empty()) pair += "  ─  " + when;
+          }
+          Add(out, pair, "menu");
+          break;
+        }
+        const std::span<const misadose::ShownLine> menu = model.Part(In::kMenu);
+        const std::size_t name = 2 * static_cast<std::size_t>(at.part - 1);
+        Add(out, text,
+            "measure " + std::to_string(at.part) + (name < menu.size() ? ": " + Shown(menu[name].text) : ""));
+        break;
+      }
+      case Topic::kNonEnglish:
+        Add(out, text, "reference " + std::to_string(at.part + 1) + (at.in == In::kAbstract ? " abstract" : ""));
+        break;
+      case Topic::kCases:
+        Add(out, text, at.in == In::kComments ? "comments" : "");
+        break;
+      case Topic::kReferences:
+        Add(out, text);
+        break;
     }
   }
-  return out;
-}
-
-ShownTopic Management(const DataFiles& files, int incident, ManagementTable& table) {
-  ShownTopic out{incident, Heading(incident, Topic::kManagement), {}};
-  AddMissing(out, ReadManagement(files, incident, table));
-  const int menuLines = std::clamp(table.MenuLines(), 0, kManagementMenuLinesMax);
-  // The menu first, a measure and when to consider it on a line, as the
-  // menu window sets them side by side; then each measure's text.
-  for (int i = 0; 2 * i < menuLines; ++i) {
-    std::string name = Shown(table.menu[2 * i]);
-    const std::string when = 2 * i + 1 < menuLines ? Shown(table.menu[2 * i + 1]) : std::string();
-    if (!when.empty()) name += "  ─  " + when;
-    Add(out, name, "menu");
-  }
-  for (int i = 0; 2 * i < menuLines; ++i) {
-    const std::string section = "measure " + std::to_string(i + 1) + ": " + Shown(table.menu[2 * i]);
-    const int length = std::clamp(table.counts[i + 1], 0, kManagementSectionLines);
-    for (int k = 0; k < length; ++k) Add(out, Shown(*table.texts[i + 1][k]), section);
-  }
-  return out;
-}
-
-ShownTopic References(const DataFiles& files, ReferenceList& list) {
-  ShownTopic out{0, std::string(TopicName(Topic::kReferences)) + " (the same for every incident)", {}};
-  const MissingFiles missing = ReadReferences(files, list);
-  AddMissing(out, missing);
-  if (!missing.empty()) return out;
-  for (int i = 0; i < kReferenceLinesShown; ++i) Add(out, Shown(list.lines[i]));
-  return out;
-}
-
-ShownTopic NonEnglish(const DataFiles& files, BlockHeap& heap, NonEnglishList& list) {
-  ShownTopic out{0, std::string(TopicName(Topic::kNonEnglish)) + " (the same for every incident)", {}};
-  FreeAbstracts(heap, list);
-  const MissingFiles missing = ReadNonEnglish(files, heap, list);
-  AddMissing(out, missing);
-  if (!missing.empty()) return out;
-  for (int i = 0; i < kNonEnglishReferences; ++i) {
-    const std::string reference = "reference " + std::to_string(i + 1);
-    for (const Line76& line : list.citations[i]) Add(out, Shown(line), reference);
-    const int abstract = std::clamp(list.abstractLines[i], 0, kAbstractLinesMax);
-    for (int k = 0; k < abstract; ++k) Add(out, Shown(*list.abstracts[i][k]), reference + " abstract");
-  }
-  FreeAbstracts(heap, list);
   return out;
 }
 
@@ -263,13 +221,13 @@ std::vector<ShownTopic> ReadShownTopics(const DataFiles& folder) {
   LineBlocks blocks(heap, *shelf);
   std::vector<ShownTopic> out;
   for (int k = 1; k <= kIncidentCount; ++k) {
-    out.push_back(Cases(files, k));
-    out.push_back(Toxicities(files, k, shelf->toxicities));
-    out.push_back(Interventions(files, k, shelf->interventions));
-    out.push_back(Management(files, k, shelf->management));
+    for (const TopicDescriptor& topic : TopicsOf(TopicScope::kPerIncident)) {
+      out.push_back(Converted(ReadShownLines(topic, files, k, *shelf, heap), topic));
+    }
   }
-  out.push_back(References(files, shelf->references));
-  out.push_back(NonEnglish(files, heap, shelf->nonEnglish));
+  for (const TopicDescriptor& topic : SharedTopics()) {
+    out.push_back(Converted(ReadShownLines(topic, files, 0, *shelf, heap), topic));
+  }
   return out;
 }
 

@@ -1,9 +1,12 @@
-// What the program shows of a data set, topic by topic and line by line,
-// read by the screens' own readers (records/): the case window and its
-// comments, the toxicity list, each indication's chart, the management menu
-// and texts, the reference list and the non-English references. This is
-// what two data sets are compared by: bytes the readers never read, such
-// as the padding past a count, are not in it.
+// What the program shows of a data set, topic by topic and line by line:
+// the shown-lines model of each topic (records/shown_lines.h, read by the
+// screens' own readers through the topic table) as UTF-8 lines, each with
+// what it belongs to and, for a line that carries a timeline, its times
+// read back from the scale. The case window and its comments, the toxicity
+// list, each indication's chart, the management menu and texts, the
+// reference list and the non-English references. This is what two data
+// sets are compared by: bytes the readers never read, such as the padding
+// past a count, are not in it.
 #pragma once
 
 #include <optional>
