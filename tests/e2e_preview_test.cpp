@@ -41,8 +41,12 @@ std::size_t Count(std::string_view text, std::string_view what) {
 // temporary files and a log beside the source.
 class Preview {
  public:
-  Preview() : tmp_(dir_.path() / "tmp"), source_(dir_.path() / "data.toml"), log_(dir_.path() / "preview.log") {
-    fs::create_directory(tmp_);
+  // `tmp`: the folder for temporary files, shared with another preview;
+  // by default one of its own.
+  explicit Preview(fs::path tmp = {})
+      : tmp_(tmp.empty() ? dir_.path() / "tmp" : tmp), source_(dir_.path() / "data.toml"),
+        log_(dir_.path() / "preview.log") {
+    fs::create_directories(tmp_);
     sample_ = Slurp(MISADOSE_SAMPLE_SOURCE);
     Save(sample_);
     PtyOptions o;
@@ -55,6 +59,7 @@ class Preview {
   }
 
   PtyTerminal& t() { return *t_; }
+  const fs::path& Tmp() const { return tmp_; }
   const std::string& sample() const { return sample_; }
   std::string Log() const { return Slurp(log_); }
   const fs::path& source() const { return source_; }
@@ -168,6 +173,28 @@ TEST(Preview, EndedBySigtermOrByEscItLeavesNoFolder) {
     EXPECT_EQ(p.Left(), std::vector<std::string>{});
     EXPECT_FALSE(t.AltScreen());
   }
+}
+
+// Killed outright, the preview cannot remove its folder; the program,
+// told by the system, ends too, and the next preview removes the folder.
+TEST(Preview, AFolderLeftByAPreviewKilledOutrightGoesWithTheNextOne) {
+  Preview first;
+  ASSERT_TRUE(first.Logged(first.Built(), 1));
+  ASSERT_TRUE(PassFrontMatter(first.t())) << first.t().Dump();
+  first.t().Signal(SIGKILL);
+  const std::optional<ExitStatus> end = first.t().WaitExit(kScreenWait);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, KilledBy(SIGKILL));
+  const std::vector<std::string> left = first.Left();
+  ASSERT_EQ(left.size(), 1u);
+  // The program ends when its preview is gone: it lets go of the terminal.
+  ASSERT_TRUE(first.t().WaitFor([](const PtyTerminal& t) { return !t.AltScreen(); }, kScreenWait)) << first.t().Dump();
+
+  Preview second(first.Tmp());
+  ASSERT_TRUE(second.Logged(second.Built(), 1));
+  const std::vector<std::string> now = second.Left();
+  EXPECT_EQ(std::count(now.begin(), now.end(), left.front()), 0) << "the killed preview's folder is gone";
+  EXPECT_EQ(now.size(), 1u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +37,11 @@ constexpr int kQuietMs = 50;
 constexpr auto kLongestWait = std::chrono::milliseconds(500);
 // A program that does not end when the signal is passed on is killed.
 constexpr int kEndWaitMs = 5000;
+
+// The preview's folders in $TMPDIR, and the file in each that names the
+// process whose folder it is.
+constexpr std::string_view kFolderPrefix = "misadose-preview-";
+constexpr std::string_view kOwnerFile = "owner";
 
 // The signals that end the preview; the program gets them too.
 constexpr std::array<int, 4> kEndSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -133,14 +139,40 @@ class Preview {
 
  private:
   bool MakeFolder() {
-    std::string pattern = TempFolder() + "/misadose-preview-XXXXXX";
+    RemoveLeftFolders();
+    std::string pattern = TempFolder() + "/" + std::string(kFolderPrefix) + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       o_.say("cannot make a folder in " + TempFolder() + ": " + Reason(errno));
       return false;
     }
     folder_ = pattern;
     data_ = folder_ + "/data";
+    // Whose it is, for a preview that finds it after this one was killed
+    // outright, when nothing could remove it.
+    const int fd = ::open((folder_ + "/" + std::string(kOwnerFile)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      WriteAll(fd, std::to_string(::getpid()) + "\n");
+      ::close(fd);
+    }
     return true;
+  }
+
+  // The folders of previews killed outright (SIGKILL) that are this
+  // user's, named by a process that is gone.
+  void RemoveLeftFolders() {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(TempFolder(), ec)) {
+      const std::string name = e.path().filename().string();
+      if (!name.starts_with(kFolderPrefix) || name.size() != kFolderPrefix.size() + 6) continue;
+      struct stat st {};
+      if (::lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+      std::ifstream owner(e.path() / std::string(kOwnerFile));
+      long pid = 0;
+      if (!(owner >> pid) || pid <= 0) continue;
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code removed;
+      fs::remove_all(e.path(), removed);
+    }
   }
 
   bool OpenLog() {

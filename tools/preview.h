@@ -5,7 +5,8 @@
 // shows the edit. A save with errors keeps the last good set. The tool
 // writes nothing to the terminal while the program has it: each build's
 // messages go to a log file, and the outcome of the last one to the
-// terminal's title. The folder is removed however the preview ends.
+// terminal's title. The folder is removed however the preview ends; the
+// folder of a preview killed outright is removed by the next one.
 #pragma once
 
 #include <functional>
