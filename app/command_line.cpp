@@ -6,8 +6,10 @@ namespace misadose {
 
 const char* const kUsage =
     "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
-    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
+    "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
+    "       misadose -h | --help | --version | --incidents\n";
+
+const char* const kTryHelp = "Try 'misadose --help' for more information.\n";
 
 namespace {
 
@@ -20,26 +22,55 @@ CommandLine UsageError(std::string error) {
 
 CommandLine Unexpected(std::string_view arg) { return UsageError("unexpected argument '" + std::string(arg) + "'"); }
 
-// "--report" or "--format" when `arg` is that option, alone or with
-// "=VALUE"; empty otherwise.
-std::string_view ReportOption(std::string_view arg) {
-  for (std::string_view name : {"--report", "--format"}) {
-    if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) return name;
+// The report's options, each with the value it needs.
+struct ReportOption {
+  std::string_view name;  // the long form
+  char shortName;         // 0: none
+  std::string_view needs;
+};
+constexpr ReportOption kReportOptions[] = {
+    {"--report", 0, "an incident"},
+    {"--format", 'f', "a format"},
+    {"--output", 'o', "a file"},
+};
+
+// The report option `arg` is, alone ("--format", "-f"), with "=VALUE" or
+// joined to its value ("-fhtml"); `inline_` is set to the value it holds
+// itself.
+const ReportOption* FindReportOption(std::string_view arg, std::optional<std::string_view>& inline_,
+                                     std::string_view& spelled) {
+  for (const ReportOption& o : kReportOptions) {
+    if (arg == o.name) {
+      spelled = o.name;
+      return &o;
+    }
+    if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
+      spelled = o.name;
+      inline_ = arg.substr(o.name.size() + 1);
+      return &o;
+    }
+    if (o.shortName != 0 && arg.size() >= 2 && arg[0] == '-' && arg[1] == o.shortName) {
+      spelled = arg.substr(0, 2);
+      if (arg.size() > 2) inline_ = arg.substr(2);
+      return &o;
+    }
   }
-  return {};
+  return nullptr;
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
   CommandLine c;
-  std::optional<std::string> report, format;
+  std::optional<std::string> report, format, output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help" || arg == "--version") {
+    if (arg == "-h" || arg == "--help" || arg == "--version" || arg == "--incidents") {
       if (i != 0) return Unexpected(arg);
       if (args.size() > 1) return Unexpected(args[1]);
-      c.action = arg == "--version" ? CommandLine::Action::kVersion : CommandLine::Action::kHelp;
+      c.action = arg == "--version"     ? CommandLine::Action::kVersion
+                 : arg == "--incidents" ? CommandLine::Action::kIncidents
+                                        : CommandLine::Action::kHelp;
       return c;
     }
     if (arg == "--no-mouse") {
@@ -49,17 +80,14 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     std::string_view option;
     std::optional<std::string_view> value;
     // The report's options: a value, given once.
-    if (const std::string_view name = ReportOption(arg); !name.empty()) {
-      std::optional<std::string>& into = name == "--report" ? report : format;
-      if (arg == name) {
-        if (i + 1 < args.size()) value = args[++i];
-      } else {
-        value = arg.substr(name.size() + 1);
-      }
-      if (into) return UsageError("option '" + std::string(name) + "' is given twice");
+    if (const ReportOption* o = FindReportOption(arg, value, option)) {
+      std::optional<std::string>& into = o->name == "--report" ? report : o->name == "--format" ? format : output;
+      if (!value && i + 1 < args.size()) value = args[++i];
+      if (into) return UsageError("option '" + std::string(o->name) + "' is given twice");
       if (!value || value->empty()) {
-        return UsageError("option '" + std::string(name) + "' needs " +
-                          (name == "--report" ? "an incident" : "a format (" + std::string(kReportFormats) + ")"));
+        std::string needs(o->needs);
+        if (o->name == "--format") needs += " (" + std::string(kReportFormats) + ")";
+        return UsageError("option '" + std::string(option) + "' needs " + needs);
       }
       into = std::string(*value);
       continue;
@@ -81,12 +109,14 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     c.dataFolder = std::string(*value);
   }
   if (format && !report) return UsageError("option '--format' needs --report");
+  if (output && !report) return UsageError("option '--output' needs --report");
   if (report) {
     const std::optional<ReportFormat> f = ParseReportFormat(format.value_or("text"));
     if (!f) return UsageError("unknown format '" + *format + "' (" + std::string(kReportFormats) + ")");
     c.action = CommandLine::Action::kReport;
     c.report = *report;
     c.format = *f;
+    c.output = output;
   }
   return c;
 }

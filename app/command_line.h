@@ -10,11 +10,12 @@
 namespace misadose {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError, kReport };
+  enum class Action { kRun, kHelp, kVersion, kIncidents, kUsageError, kReport };
   Action action = Action::kRun;
   std::optional<std::string> dataFolder;  // -d / --data
   std::string report;                     // kReport: the incident named by --report
-  ReportFormat format = ReportFormat::kText;  // --format
+  ReportFormat format = ReportFormat::kText;  // -f / --format
+  std::optional<std::string> output;      // -o / --output: the report's file instead of standard output
   bool mouse = true;                      // --no-mouse turns it off
   std::string error;                      // kUsageError: one line, without the program's name
 };
@@ -22,10 +23,15 @@ struct CommandLine {
 // The lines of usage, each ending in a line feed.
 extern const char* const kUsage;
 
-// `args` without the program's name. -h/--help and --version stand alone;
+// The line that ends every usage error, as GNU programs end theirs.
+extern const char* const kTryHelp;
+
+// `args` without the program's name. -h/--help, --version and --incidents
+// stand alone;
 // -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once;
-// --no-mouse turns the mouse off; --report INCIDENT and --format FORMAT
-// (each also with "=") ask for a report, once each, --format only with
+// --no-mouse turns the mouse off; --report INCIDENT, -f/--format FORMAT and
+// -o/--output FILE (the long ones also with "=", the short ones also joined
+// to their value) ask for a report, once each, -f and -o only with
 // --report. An error names the first argument that does not fit.
 CommandLine ParseCommandLine(std::span<const char* const> args);
 

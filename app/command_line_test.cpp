@@ -23,6 +23,9 @@ TEST(ParseCommandLine, ReadsTheOptionsAndNamesWhatDoesNotFit) {
       {{"-h"}, Action::kHelp, std::nullopt, ""},
       {{"--help"}, Action::kHelp, std::nullopt, ""},
       {{"--version"}, Action::kVersion, std::nullopt, ""},
+      {{"--incidents"}, Action::kIncidents, std::nullopt, ""},
+      {{"--incidents", "-d", "x"}, Action::kUsageError, std::nullopt, "unexpected argument '-d'"},
+      {{"--no-mouse", "--incidents"}, Action::kUsageError, std::nullopt, "unexpected argument '--incidents'"},
       {{"--data", "/srv/d"}, Action::kRun, "/srv/d", ""},
       {{"-d", "rel/d"}, Action::kRun, "rel/d", ""},
       {{"--data=/srv/d"}, Action::kRun, "/srv/d", ""},
@@ -83,8 +86,8 @@ TEST(ParseCommandLine, ReadsTheReportsOptions) {
        "option '--format' needs a format (text, markdown or html)"},
       {{"--report", "1", "--format", "pdf"}, Action::kUsageError, "", F::kText, std::nullopt,
        "unknown format 'pdf' (text, markdown or html)"},
-      {{"--report", "1", "--format=HTML"}, Action::kUsageError, "", F::kText, std::nullopt,
-       "unknown format 'HTML' (text, markdown or html)"},
+      {{"--report", "1", "--format=HTMl5"}, Action::kUsageError, "", F::kText, std::nullopt,
+       "unknown format 'HTMl5' (text, markdown or html)"},
       {{"--format", "html"}, Action::kUsageError, "", F::kText, std::nullopt, "option '--format' needs --report"},
       {{"--report", "1", "--report=2"}, Action::kUsageError, "", F::kText, std::nullopt,
        "option '--report' is given twice"},
@@ -102,6 +105,51 @@ TEST(ParseCommandLine, ReadsTheReportsOptions) {
     EXPECT_EQ(c.report, r.report) << label;
     EXPECT_EQ(c.format, r.format) << label;
     EXPECT_EQ(c.dataFolder, r.folder) << label;
+  }
+}
+
+// The short forms, the format in any case, and the report's file.
+TEST(ParseCommandLine, ReadsTheShortFormsAndTheOutputFile) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    ReportFormat format;
+    std::optional<std::string> output;
+    std::string error;
+  };
+  using F = ReportFormat;
+  const Row rows[] = {
+      {{"--report", "1", "-f", "html"}, Action::kReport, F::kHtml, std::nullopt, ""},
+      {{"--report", "1", "-fMarkdown"}, Action::kReport, F::kMarkdown, std::nullopt, ""},
+      {{"--report", "1", "--format=HTML"}, Action::kReport, F::kHtml, std::nullopt, ""},
+      {{"--report", "1", "--format", "Text"}, Action::kReport, F::kText, std::nullopt, ""},
+      {{"--report", "1", "-o", "r.txt"}, Action::kReport, F::kText, "r.txt", ""},
+      {{"-odir/r.html", "--report", "6", "-f", "html"}, Action::kReport, F::kHtml, "dir/r.html", ""},
+      {{"--output=r.md", "--report=all", "-f", "markdown"}, Action::kReport, F::kMarkdown, "r.md", ""},
+      {{"--report", "1", "--output", "-"}, Action::kReport, F::kText, "-", ""},  // a value is a value
+      {{"--report", "1", "-o"}, Action::kUsageError, F::kText, std::nullopt, "option '-o' needs a file"},
+      {{"--report", "1", "--output="}, Action::kUsageError, F::kText, std::nullopt, "option '--output' needs a file"},
+      {{"--report", "1", "-f"}, Action::kUsageError, F::kText, std::nullopt,
+       "option '-f' needs a format (text, markdown or html)"},
+      {{"--report", "1", "-o", "a", "--output", "b"}, Action::kUsageError, F::kText, std::nullopt,
+       "option '--output' is given twice"},
+      {{"--report", "1", "-f", "html", "--format=text"}, Action::kUsageError, F::kText, std::nullopt,
+       "option '--format' is given twice"},
+      {{"-o", "r.txt"}, Action::kUsageError, F::kText, std::nullopt, "option '--output' needs --report"},
+      {{"-f", "html"}, Action::kUsageError, F::kText, std::nullopt, "option '--format' needs --report"},
+      {{"--report", "1", "-x"}, Action::kUsageError, F::kText, std::nullopt, "unexpected argument '-x'"},
+      {{"--report", "1", "--outputs=a"}, Action::kUsageError, F::kText, std::nullopt,
+       "unexpected argument '--outputs=a'"},
+  };
+  for (const Row& r : rows) {
+    std::string label;
+    for (const char* a : r.args) label += std::string(" [") + a + "]";
+    const CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << label;
+    EXPECT_EQ(c.error, r.error) << label;
+    if (r.action != Action::kReport) continue;
+    EXPECT_EQ(c.format, r.format) << label;
+    EXPECT_EQ(c.output, r.output) << label;
   }
 }
 

@@ -30,21 +30,32 @@ namespace {
 constexpr const char* kHelp =
     "\n"
     "A keyboard-driven reference for mishaps with anticancer drugs given to a\n"
-    "child, in a terminal of at least 80x25.\n"
+    "child, in a terminal of at least 80x25; on one of 80x24 the top row, the\n"
+    "clock's, is left out.\n"
     "\n"
     "  -d, --data DIR  read the data files from the folder DIR\n"
     "      --no-mouse  leave the mouse to the terminal (to select text)\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
+    "      --incidents print each incident's number and title (a tab between\n"
+    "                  them), one a line, and exit: what --report takes\n"
     "      --report INCIDENT\n"
     "                  write the incident's six topics as a document to standard\n"
     "                  output, with no terminal; INCIDENT is its number (1-19),\n"
     "                  words of its title in any order (\"mustard iv\"; case and\n"
     "                  accents do not matter) or \"all\" for every incident with a\n"
     "                  table of contents\n"
-    "      --format text|markdown|html\n"
-    "                  the report's form (text by default); html is one web page\n"
-    "                  that needs nothing else, with a page per topic in print\n"
+    "  -f, --format text|markdown|html\n"
+    "                  the report's form (text by default, in any case: HTML);\n"
+    "                  html is one web page that needs nothing else, with a page\n"
+    "                  per topic in print\n"
+    "  -o, --output FILE\n"
+    "                  write the report to FILE instead of standard output: whole,\n"
+    "                  or not at all (an interrupted report leaves FILE as it was)\n"
+    "\n"
+    "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
+    "a report that could not be written; 2 a usage error; 3 a report written but\n"
+    "with data files missing, each named on standard error; 6 Ctrl-C.\n"
     "\n"
     "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
     "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
@@ -62,7 +73,8 @@ constexpr const char* kHelp =
     "and End to the first or last line. / or F3 in the main menu and the topic\n"
     "menu opens Find: type a drug, a class, a kind of incident or words of the\n"
     "texts, and Enter opens the match. F1 shows the keys of the screen.\n"
-    "Ctrl-C ends the program at once (exit code 6).\n"
+    "Text pasted into the terminal is typed into Find's query; elsewhere it\n"
+    "does nothing. Ctrl-C ends the program at once (exit code 6).\n"
     "\n"
     "Mouse: where the terminal reports it, the wheel scrolls the list under it\n"
     "and a click chooses a menu line or a match, or turns a page. While the\n"
@@ -118,9 +130,13 @@ int main(int argc, char** argv) {
     case Action::kVersion:
       std::printf("misadose %s\n", MISADOSE_VERSION);
       return FinishOutput();
+    case Action::kIncidents:
+      misadose::PrintIncidents(stdout);
+      return FinishOutput();
     case Action::kUsageError:
       Say(line.error);
       std::fputs(misadose::kUsage, stderr);
+      std::fputs(misadose::kTryHelp, stderr);
       return 2;
     case Action::kRun:
     case Action::kReport:
@@ -135,6 +151,7 @@ int main(int argc, char** argv) {
     if (report.incidents.empty()) {
       misadose::PrintReportChoiceError(report, stderr);
       std::fputs(misadose::kUsage, stderr);
+      std::fputs(misadose::kTryHelp, stderr);
       return 2;
     }
   }
@@ -152,7 +169,7 @@ int main(int argc, char** argv) {
   }
   if (line.action == Action::kReport) {
     const misadose::DirectoryFiles files(data.folder);
-    return misadose::WriteReportTo(files, report, line.format, stdout, stderr);
+    return misadose::WriteReportTo(files, report, line.format, line.output, stdout, stderr);
   }
 
   std::set_new_handler(OutOfMemory);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/whole_file.h"
 #include "records/catalogue.h"
 #include "text/printable.h"
 
@@ -17,25 +18,40 @@ void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err) {
   }
 }
 
-int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::FILE* out,
-                  std::FILE* err) {
+void PrintIncidents(std::FILE* out) {
+  for (int k = 1; k <= kIncidentCount; ++k) {
+    const std::string title(IncidentTitle(k));
+    std::fprintf(out, "%d\t%s\n", k, title.c_str());
+  }
+}
+
+int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format,
+                  const std::optional<std::string>& output, std::FILE* out, std::FILE* err) {
   std::string document;
   const MissingFiles missing = WriteReport(files, choice, format, document);
-  errno = 0;
-  const bool written = std::fwrite(document.data(), 1, document.size(), out) == document.size() &&
-                       std::fflush(out) == 0 && std::ferror(out) == 0;
-  if (!written) {
-    const int error = errno;
-    std::fprintf(err, "misadose: the report could not be written: %s\n",
-                 error != 0 ? std::strerror(error) : "write error");
-    return 1;
+  if (output && *output != "-") {
+    std::string why;
+    if (!WriteFileWhole(*output, document, why)) {
+      std::fprintf(err, "misadose: the report could not be written: %s\n", Printable(why).c_str());
+      return kReportNotWritten;
+    }
+  } else {
+    errno = 0;
+    const bool written = std::fwrite(document.data(), 1, document.size(), out) == document.size() &&
+                         std::fflush(out) == 0 && std::ferror(out) == 0;
+    if (!written) {
+      const int error = errno;
+      std::fprintf(err, "misadose: the report could not be written: %s\n",
+                   error != 0 ? std::strerror(error) : "write error");
+      return kReportNotWritten;
+    }
   }
   for (std::string_view name : missing) {
     const std::string file(name);
     std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
                  file.c_str());
   }
-  return 0;
+  return missing.empty() ? kReportComplete : kReportFilesMissing;
 }
 
 }  // namespace misadose

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "records/data_files.h"
 #include "report/report.h"
@@ -13,10 +15,21 @@ namespace misadose {
 // user may have meant, one a line; the caller adds the usage.
 void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err);
 
-// Writes the document to `out` and, for each data file that could not be
-// opened, a line to `err` (the document says so in its place too). Returns
-// the exit status: 0, or 1 when the document could not be written whole.
-int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::FILE* out,
-                  std::FILE* err);
+// The exit statuses of a report.
+inline constexpr int kReportComplete = 0;
+inline constexpr int kReportNotWritten = 1;
+inline constexpr int kReportFilesMissing = 3;  // written, but some data files could not be opened
+
+// The incidents a report can name, "NUMBER<tab>TITLE" a line, for scripts
+// and shell completion.
+void PrintIncidents(std::FILE* out);
+
+// Writes the document to `out`, or when `output` names a file other than
+// "-", to that file whole (app/whole_file.h), and, for each data file that
+// could not be opened, a line to `err` (the document says so in its place
+// too). Returns the exit status: 0 when complete, 3 when data files were
+// missing, 1 when the document could not be written whole.
+int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format,
+                  const std::optional<std::string>& output, std::FILE* out, std::FILE* err);
 
 }  // namespace misadose

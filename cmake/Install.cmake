@@ -19,17 +19,49 @@ foreach(name cases.cdf tox.cdx tox.cdf therapy.cdx therapy.cdf manage.cdx manage
 endforeach()
 install(FILES ${misadose_sample_files} DESTINATION ${MISADOSE_INSTALL_DATA_DIR})
 
-# The man pages name the folders of this install layout.
+# The man pages name the folders of this install layout: those of the
+# configured prefix in the build folder (man -l build/man/misadose.1), and
+# in the installed pages those of the prefix they are installed under
+# (`cmake --install build --prefix P` fills them in again for P).
 set(MISADOSE_MAN_DATE "2026-12-23")  # when the pages last changed
 set(MISADOSE_DATA_FROM_BIN ${misadose_data_from_bin})
 set(MISADOSE_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/misadose)
 set(MISADOSE_FULL_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
-foreach(page misadose.1 misadose-data.1 misadose-data.5)
+set(misadose_man_pages misadose.1 misadose-data.1 misadose-data.5)
+foreach(page IN LISTS misadose_man_pages)
   configure_file(man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
 endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/man/misadose.1 ${CMAKE_BINARY_DIR}/man/misadose-data.1
+# A folder relative to the prefix at install time, or as it was given.
+function(misadose_install_dir_expression dir out)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+misadose_install_dir_expression("${CMAKE_INSTALL_DATADIR}/misadose" misadose_data_at_install)
+misadose_install_dir_expression("${CMAKE_INSTALL_DOCDIR}" misadose_doc_at_install)
+set(misadose_installed_man ${CMAKE_BINARY_DIR}/man/installed)
+install(CODE "
+  set(MISADOSE_MAN_DATE \"${MISADOSE_MAN_DATE}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(MISADOSE_DATA_FROM_BIN \"${misadose_data_from_bin}\")
+  set(MISADOSE_FULL_DATA_DIR \"${misadose_data_at_install}\")
+  set(MISADOSE_FULL_DOC_DIR \"${misadose_doc_at_install}\")
+  foreach(page ${misadose_man_pages})
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"${misadose_installed_man}/\${page}\" @ONLY)
+  endforeach()
+")
+install(FILES ${misadose_installed_man}/misadose.1 ${misadose_installed_man}/misadose-data.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_BINARY_DIR}/man/misadose-data.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${misadose_installed_man}/misadose-data.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+
+# Completion for bash, where bash-completion looks for it, and the entry of
+# desktop menus with its icon.
+install(FILES packaging/completion/misadose packaging/completion/misadose-data
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES packaging/misadose.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)

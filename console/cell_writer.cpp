@@ -32,11 +32,15 @@ bool SameRow(const ScreenCells& a, int ra, const ScreenCells& b, int rb) {
 
 }  // namespace
 
-CellWriter::Output CellWriter::Update(const ScreenCells& shown, const ScreenCells& cells, Cursor cursor) const {
+CellWriter::Output CellWriter::Update(const ScreenCells& shown, const ScreenCells& cells, Cursor cursor,
+                                      Viewport view) const {
+  const int first = view.firstRow;
   Picture before{shown, {}};
   before.known.fill(true);
+  // Rows above the terminal's top are never written.
+  std::copy(cells.begin(), cells.begin() + first * kCols, before.cells.begin());
   Output plain{{}, cursor};
-  plain.bytes = Changes(before, cells, plain.cursor);
+  plain.bytes = Changes(before, cells, plain.cursor, first);
   if (plain.bytes.empty() || !caps_.scroll) return plain;
 
   // Finds the longest block of rows that moved up (direction +1) or down
@@ -44,9 +48,9 @@ CellWriter::Output CellWriter::Update(const ScreenCells& shown, const ScreenCell
   Output best = std::move(plain);
   for (int direction : {+1, -1}) {
     int bestFirst = 0, bestLength = 0;
-    for (int r = 0, run = 0; r < kRows; ++r) {
+    for (int r = first, run = 0; r < kRows; ++r) {
       const int from = r + direction;
-      const bool moved = from >= 0 && from < kRows && SameRow(cells, r, before.cells, from) &&
+      const bool moved = from >= first && from < kRows && SameRow(cells, r, before.cells, from) &&
                          !SameRow(cells, r, before.cells, r);
       run = moved ? run + 1 : 0;
       if (run > bestLength) {
@@ -68,15 +72,15 @@ CellWriter::Output CellWriter::Update(const ScreenCells& shown, const ScreenCell
         if (!freed) moved.cells[i] = before.cells[static_cast<std::size_t>(from * kCols + c)];
       }
     }
-    Output scrolled{"\x1b[", Cursor{0, 0}};  // resetting the region homes the cursor
-    AppendNumber(scrolled.bytes, top + 1);
+    Output scrolled{"\x1b[", Cursor{first, 0}};  // resetting the region homes the cursor
+    AppendNumber(scrolled.bytes, top - first + 1);
     scrolled.bytes += ';';
-    AppendNumber(scrolled.bytes, bottom + 1);
+    AppendNumber(scrolled.bytes, bottom - first + 1);
     scrolled.bytes += 'r';
-    scrolled.bytes += Csi(direction > 0 ? bottom + 1 : top + 1, 'H');
+    scrolled.bytes += Csi((direction > 0 ? bottom : top) - first + 1, 'H');
     scrolled.bytes += direction > 0 ? "\n" : "\x1bM";
     scrolled.bytes += "\x1b[r";
-    scrolled.bytes += Changes(moved, cells, scrolled.cursor);
+    scrolled.bytes += Changes(moved, cells, scrolled.cursor, first);
     if (scrolled.bytes.size() < best.bytes.size()) best = std::move(scrolled);
   }
   return best;
@@ -113,16 +117,17 @@ void CellWriter::SetPen(Pen& pen, const Pen& to, std::string& out) const {
 }
 
 // The shortest sequence from (row, col) to (toRow, toCol); col kLost when
-// the cursor's place is not known.
-std::string CellWriter::Move(int row, int col, int toRow, int toCol) const {
+// the cursor's place is not known. Rows are the screen's; the terminal's
+// top row shows screen row `first`.
+std::string CellWriter::Move(int row, int col, int toRow, int toCol, int first) const {
   std::string best;
-  if (toRow == 0 && toCol == 0) {
+  if (toRow == first && toCol == 0) {
     best = "\x1b[H";
   } else if (toCol == 0) {
-    best = Csi(toRow + 1, 'H');
+    best = Csi(toRow - first + 1, 'H');
   } else {
     best = "\x1b[";
-    AppendNumber(best, toRow + 1);
+    AppendNumber(best, toRow - first + 1);
     best += ';';
     AppendNumber(best, toCol + 1);
     best += 'H';
@@ -141,7 +146,7 @@ std::string CellWriter::Move(int row, int col, int toRow, int toCol) const {
       consider(std::string(static_cast<std::size_t>(col - toCol), '\b'));
     }
   } else if (toCol == col) {
-    if (caps_.vpa) consider(Csi(toRow + 1, 'd'));
+    if (caps_.vpa) consider(Csi(toRow - first + 1, 'd'));
     if (toRow > row && caps_.cud) consider(toRow - row == 1 ? "\x1b[B" : Csi(toRow - row, 'B'));
     if (toRow < row && caps_.cuu) consider(toRow - row == -1 ? "\x1b[A" : Csi(row - toRow, 'A'));
   }
@@ -183,7 +188,7 @@ void CellWriter::Write(const ScreenCells& cells, int first, int last, Pen& pen, 
 // The changed cells, row by row: a run of them costs a cursor move, or the
 // unchanged cells before it on the same row are written over again when
 // that is shorter.
-std::string CellWriter::Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor) const {
+std::string CellWriter::Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor, int first) const {
   int row = cursor.row, col = cursor.col;
   auto unchanged = [&](int i) {
     const std::size_t u = static_cast<std::size_t>(i);
@@ -201,7 +206,7 @@ std::string CellWriter::Changes(const Picture& before, const ScreenCells& cells,
     int end = i + 1;
     while (end % kCols != 0 && !unchanged(end)) ++end;
     const int runRow = i / kCols;
-    std::string best = Move(row, col, runRow, i % kCols);
+    std::string best = Move(row, col, runRow, i % kCols, first);
     Pen bestPen = pen;
     int bestCol = i % kCols;
     Write(cells, i, end - 1, bestPen, bestCol, best);

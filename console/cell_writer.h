@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "console/platform.h"
+#include "console/viewport.h"
 
 namespace misadose {
 
@@ -75,8 +76,10 @@ class CellWriter {
 
   // What turns the terminal's picture `shown` into `cells`, from the
   // cursor where it stands; no bytes when nothing changed. A block of rows
-  // that moved by one is scrolled into place when that is shorter.
-  Output Update(const ScreenCells& shown, const ScreenCells& cells, Cursor cursor) const;
+  // that moved by one is scrolled into place when that is shorter. The
+  // terminal shows the rows of `view` (rows above it are not written, and
+  // the rest stand as many rows higher); the cursor is in screen rows.
+  Output Update(const ScreenCells& shown, const ScreenCells& cells, Cursor cursor, Viewport view = {}) const;
 
  private:
   // The terminal's picture as far as it is known: a row scrolled in is not.
@@ -95,9 +98,9 @@ class CellWriter {
 
   Pen PenOf(std::uint8_t attr) const;
   void SetPen(Pen& pen, const Pen& to, std::string& out) const;
-  std::string Move(int row, int col, int toRow, int toCol) const;
+  std::string Move(int row, int col, int toRow, int toCol, int first) const;
   void Write(const ScreenCells& cells, int first, int last, Pen& pen, int& col, std::string& out) const;
-  std::string Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor) const;
+  std::string Changes(const Picture& before, const ScreenCells& cells, Cursor& cursor, int first) const;
 
   TerminalCapabilities caps_;
 };

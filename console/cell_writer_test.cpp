@@ -209,5 +209,41 @@ TEST_P(CellWriterCase, SendsTheseBytes) {
 INSTANTIATE_TEST_SUITE_P(Updates, CellWriterCase, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// On a terminal of 24 rows the screen's row 0 is not shown and every other
+// row stands one row higher: the same changes, one row up, and nothing of
+// row 0 (the clock) sent.
+TEST(CellWriter, OnTwentyFourRowsEveryRowStandsOneHigher) {
+  const Viewport view = Viewport::ForTerminal(24, 80);
+  const struct {
+    const char* name;
+    Screen before, after;
+    Cursor from;
+    std::string bytes;
+    Cursor to;  // in screen rows
+  } cases[] = {
+      {"HighlightMove", MainMenu(0), MainMenu(1), kUnknown,
+       "\x1b[7;4Hmethotrexate\x1b[8;4H\x1b[30;47mdactinomycin\x1b[37;40m", {8, 15}},
+      {"ClockTick", Clock("9:05:07"), Clock("9:05:08"), {0, 72}, "", {0, 72}},
+      {"ClockTickBesideAChange", Clock("9:05:07"), Clock("9:05:08").Put(1, 0, "x"), kUnknown, "\x1b[Hx", {1, 1}},
+      {"BlockScrolledUp", List('a'), List('b'), kUnknown,
+       "\x1b[7;21r\x1b[21H\n\x1b[r\x1b[21H" + std::string(80, 'p'), kUnknown},
+      {"BlockScrolledDown", List('b'), List('a'), kUnknown,
+       "\x1b[7;21r\x1b[7H\x1bM\x1b[r\x1b[7H" + std::string(80, 'a'), kUnknown},
+      {"BottomRightCorner", Screen(), Screen().Put(24, 79, "z"), kUnknown, "\x1b[24;80H\x1b[?7lz\x1b[?7h", kUnknown},
+      // Down the column with VPA, to the row as the terminal numbers it
+      // (screen row 12 is its 12th row).
+      {"DownTheColumn", Screen().Put(5, 10, "a"), Screen().Put(5, 10, "b").Put(12, 11, "c"), {5, 10},
+       "b\x1b[12dc", {12, 12}},
+  };
+  TerminalCapabilities caps = Xterm();
+  caps.cud = false;
+  const CellWriter writer(caps);
+  for (const auto& c : cases) {
+    const CellWriter::Output out = writer.Update(c.before.cells, c.after.cells, c.from, view);
+    EXPECT_EQ(out.bytes, c.bytes) << c.name;
+    EXPECT_EQ(out.cursor, c.to) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace misadose

@@ -16,7 +16,15 @@ void HeadlessPlatform::Key(KeyStroke stroke, int times) {
   for (int i = 0; i < times; ++i) script_.emplace_back(stroke);
 }
 
-void HeadlessPlatform::Mouse(MouseEvent event) { script_.emplace_back(event); }
+void HeadlessPlatform::Mouse(MouseEvent event) { script_.emplace_back(Input(event)); }
+
+void HeadlessPlatform::Paste(std::string_view text) {
+  for (char c : text) {
+    Input in(KeyStroke{static_cast<std::uint8_t>(c), 0});
+    in.pasted = true;
+    script_.emplace_back(in);
+  }
+}
 
 void HeadlessPlatform::Then(std::function<void()> step) { script_.emplace_back(std::move(step)); }
 
@@ -61,8 +69,8 @@ Input HeadlessPlatform::TakeInput() {
       script_.pop_front();
       continue;
     }
-    const Input in = std::holds_alternative<MouseEvent>(script_.front()) ? Input(std::get<MouseEvent>(script_.front()))
-                                                                          : Input(std::get<KeyStroke>(script_.front()));
+    const Input in = std::holds_alternative<Input>(script_.front()) ? std::get<Input>(script_.front())
+                                                                     : Input(std::get<KeyStroke>(script_.front()));
     script_.pop_front();
     return in;
   }

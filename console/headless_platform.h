@@ -44,6 +44,9 @@ class HeadlessPlatform final : public Display, public InputSource {
   void Wheel(int row, int col, bool up) {
     Mouse(MouseEvent{up ? MouseEvent::Action::kWheelUp : MouseEvent::Action::kWheelDown, row, col});
   }
+  // Queues text pasted into the terminal (code page 437): one pasted
+  // character after another, as the terminal side reports a paste.
+  void Paste(std::string_view text);
   // Runs `step` when the program reaches this point of the script: at a
   // key poll, after every key queued before it has been taken.
   void Then(std::function<void()> step);
@@ -95,7 +98,7 @@ class HeadlessPlatform final : public Display, public InputSource {
     std::uint32_t ms;
   };
   struct BreakStep {};
-  using Step = std::variant<KeyStroke, std::function<void()>, IdleStep, BreakStep, MouseEvent>;
+  using Step = std::variant<KeyStroke, std::function<void()>, IdleStep, BreakStep, Input>;
 
   // Runs steps until a key or an idle poll is at the front.
   void RunPending();

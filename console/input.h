@@ -25,6 +25,9 @@ struct Input {
 
   KeyStroke key{};                  // with no mouse event
   std::optional<MouseEvent> mouse;  // the mouse, when it is one
+  // A character of text pasted into the terminal, not typed: only a
+  // screen that takes pasted text sees it (console/modal.h).
+  bool pasted = false;
 
   constexpr bool IsKey() const { return !mouse.has_value(); }
   constexpr bool IsClick() const { return mouse && mouse->action == MouseEvent::Action::kClick; }

@@ -38,11 +38,12 @@ class InputSource {
   // Takes the next keystroke or mouse event, waiting for one if none
   // waits. A source without a mouse has only keystrokes.
   virtual Input TakeInput() = 0;
-  // Takes the next keystroke; mouse events before it are passed over.
+  // Takes the next keystroke; mouse events and pasted text before it are
+  // passed over.
   KeyStroke TakeKey() {
     for (;;) {
       const Input in = TakeInput();
-      if (in.IsKey()) return in.key;
+      if (in.IsKey() && !in.pasted) return in.key;
     }
   }
 

@@ -32,11 +32,14 @@ constexpr std::string_view kHelpClose = "Any key closes this window.";
 
 }  // namespace
 
-Input WaitForInput(Ui& ui, Clock clock) {
-  do {
-    if (clock == Clock::kShown) ui.ShowClock();
-  } while (!ui.keyboard.KeyPressed());
-  return ui.keyboard.ReadInput();
+Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
+  for (;;) {
+    do {
+      if (clock == Clock::kShown) ui.ShowClock();
+    } while (!ui.keyboard.KeyPressed());
+    const Input in = ui.keyboard.ReadInput();
+    if (!in.pasted || paste == Paste::kTaken) return in;
+  }
 }
 
 KeyStroke WaitForKey(Ui& ui, Clock clock) {

@@ -28,12 +28,17 @@ enum class Step { kStay, kDone };
 // is on.
 enum class Clock { kShown, kCovered };
 
+// Whether a wait takes the characters of text pasted into the terminal
+// (as keystrokes marked pasted). Only Find's query does; everywhere else a
+// paste is passed over, so that its line ends choose nothing.
+enum class Paste { kIgnored, kTaken };
+
 // The keys a screen takes, one short line each ("Up, Down   move the
 // highlight"), as the key help lists them.
 using KeyHelp = std::span<const std::string_view>;
 
 // Waits for a key or a mouse event and takes it.
-Input WaitForInput(Ui& ui, Clock clock = Clock::kShown);
+Input WaitForInput(Ui& ui, Clock clock = Clock::kShown, Paste paste = Paste::kIgnored);
 // Waits for a key and takes it; mouse events are passed over.
 KeyStroke WaitForKey(Ui& ui, Clock clock = Clock::kShown);
 
@@ -50,13 +55,15 @@ concept KeyHandler = std::same_as<std::invoke_result_t<OnKey&, KeyStroke>, Step>
 
 // Hands each input to `onInput` until it answers Step::kDone. A handler of
 // keystrokes alone is handed the keys and none of the mouse. With `help`,
-// F1 shows it (ShowKeyHelp) and never reaches the handler.
+// F1 shows it (ShowKeyHelp) and never reaches the handler. Pasted text
+// reaches the handler only with Paste::kTaken.
 template <typename OnInput>
   requires InputHandler<OnInput> || KeyHandler<OnInput>
-void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown) {
+void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown,
+              Paste paste = Paste::kIgnored) {
   for (;;) {
-    const Input in = WaitForInput(ui, clock);
-    if (!help.empty() && in.IsKey() && IsFunctionKey(in.key, 1)) {
+    const Input in = WaitForInput(ui, clock, paste);
+    if (!help.empty() && in.IsKey() && !in.pasted && IsFunctionKey(in.key, 1)) {
       ShowKeyHelp(ui, help, clock);
       continue;
     }

@@ -24,10 +24,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/cell_writer.h"
 #include "console/damage.h"
 #include "console/key_decoding.h"
+#include "console/viewport.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -237,30 +239,6 @@ chtype LineDrawing(std::uint8_t b) {
 // curses' number of a PC colour (curses numbers the colours as ANSI does).
 short CursesColour(int pc) { return static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(pc & 7)]); }
 
-// curses' codes of the keys the program tells apart, for DecodeKey.
-constexpr CursesKeyCodes kCursesKeys = [] {
-  CursesKeyCodes k;
-  k.up = KEY_UP;
-  k.down = KEY_DOWN;
-  k.left = KEY_LEFT;
-  k.right = KEY_RIGHT;
-  k.home = KEY_HOME;
-  k.end = KEY_END;
-  k.pageUp = KEY_PPAGE;
-  k.pageDown = KEY_NPAGE;
-  k.keypadHome = KEY_A1;
-  k.keypadPageUp = KEY_A3;
-  k.keypadEnd = KEY_C1;
-  k.keypadPageDown = KEY_C3;
-  k.insert = KEY_IC;
-  k.del = KEY_DC;
-  k.backTab = KEY_BTAB;
-  k.enter = KEY_ENTER;
-  k.backspace = KEY_BACKSPACE;
-  k.f1 = KEY_F(1);
-  return k;
-}();
-
 // curses' bits of the mouse events the program takes.
 constexpr CursesMouseBits kCursesMouse = [] {
   CursesMouseBits b;
@@ -271,7 +249,32 @@ constexpr CursesMouseBits kCursesMouse = [] {
   return b;
 }();
 
-constexpr std::string_view kTooSmall = "MISADOSE needs a terminal of at least 80 columns and 25 rows.";
+// The notice of a terminal too small for the screen: the size it needs,
+// the size it has, and the way out. `times` is "×", or "x" where the
+// terminal cannot show it.
+std::string TooSmallNotice(int rows, int cols, std::string_view times) {
+  std::string s = "MISADOSE needs a terminal of at least ";
+  s += std::to_string(Viewport::kMinCols);
+  s += times;
+  s += std::to_string(Viewport::kMinRows);
+  s += " (";
+  s += std::to_string(Viewport::kMinCols);
+  s += " columns, ";
+  s += std::to_string(Viewport::kMinRows);
+  s += " rows); this one is ";
+  s += std::to_string(cols);
+  s += times;
+  s += std::to_string(rows);
+  s += ". Ctrl-C ends the program.";
+  return s;
+}
+
+// The columns UTF-8 text takes: one a character.
+int Columns(std::string_view utf8) {
+  int n = 0;
+  for (char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
 
 int MsToNextSecond() {
   struct timespec ts {};
@@ -345,8 +348,13 @@ struct TerminalPlatform::Curses {
   bool colors16 = false;
   bool tooSmall = false;
   ScreenDamage damage;  // what the terminal shows
+  Viewport view;        // the rows of the screen the terminal shows
   std::array<bool, 130> pairReady{};
   std::deque<Input> keys;  // keystrokes and mouse events, in order
+  KeyDecoder decoder;
+  std::int64_t lastCharAt = 0;  // when the decoder was last fed
+  std::vector<DecodedInput> decoded;
+  std::string pasteOn;  // turns bracketed paste on; empty where there is none
   std::optional<CellWriter> writer;  // none: curses sends the updates
   CellWriter::Cursor cursor;         // as the writer left it
   // With the writer, a stop (Ctrl-Z) is taken only while the program waits
@@ -355,6 +363,8 @@ struct TerminalPlatform::Curses {
 
   // Puts one cell of the mirror into curses' window.
   void Draw(int i, Cell cell);
+  // Queues what the decoder read, unless the notice stands.
+  void Queue();
 };
 
 TerminalPlatform::TerminalPlatform() : curses_(std::make_unique<Curses>()) {}
@@ -414,7 +424,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   ::set_term(c.screen);
   gResetLength = 0;
   AppendReset("sgr0");
-  AppendReset("rmkx");
+  // Bracketed paste, where the terminal's description names it: pasted
+  // text comes between ESC [ 200 ~ and ESC [ 201 ~.
+  const char* pasteOn = ::tigetstr(const_cast<char*>("BE"));
+  const bool paste = pasteOn != nullptr && pasteOn != reinterpret_cast<char*>(-1);
+  if (paste) AppendReset("BD");
   AppendReset("cnorm");
   AppendReset("rmcup");
   gResetFd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -424,21 +438,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   ::noecho();
   ::nonl();
   ::intrflush(stdscr, FALSE);
-  ::keypad(stdscr, TRUE);
-  // The cursor keys and Home and End come as ESC [ x from many terminals
-  // and remote links, whatever mode they were asked for, and as ESC O x
-  // from others; curses knows only the form the terminal's description
-  // names, so it learns the other.
-  constexpr struct {
-    char final;
-    int code;
-  } kBothForms[] = {{'A', KEY_UP}, {'B', KEY_DOWN}, {'C', KEY_RIGHT}, {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
-  for (const auto& key : kBothForms) {
-    for (char intro : {'[', 'O'}) {
-      const char sequence[] = {'\x1b', intro, key.final, '\0'};
-      if (::key_defined(sequence) == 0) ::define_key(sequence, key.code);
-    }
-  }
+  // curses hands over the characters as they come; the key decoder reads
+  // the escape sequences (curses would know only those the terminal's
+  // description names, and take any other for ESC and stray characters).
+  ::keypad(stdscr, FALSE);
   // The mouse: presses of the first button and the wheel, each reported
   // at once (no waiting for a release to make a click of it). curses
   // switches the reports on with the terminal description's sequence (for
@@ -448,7 +451,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
     AppendMouseReset();
   }
   ::nodelay(stdscr, TRUE);
-  ::set_escdelay(25);
   ::leaveok(stdscr, TRUE);
   ::scrollok(stdscr, FALSE);
   ::curs_set(0);
@@ -473,6 +475,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
     ::sigprocmask(SIG_BLOCK, &stop, &c.waitMask);
   }
   p->HandleResize();
+  if (paste) {
+    c.pasteOn = pasteOn;
+    WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
+  }
   return p;
 }
 
@@ -485,6 +491,8 @@ void TerminalPlatform::Stop() {
   Present();
   ::flushinp();
   ::endwin();
+  const char* pasteOff = ::tigetstr(const_cast<char*>("BD"));
+  if (pasteOff != nullptr && pasteOff != reinterpret_cast<char*>(-1)) WriteAll(STDOUT_FILENO, pasteOff, std::strlen(pasteOff));
   if (curses_->writer) ::sigprocmask(SIG_SETMASK, &curses_->waitMask, nullptr);
   ::delscreen(curses_->screen);
   curses_->screen = nullptr;
@@ -531,7 +539,8 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
     if (fg & 8) a |= A_BOLD;
     if (bg == 0 && fg == 0) ch = ' ';  // black on black shows nothing
   }
-  int row = i / kCols, col = i % kCols;
+  if (!view.Shows(i / kCols)) return;
+  int row = view.TerminalRow(i / kCols), col = i % kCols;
   wchar_t w = static_cast<wchar_t>(cp437::kToUnicode[ch]);
   if (utf8 && ::wcwidth(w) == 1) {
     wchar_t text[2] = {w, L'\0'};
@@ -551,7 +560,7 @@ void TerminalPlatform::Present() {
   const ScreenCells& cells = Cells();
   auto draw = [&c](int i, Cell cell) { c.Draw(i, cell); };
   if (c.writer && c.damage.Known()) {
-    const CellWriter::Output update = c.writer->Update(c.damage.Shown(), cells, c.cursor);
+    const CellWriter::Output update = c.writer->Update(c.damage.Shown(), cells, c.cursor, c.view);
     c.cursor = update.cursor;
     if (update.bytes.empty()) return;
     c.damage.Take(cells, draw);
@@ -570,7 +579,8 @@ void TerminalPlatform::Present() {
 
 void TerminalPlatform::HandleResize() {
   Curses& c = *curses_;
-  c.tooSmall = LINES < kRows || COLS < kCols;
+  c.view = Viewport::ForTerminal(LINES, COLS);
+  c.tooSmall = !c.view.fits;
   erase();
   ::clearok(curscr, TRUE);
   c.damage.Forget();
@@ -579,24 +589,41 @@ void TerminalPlatform::HandleResize() {
     c.keys.clear();
     // The notice, wrapped to whatever width there is.
     int row = 0, col = 0;
-    std::string_view rest = kTooSmall;
+    const std::string notice = TooSmallNotice(LINES, COLS, c.utf8 ? "×" : "x");
+    std::string_view rest = notice;
     while (!rest.empty() && row < LINES) {
       std::size_t space = rest.find(' ');
       std::string_view word = rest.substr(0, space);
-      if (col > 0 && col + 1 + static_cast<int>(word.size()) > COLS) {
+      if (col > 0 && col + 1 + Columns(word) > COLS) {
         ++row;
         col = 0;
       }
       if (row >= LINES) break;
       if (col > 0) ++col;
       mvaddnstr(row, col, word.data(), static_cast<int>(word.size()));
-      col += static_cast<int>(word.size());
+      col += Columns(word);
       rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
     }
     refresh();
   } else {
     Present();
   }
+}
+
+void TerminalPlatform::Curses::Queue() {
+  for (const DecodedInput& d : decoded) {
+    // Behind the size notice nothing of the picture shows, so no key acts
+    // on it: keys are read and dropped.
+    if (tooSmall) break;
+    if (d.kind == DecodedInput::Kind::kMouse) {
+      if (auto m = view.OnScreen(d.mouse.action, d.mouse.row, d.mouse.col)) keys.push_back(*m);
+    } else {
+      Input in(d.key);
+      in.pasted = d.kind == DecodedInput::Kind::kPasted;
+      keys.push_back(in);
+    }
+  }
+  decoded.clear();
 }
 
 void TerminalPlatform::ReadInput() {
@@ -607,39 +634,61 @@ void TerminalPlatform::ReadInput() {
   while ((r = wget_wch(stdscr, &wc)) != ERR) {
     if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
       resized = true;
-      c.tooSmall = LINES < kRows || COLS < kCols;
+      c.view = Viewport::ForTerminal(LINES, COLS);
+      c.tooSmall = !c.view.fits;
       continue;
     }
     if (r == KEY_CODE_YES && wc == KEY_MOUSE) {
       MEVENT event{};
       if (::getmouse(&event) != OK) continue;
-      const std::optional<MouseEvent> m =
+      const std::optional<TerminalMouse> m =
           DecodeMouse(kCursesMouse, CursesMouse{event.y, event.x, static_cast<std::uint64_t>(event.bstate)});
-      if (m && !c.tooSmall) c.keys.push_back(*m);
+      if (m) c.decoded.push_back(DecodedInput{DecodedInput::Kind::kMouse, {}, *m});
       continue;
     }
-    const std::optional<KeyStroke> key = DecodeKey(kCursesKeys, CursesInput{r == KEY_CODE_YES, wc});
-    // Behind the size notice nothing of the picture shows, so no key acts
-    // on it: keys are read and dropped.
-    if (key && !c.tooSmall) c.keys.push_back(*key);
+    if (r == KEY_CODE_YES) continue;  // no other key codes come with the keypad off
+    c.decoder.Feed(static_cast<char32_t>(wc), c.decoded);
+    c.lastCharAt = MonotonicMs();
   }
+  c.Queue();
   if (resized) HandleResize();
+}
+
+int TerminalPlatform::ExpireWithin(int timeoutMs) {
+  Curses& c = *curses_;
+  const std::optional<int> pending = c.decoder.PendingMs();
+  if (!pending) return timeoutMs;
+  const std::int64_t left = c.lastCharAt + *pending - MonotonicMs();
+  if (left <= 0) {
+    c.decoder.Expire(c.decoded);
+    c.Queue();
+    return 0;  // what it gave may be a key someone waits for
+  }
+  return timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
 }
 
 void TerminalPlatform::Pump(int timeoutMs) {
   Curses& c = *curses_;
+  // A lone ESC (or a sequence begun) waits for the rest no longer than
+  // the escape delay; then the decoder takes what it has.
+  const int wait = ExpireWithin(timeoutMs);
   struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
-  struct timespec wait {timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
-  int n = ::ppoll(&pfd, 1, timeoutMs < 0 ? nullptr : &wait, c.writer ? &c.waitMask : nullptr);
+  struct timespec ts {wait / 1000, (wait % 1000) * 1'000'000L};
+  int n = ::ppoll(&pfd, 1, wait < 0 ? nullptr : &ts, c.writer ? &c.waitMask : nullptr);
   if (n < 0) {
     if (errno == EINTR) {
-      // A signal: a resize, or a stop after which curses repainted.
+      // A signal: a resize, or a stop after which curses repainted. The
+      // shell may have turned bracketed paste off meanwhile.
       c.cursor = CellWriter::Cursor{};
+      WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
       ReadInput();
     }
     return;
   }
-  if (n == 0) return;
+  if (n == 0) {
+    ExpireWithin(0);
+    return;
+  }
   int pending = 0;
   bool gone = (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
               ((pfd.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0);

@@ -59,6 +59,10 @@ class TerminalPlatform final : public Display, public InputSource {
   // arrived into the key queue. Returns when input came or time ran out.
   void Pump(int timeoutMs);
   void ReadInput();
+  // Hands the decoder's pending part over once the escape delay (or a
+  // paste's idle time) has passed since the last character; returns how
+  // long a wait of `timeoutMs` (-1: no limit) may last before that is due.
+  int ExpireWithin(int timeoutMs);
   void HandleResize();
 
   std::unique_ptr<Curses> curses_;

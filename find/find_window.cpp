@@ -241,7 +241,7 @@ std::optional<FindEntry> FindWindow::Run() {
         DrawList();
         return Step::kStay;
       },
-      kHelp);
+      kHelp, Clock::kShown, Paste::kTaken);
   return chosen;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_case.h"
@@ -195,6 +196,30 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < t.files.size(); ++i) {
       put("without-" + std::string(t.files[i]), 1, t.journeys.front(), i);
+    }
+  }
+  // The key decoder: every key form, mouse reports, a paste, and them cut
+  // short (0xFF: the delay passes).
+  {
+    const fs::path keysDir = outDir / "keys";
+    std::error_code ec;
+    fs::remove_all(keysDir, ec);
+    fs::create_directories(keysDir, ec);
+    const std::pair<const char*, std::string> seeds[] = {
+        {"cursor-keys", "\x1b[A\x1bOB\x1b[1;5C\x1bO5D\x1b[H\x1bOF\x1b[a\x1bOb"},
+        {"editing-keys", "\x1b[1~\x1b[2~\x1b[3;5~\x1b[4~\x1b[5;2~\x1b[6~\x1b[7$\x1b[8^\x1b[Z"},
+        {"function-keys", "\x1b[[A\x1b[[E\x1b[11~\x1b[21~\x1bOP\x1b[1;2S\x1b[23~"},
+        {"mouse", "\x1b[<0;4;8M\x1b[<64;1;1M\x1b[<0;4;8m\x1b[M $(\x1b[Ma!!"},
+        {"paste", "\x1b[200~ab\r\nc\x1b[20x\x1b[201~\r"},
+        {"lone-esc", "\x1b\xff\x1b\x1b[B\x1b[\xff\x1bO\xffq\x1b[1;\xff"},
+        {"replies", "\x1b[24;80R\x1b[?1;2c\x1b[>41;380;0c\x1b[?2004;1$y\x9b" "B\xfe\x01\x02"},
+    };
+    for (const auto& [name, bytes] : seeds) {
+      if (!WriteFile(keysDir / name, bytes)) {
+        std::fprintf(stderr, "misadose-fuzz-seeds: cannot write %s\n", keysDir.c_str());
+        return 1;
+      }
+      ++written;
     }
   }
   const std::optional<std::string> source = ReadFile(sourcePath);

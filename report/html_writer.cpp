@@ -266,10 +266,18 @@ class HtmlWriter {
   static std::string TopicTitle(Topic topic) {
     return std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic));
   }
+  // A topic's section is a landmark a screen reader lists by its name: the
+  // topic's heading in a report of one incident; with the incident's number
+  // in a report of all ("Incident 6: Case characteristics"), where every
+  // incident has the same topics.
   void OpenTopic(const std::string& prefix, Topic topic, std::string_view cls = "topic") {
     const std::string id = TopicId(prefix, topic);
-    Put("<section class=\"" + std::string(cls) + "\" aria-labelledby=\"" + id + "\">\n");
+    Put("<section class=\"" + std::string(cls) + "\" " + LandmarkName(id, std::string(TopicName(topic))) + ">\n");
     Heading(TopicTag(), id, TopicTitle(topic));
+  }
+  std::string LandmarkName(const std::string& headingId, const std::string& name) const {
+    if (landmarkPrefix_.empty()) return "aria-labelledby=\"" + headingId + "\"";
+    return "aria-label=\"" + Escaped(landmarkPrefix_ + name) + "\"";
   }
   void CloseTopic() { Put("</section>\n"); }
 
@@ -311,6 +319,7 @@ class HtmlWriter {
     if (all_) {
       const std::string id = "incident-" + std::to_string(incident.incident);
       prefix = id + "-";
+      landmarkPrefix_ = "Incident " + std::to_string(incident.incident) + ": ";
       Put("<article class=\"incident\" aria-labelledby=\"" + id + "\">\n");
       Heading("h2", id, "Incident " + std::to_string(incident.incident) + ": " + incident.title);
     }
@@ -327,6 +336,7 @@ class HtmlWriter {
         CloseTopic();
       }
       Put("</article>\n");
+      landmarkPrefix_.clear();
     } else {
       References(report.shared.references, TopicTag(), TopicId("", Topic::kReferences), TopicTitle(Topic::kReferences));
       NonEnglish(report.shared.nonEnglish, TopicTag(), TopicId("", Topic::kNonEnglish), TopicTitle(Topic::kNonEnglish));
@@ -374,7 +384,7 @@ class HtmlWriter {
 
   void Legend() {
     const double y = 9;
-    Put("<ul class=\"legend\" aria-label=\"Legend\">\n");
+    Put("<ul class=\"legend\">\n");
     Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + EndMark(4, y)) + " ├ = start</li>\n");
     Put("<li>" + KeySvg(Line(4, y, 24, y, " class=\"run\"") + EndMark(24, y)) + " ┤ = stop</li>\n");
     Put("<li>" + KeySvg(Line(2, y, 24, y, " class=\"run\"") + BeyondMark(24, y)) + " &gt; = more than 60 days</li>\n");
@@ -427,7 +437,8 @@ class HtmlWriter {
     }
     for (std::size_t i = 0; i < management.measures.size(); ++i) {
       const MeasureText& m = management.measures[i];
-      Put("<section class=\"measure\" aria-labelledby=\"" + MeasureId(prefix, i) + "\">\n");
+      // Not a landmark of its own: its heading is how a reader finds it.
+      Put("<section class=\"measure\">\n");
       Heading(SubTag(), MeasureId(prefix, i), m.name);
       Lines(m.text);
       Put("</section>\n");
@@ -474,7 +485,8 @@ class HtmlWriter {
       const std::size_t n = nonEnglish.references.size();
       for (std::size_t i = 0; i < n; ++i) {
         const NonEnglishReferenceText& ref = nonEnglish.references[i];
-        Put("<li aria-label=\"Reference " + std::to_string(i + 1) + " of " + std::to_string(n) + "\">");
+        // The list numbers the items; each reads as its citation.
+        Put("<li>");
         Lines(ref.citation, "lines citation");
         if (!ref.abstract.empty()) {
           Put("<p class=\"abstract-label\">Abstract</p>");
@@ -489,6 +501,7 @@ class HtmlWriter {
 
   std::string& out_;
   bool all_ = false;
+  std::string landmarkPrefix_;  // "Incident N: " while an incident of a report of all is written
 };
 
 }  // namespace

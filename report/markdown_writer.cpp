@@ -87,8 +87,15 @@ class MarkdownWriter {
   }
 
  private:
+  // A heading that is a link target has its runs of blanks made one: a
+  // Markdown heading shows them as one anyway, and the forges' anchors and
+  // pandoc's differ on them ("a--b" against "a-b").
   static std::string IncidentHeading(const IncidentText& incident) {
-    return "Incident " + std::to_string(incident.incident) + ": " + incident.title;
+    std::string heading = "Incident " + std::to_string(incident.incident) + ": ";
+    for (char c : incident.title) {
+      if (c != ' ' || !heading.ends_with(' ')) heading += c;
+    }
+    return heading;
   }
 
   // "## " to "### ".

@@ -24,9 +24,13 @@ std::optional<int> IncidentNumber(std::string_view named) {
 }  // namespace
 
 std::optional<ReportFormat> ParseReportFormat(std::string_view name) {
-  if (name == "text") return ReportFormat::kText;
-  if (name == "markdown") return ReportFormat::kMarkdown;
-  if (name == "html") return ReportFormat::kHtml;
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == "text") return ReportFormat::kText;
+  if (lower == "markdown") return ReportFormat::kMarkdown;
+  if (lower == "html") return ReportFormat::kHtml;
   return std::nullopt;
 }
 

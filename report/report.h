@@ -16,7 +16,8 @@ namespace misadose {
 
 enum class ReportFormat { kText, kMarkdown, kHtml };
 
-// "text", "markdown" or "html"; nothing for any other name.
+// "text", "markdown" or "html", in any case ("HTML"); nothing for any other
+// name.
 std::optional<ReportFormat> ParseReportFormat(std::string_view name);
 inline constexpr std::string_view kReportFormats = "text, markdown or html";
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/catalogue.h"
 #include "records/layout.h"
 #include "records/test_case_file.h"
 #include "records/test_toxicity_files.h"
@@ -117,7 +118,12 @@ TEST(ParseReportFormat, KnowsTheThreeForms) {
   EXPECT_EQ(ParseReportFormat("text"), ReportFormat::kText);
   EXPECT_EQ(ParseReportFormat("markdown"), ReportFormat::kMarkdown);
   EXPECT_EQ(ParseReportFormat("html"), ReportFormat::kHtml);
-  for (const char* other : {"", "TEXT", "md", "htm", "pdf"}) EXPECT_EQ(ParseReportFormat(other), std::nullopt) << other;
+  EXPECT_EQ(ParseReportFormat("TEXT"), ReportFormat::kText);
+  EXPECT_EQ(ParseReportFormat("MarkDown"), ReportFormat::kMarkdown);
+  EXPECT_EQ(ParseReportFormat("HTML"), ReportFormat::kHtml);
+  for (const char* other : {"", "md", "htm", "pdf", "html ", "\xC4\xB0html"}) {
+    EXPECT_EQ(ParseReportFormat(other), std::nullopt) << other;
+  }
 }
 
 TEST(Paragraphs, JoinLinesAndTheWordsSplitAtTheirEnds) {
@@ -179,9 +185,18 @@ TEST(WriteReport, AllIncidentsInTurnAndTheSharedListsOnce) {
   for (ReportFormat f : {ReportFormat::kText, ReportFormat::kMarkdown, ReportFormat::kHtml}) {
     const std::string doc = Report(files, "all", f);
     std::vector<std::string> contents, incidents;
+    // Markdown's headings and contents links have their runs of blanks
+    // made one ("cyclosporin:  all incidents"), as their anchors have.
+    const auto asWritten = [f](std::string_view title) {
+      std::string out;
+      for (char c : title) {
+        if (f != ReportFormat::kMarkdown || c != ' ' || !out.ends_with(' ')) out += c;
+      }
+      return out;
+    };
     for (int k = 1; k <= kIncidentCount; ++k) {
-      const std::string heading = "Incident " + std::to_string(k) + ": " + std::string(IncidentTitle(k));
-      contents.push_back(f == ReportFormat::kText ? std::string(IncidentTitle(k)) : std::string(IncidentTitle(k)));
+      const std::string heading = "Incident " + std::to_string(k) + ": " + asWritten(IncidentTitle(k));
+      contents.push_back(asWritten(IncidentTitle(k)));
       incidents.push_back(heading);
       incidents.push_back(std::string(TopicName(Topic::kManagement)));
     }
@@ -197,6 +212,46 @@ TEST(WriteReport, AllIncidentsInTurnAndTheSharedListsOnce) {
       EXPECT_GT(first, doc.rfind("Incident 19: ")) << once;
     }
   }
+}
+
+// The values of `attribute` in `html`, in order.
+std::vector<std::string> AttributeValues(const std::string& html, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string open = " " + attribute + "=\"";
+  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    const std::size_t from = at + open.size();
+    values.push_back(html.substr(from, html.find('"', from) - from));
+  }
+  return values;
+}
+
+// What a screen reader lists of the web page: each landmark section by a
+// name no other has ("Incident 6: Case characteristics" in the report of
+// all), and list items that read as their text, with no name of their own
+// in its place.
+TEST(WriteReport, TheWebPagesLandmarksHaveNamesOfTheirOwn) {
+  const MemoryFiles files = SampleFiles();
+  for (const char* which : {"6", "all"}) {
+    const std::string html = Report(files, which, ReportFormat::kHtml);
+    std::map<std::string, int> names;
+    for (const std::string& name : AttributeValues(html, "aria-label")) {
+      if (!name.starts_with("Timeline") && !name.starts_with("Time axis")) ++names[name];
+    }
+    // A section named by its heading: the heading's text.
+    for (const std::string& id : AttributeValues(html, "aria-labelledby")) {
+      const std::size_t at = html.find(" id=\"" + id + "\">");
+      ASSERT_NE(at, std::string::npos) << id;
+      const std::size_t from = at + id.size() + 7;
+      ++names[html.substr(from, html.find('<', from) - from)];
+    }
+    EXPECT_GE(names.size(), 8u) << which;  // the warning, the contents and the six topics at least
+    for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << which << ": " << name;
+    EXPECT_EQ(html.find("<li aria-label"), std::string::npos) << which;
+  }
+  const std::string all = Report(files, "all", ReportFormat::kHtml);
+  EXPECT_NE(all.find("<section class=\"topic\" aria-label=\"Incident 6: Case characteristics\">"), std::string::npos);
+  EXPECT_NE(all.find("aria-label=\"Incident 19: " + std::string(TopicName(Topic::kNonEnglish)) + "\""),
+            std::string::npos);
 }
 
 // A data file missing: its topic says so as the screen's notice does, and

@@ -53,7 +53,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
 TEST(CommandLine, HelpInATerminalLeavesItAlone) {
   PtyOptions o;
   o.args = {"--help"};
-  o.rows = 60;  // the whole help, from its first line
+  o.rows = 100;  // the whole help, from its first line
   PtyTerminal t(o);
   auto end = t.WaitExit(kRun);
   ASSERT_TRUE(end);
@@ -85,7 +85,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
     CapturedRun run = RunWithoutTerminal(c.args, kRun);
     EXPECT_EQ(run.status, Exited(2)) << c.named;
     EXPECT_EQ(run.out, "") << c.named;
-    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + std::string(kUsage)) << c.named;
+    EXPECT_EQ(run.err, "misadose: unexpected argument '" + c.named + "'\n" + kUsageErrorEnd) << c.named;
   }
   // The data folder missing after its option, or given twice.
   const std::pair<std::vector<std::string>, std::string> folderErrors[] = {
@@ -96,7 +96,7 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   for (const auto& [args, message] : folderErrors) {
     CapturedRun run = RunWithoutTerminal(args, kRun);
     EXPECT_EQ(run.status, Exited(2)) << message;
-    EXPECT_EQ(run.err, "misadose: " + message + "\n" + std::string(kUsage));
+    EXPECT_EQ(run.err, "misadose: " + message + "\n" + kUsageErrorEnd);
   }
 }
 

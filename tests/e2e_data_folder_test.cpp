@@ -171,7 +171,8 @@ TEST_P(DataFolderOrder, TheReportReadsTheSameFolder) {
     EXPECT_EQ(t.RawOutput(), "");
     return;
   }
-  EXPECT_EQ(*end, Exited(0)) << Describe(*end);
+  // Complete, or written with a file missing (3).
+  EXPECT_EQ(*end, Exited(*c.shows == References::kFileNotFound ? 3 : 0)) << Describe(*end);
   const std::string out = t.RawOutput();
   EXPECT_NE(out.find("podophyllin injection"), std::string::npos);
   const std::string notice = "File not found:  \"sortref.cdf\"";

@@ -149,6 +149,11 @@ TEST_F(Find, NoMatchIsSaidAndEscRestoresTheScreen) {
   t->Send(Key::Down);
   ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return HighlightOn(s, 9, 3, 17); }, "nitrogen mustards"));
   ASSERT_TRUE(ChooseIncident(*t, "nitrogen mustards", "IV overdose"));
+  // The whole topic menu, its title box too, before it is taken as the
+  // picture ESC must give back.
+  ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, "nitrogen mustard IV overdose"); },
+                    "the topic menu with its title"));
+  t->WaitQuiet(milliseconds(60), milliseconds(3000));
   const std::string topicMenu = BelowStatusLine(*t);
   t->Send(Key::F3);
   ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));

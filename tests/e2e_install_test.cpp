@@ -26,6 +26,7 @@ const fs::path kBin = MISADOSE_INSTALL_BINDIR;
 const fs::path kData = fs::path(MISADOSE_INSTALL_DATADIR) / "misadose";
 const fs::path kDoc = MISADOSE_INSTALL_DOCDIR;
 const fs::path kMan = MISADOSE_INSTALL_MANDIR;
+const fs::path kShare = MISADOSE_INSTALL_DATADIR;
 
 // `cmake --install` of this build into `prefix`, with `env` (DESTDIR).
 ::testing::AssertionResult Install(const std::string& prefix,
@@ -59,9 +60,14 @@ TEST(Install, PutsEveryFileInItsPlace) {
       {kDoc / "README.md", source / "README.md"},
       {kDoc / "data-format.md", source / "tools" / "README.md"},
       {kDoc / "LICENSE", source / "LICENSE"},
-      {kMan / "man1" / "misadose.1", build / "man" / "misadose.1"},
-      {kMan / "man1" / "misadose-data.1", build / "man" / "misadose-data.1"},
-      {kMan / "man5" / "misadose-data.5", build / "man" / "misadose-data.5"},
+      {kMan / "man1" / "misadose.1", {}},
+      {kMan / "man1" / "misadose-data.1", {}},
+      {kMan / "man5" / "misadose-data.5", {}},
+      {kShare / "bash-completion" / "completions" / "misadose", source / "packaging" / "completion" / "misadose"},
+      {kShare / "bash-completion" / "completions" / "misadose-data",
+       source / "packaging" / "completion" / "misadose-data"},
+      {kShare / "applications" / "misadose.desktop", source / "packaging" / "misadose.desktop"},
+      {kShare / "icons" / "hicolor" / "scalable" / "apps" / "misadose.svg", source / "packaging" / "misadose.svg"},
   };
   for (const char* name : {"cases.cdf", "tox.cdx", "tox.cdf", "therapy.cdx", "therapy.cdf", "manage.cdx", "manage.cdf",
                            "sortref.cdf", "nonrefs.cdf"}) {
@@ -82,10 +88,30 @@ TEST(Install, PutsEveryFileInItsPlace) {
       EXPECT_EQ(Contents(at), Contents(e.source)) << e.installed;
     }
   }
-  // The man pages carry their names and this version.
+  // The man pages carry their names and this version, and name the data
+  // folder and the documents of this install, not those of the prefix the
+  // build was configured for.
   const std::string page = Contents(prefix.path() / kMan / "man1" / "misadose.1");
   EXPECT_TRUE(page.starts_with(".TH MISADOSE 1 ")) << page.substr(0, 80);
   EXPECT_NE(page.substr(0, page.find('\n')).find("\"misadose " MISADOSE_VERSION "\""), std::string::npos);
+  const std::string data = (prefix.path() / kData).string(), doc = (prefix.path() / kDoc).string();
+  EXPECT_NE(page.find(".IR " + data + " ."), std::string::npos) << "the installed data folder";
+  EXPECT_NE(page.find(".I " + data + "/\n"), std::string::npos);
+  const std::string toolPage = Contents(prefix.path() / kMan / "man1" / "misadose-data.1");
+  EXPECT_NE(toolPage.find("misadose\\-data check " + data + "\n"), std::string::npos);
+  EXPECT_NE(toolPage.find(doc + "/data\\-format.md"), std::string::npos);
+  EXPECT_NE(Contents(prefix.path() / kMan / "man5" / "misadose-data.5").find(doc + "/data\\-format.md"),
+            std::string::npos);
+  for (const char* name : {"misadose.1", "misadose-data.1"}) {
+    EXPECT_EQ(Contents(prefix.path() / kMan / "man1" / name).find(MISADOSE_CONFIGURED_PREFIX "/share"),
+              std::string::npos)
+        << name << " names the configured prefix " MISADOSE_CONFIGURED_PREFIX;
+  }
+
+  // The installed data tool's --help names the installed guide.
+  CapturedRun help = RunWithoutTerminal({"--help"}, milliseconds(30'000), {},
+                                        (prefix.path() / kBin / "misadose-data").string());
+  EXPECT_NE(help.out.find("the guide " + doc + "/data-format.md."), std::string::npos) << help.out;
 }
 
 TEST(Install, TheInstalledProgramShowsTheInstalledDataFromAnotherFolder) {

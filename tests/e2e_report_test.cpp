@@ -221,7 +221,7 @@ TEST(Report, AWrongIncidentFormatOrOptionIsAUsageError) {
     const CapturedRun run = Report(c.args);
     EXPECT_EQ(run.status, Exited(2)) << c.message;
     EXPECT_EQ(run.out, "") << c.message;
-    EXPECT_EQ(run.err, "misadose: " + c.message + std::string(kUsage)) << c.message;
+    EXPECT_EQ(run.err, "misadose: " + c.message + kUsageErrorEnd) << c.message;
   }
   // Words no title holds: every incident listed.
   const CapturedRun none = Report({"xyz"});
@@ -229,11 +229,11 @@ TEST(Report, AWrongIncidentFormatOrOptionIsAUsageError) {
   EXPECT_TRUE(none.err.starts_with("misadose: no incident title holds \"xyz\"; the incidents are:\n"
                                    "   1  methotrexate intrathecal overdose\n"))
       << none.err;
-  EXPECT_NE(none.err.find("  19  podophyllin injection\n" + std::string(kUsage)), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("  19  podophyllin injection\n" + kUsageErrorEnd), std::string::npos) << none.err;
   // --format without a report.
   const CapturedRun format = RunWithoutTerminal({"--format", "html"}, kRun);
   EXPECT_EQ(format.status, Exited(2));
-  EXPECT_EQ(format.err, "misadose: option '--format' needs --report\n" + std::string(kUsage));
+  EXPECT_EQ(format.err, "misadose: option '--format' needs --report\n" + kUsageErrorEnd);
 }
 
 TEST(Report, TheHelpTellsOfIt) {
@@ -259,14 +259,14 @@ TEST(Report, TitleWordsAndTheEnvironmentsFolder) {
 }
 
 // A folder without one of the files: the report says so in its topic and
-// on standard error, and still ends with 0.
+// on standard error, and ends with 3 (written, with files missing).
 TEST(Report, AMissingFileIsNamedAndTheRestWritten) {
   ScratchDir dir;
   std::filesystem::copy(SampleDataDir(), dir.path(), std::filesystem::copy_options::recursive);
   dir.Remove("manage.cdx");
   for (const char* format : {"text", "markdown", "html"}) {
     const CapturedRun run = Report({"6", "--format", format, "--data", dir.str()});
-    EXPECT_EQ(run.status, Exited(0)) << format;
+    EXPECT_EQ(run.status, Exited(3)) << format;
     EXPECT_EQ(run.err, "misadose: File not found:  \"manage.cdx\" (the report says so where its topic stands)\n")
         << format;
     const std::string notice = std::string(format) == "html" ? "File not found:  &quot;manage.cdx&quot;"

@@ -12,7 +12,8 @@
 namespace misadose::testing {
 namespace {
 
-constexpr std::string_view kNotice = "needs a terminal of at least 80 columns and 25 rows";
+constexpr std::string_view kNotice = "MISADOSE needs a terminal of at least 80×24 (80 columns, 24 rows); this one is ";
+constexpr std::string_view kWayOut = ". Ctrl-C ends the program.";
 
 // The screen's text with every run of blanks and line ends made one blank,
 // so that a notice wrapped to any width reads as one line.
@@ -26,7 +27,17 @@ std::string Flowed(const PtyTerminal& t) {
   return out;
 }
 
-bool ShowsNotice(const PtyTerminal& t) { return Flowed(t).find(kNotice) != std::string::npos; }
+bool ShowsNotice(const PtyTerminal& t) {
+  const std::string text = Flowed(t);
+  const std::size_t at = text.find(kNotice);
+  return at != std::string::npos && text.find(kWayOut, at) != std::string::npos;
+}
+
+// The notice, naming the size the terminal has now.
+bool ShowsNoticeFor(const PtyTerminal& t, int rows, int cols) {
+  const std::string size = std::to_string(cols) + "×" + std::to_string(rows);
+  return Flowed(t).find(std::string(kNotice) + size + std::string(kWayOut)) != std::string::npos;
+}
 
 bool ShowsWholePicture(const PtyTerminal& t) {
   if (!ShowsMainScreen(t) || !ShowsStatusLine(t) || !ShowsNormalColours(t) || ShowsNotice(t)) return false;
@@ -60,7 +71,9 @@ TEST_P(TooSmall, ShowsTheNoticeUntilTheTerminalIsLargeEnoughAgain) {
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
 
   t.Resize(small.rows, small.cols);
-  ASSERT_TRUE(t.WaitFor(ShowsNotice, milliseconds(5000))) << t.Dump();
+  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return ShowsNoticeFor(s, small.rows, small.cols); },
+                        milliseconds(5000)))
+      << t.Dump();
   // Only the notice: none of the picture is left in the smaller window.
   EXPECT_EQ(t.ScreenText().find("▒"), std::string::npos) << t.Dump();
   EXPECT_EQ(t.ScreenText().find("Antineoplastic"), std::string::npos) << t.Dump();
@@ -76,7 +89,7 @@ TEST_P(TooSmall, ShowsTheNoticeUntilTheTerminalIsLargeEnoughAgain) {
   EXPECT_EQ(*end, Exited(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(E2e, TooSmall, ::testing::Values(Size{20, 60}, Size{25, 79}, Size{24, 80}, Size{10, 30}),
+INSTANTIATE_TEST_SUITE_P(E2e, TooSmall, ::testing::Values(Size{20, 60}, Size{25, 79}, Size{23, 80}, Size{24, 79}, Size{10, 30}),
                          [](const ::testing::TestParamInfo<Size>& param) {
                            return std::to_string(param.param.cols) + "x" + std::to_string(param.param.rows);
                          });

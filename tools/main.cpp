@@ -30,6 +30,15 @@ using namespace misadose::data;
 constexpr int kProblems = 1;
 constexpr int kUsageError = 2;
 
+// The installed data-format guide, from the folder the tool is installed in
+// (set by the install layout), and where the configured install puts it.
+#ifndef MISADOSE_GUIDE_FROM_BIN
+#define MISADOSE_GUIDE_FROM_BIN "../share/doc/misadose/data-format.md"
+#endif
+#ifndef MISADOSE_GUIDE
+#define MISADOSE_GUIDE "/usr/local/share/doc/misadose/data-format.md"
+#endif
+
 // Standard output and standard error, each text written whole. A write
 // that fails makes the exit status 1; one to standard output is reported
 // on standard error.
@@ -312,13 +321,42 @@ int Preview(Output& o, const std::string& sourcePath, const std::string& log) {
   return RunPreview(options);
 }
 
+// A usage error: what is wrong, and where to read more, as GNU tools say it.
+int UsageError(Output& o, std::string_view what) {
+  o.Say(what);
+  o.Err("Try 'misadose-data --help' for more information.");
+  return kUsageError;
+}
+
+// The guide installed with this tool: found beside it (a moved or staged
+// install finds its own), or where the configured install puts it.
+std::string InstalledGuide() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string path(self, static_cast<std::size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    std::string_view rest = MISADOSE_GUIDE_FROM_BIN;
+    // "../" climbs one folder, so that the path reads as the folder it is.
+    while (rest.starts_with("../") && path.size() > 1) {
+      rest.remove_prefix(3);
+      path.pop_back();
+      path.erase(path.rfind('/') + 1);
+    }
+    path += rest;
+    if (::access(path.c_str(), R_OK) == 0) return path;
+  }
+  return MISADOSE_GUIDE;
+}
+
 int Run(Output& o, int argc, char** argv) {
   CLI::App app{"Builds, checks, dumps, compares and previews the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "misadose-data " MISADOSE_VERSION, "Print the version and exit");
   app.footer(
-      "Run `misadose-data COMMAND --help` for one command. tools/README.md\n"
-      "describes the source format.");
+      "Run `misadose-data COMMAND --help` for one command. The source format,\n"
+      "its limits and how a data set is replaced: `man 5 misadose-data`, and in\n"
+      "full the guide " + InstalledGuide() + ".");
 
   std::string source;
   std::string outDir;
@@ -383,26 +421,37 @@ int Run(Output& o, int argc, char** argv) {
       "The folder is removed when the program ends, whatever ends it. Exits as\n"
       "the program does; 1 when SOURCE does not build at the start.");
 
-  // Without this, a mistyped command reads as a missing one.
-  if (argc > 1 && argv[1][0] != '-' &&
-      !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]) ||
-        diff->check_name(argv[1]) || preview->check_name(argv[1]))) {
-    o.Say("unknown command '" + std::string(argv[1]) +
-          "'; the commands are build, check, dump, diff and preview (see --help)");
-    return kUsageError;
+  // What CLI11 would take for a missing command is named here: a mistyped
+  // command, or an option the tool does not have before the command.
+  if (argc < 2) return UsageError(o, "a command is needed: build, check, dump, diff or preview");
+  const std::string_view first = argv[1];
+  if (first.starts_with('-') && first != "-h" && first != "--help" && first != "--version") {
+    return UsageError(o, "unknown option '" + std::string(first) + "'");
   }
+  if (!first.starts_with('-') && !(build->check_name(argv[1]) || check->check_name(argv[1]) ||
+                                   dump->check_name(argv[1]) || diff->check_name(argv[1]) ||
+                                   preview->check_name(argv[1]))) {
+    return UsageError(o, "unknown command '" + std::string(first) +
+                             "'; the commands are build, check, dump, diff and preview");
+  }
+  // Arguments a command does not take are named by the tool itself.
+  for (CLI::App* command : {build, check, dump, diff, preview}) command->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     std::ostringstream out, err;
     int code = app.exit(e, out, err);
-    if (code != 0) {
-      o.Say(std::string(e.what()) + " (see --help)");
-      return kUsageError;
-    }
+    if (code != 0) return UsageError(o, e.what());
     // Help and version.
     if (!o.Out(out.str())) o.Say("cannot write to standard output: " + Reason(o.OutError()));
     return 0;
+  }
+  for (CLI::App* command : {build, check, dump, diff, preview}) {
+    if (!command->parsed()) continue;
+    for (const std::string& extra : command->remaining()) {
+      if (extra.size() > 1 && extra.starts_with('-')) return UsageError(o, "unknown option '" + extra + "'");
+      return UsageError(o, "unexpected argument '" + extra + "'");
+    }
   }
   if (build->parsed()) return Build(o, source, outDir);
   if (check->parsed()) return Check(o, dir, format == "json");

@@ -126,8 +126,10 @@ TEST(Tool, SaysItsVersionAndNamesItselfInEveryMessage) {
            {}, {"frobnicate"}, {"build", Sample()}, {"check"}, {"check", "a", "b"}, {"dump", "--bogus", "x"}}) {
     Ran ran = Tool(args);
     EXPECT_EQ(ran.status, 2) << ran.err;
+    // One line of the tool's own, then the pointer to --help.
     EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
-    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 2) << ran.err;
+    EXPECT_TRUE(ran.err.ends_with("\nTry 'misadose-data --help' for more information.\n")) << ran.err;
   }
 }
 

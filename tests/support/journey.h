@@ -24,8 +24,11 @@ inline constexpr milliseconds kScreenWait{5000};
 // as a user reads them.
 inline constexpr std::string_view kUsage =
     "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
-    "       misadose --report INCIDENT [--format text|markdown|html] [-d DIR]\n"
-    "       misadose -h | --help | --version\n";
+    "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
+    "       misadose -h | --help | --version | --incidents\n";
+// The usage lines and the pointer to --help that end every usage error.
+inline constexpr std::string_view kTryHelp = "Try 'misadose --help' for more information.\n";
+inline const std::string kUsageErrorEnd = std::string(kUsage) + std::string(kTryHelp);
 
 // The folder the sample data set is built into, and that data set as read
 // from its source.

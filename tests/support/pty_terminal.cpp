@@ -419,6 +419,14 @@ void PtyTerminal::Send(Key key) {
   FlushEmulatorAnswers();
 }
 
+void PtyTerminal::Paste(std::string_view text) {
+  vterm_keyboard_start_paste(emulator_->vt);
+  FlushEmulatorAnswers();
+  WriteToMaster(text);
+  vterm_keyboard_end_paste(emulator_->vt);
+  FlushEmulatorAnswers();
+}
+
 // libvterm (0.1.4) reports the mouse even when the program never asked for
 // it, as no terminal does: the harness sends nothing then.
 void PtyTerminal::Click(int row, int col) {

@@ -107,6 +107,9 @@ class PtyTerminal {
   // --- Input ---
   void Send(std::string_view bytes);
   void Send(Key key);
+  // Text pasted into the terminal: between ESC [ 200 ~ and ESC [ 201 ~
+  // when the program has asked for bracketed paste, as it is otherwise.
+  void Paste(std::string_view text);
   // The mouse as the emulator reports it, in the form and for the events
   // the program asked for (nothing, if it asked for none): the first
   // button pressed and released on a cell (row and column from 0), or one
