@@ -38,8 +38,8 @@ class InputSource {
   // Takes the next keystroke or mouse event, waiting for one if none
   // waits. A source without a mouse has only keystrokes.
   virtual Input TakeInput() = 0;
-  // Takes the next keystroke; mouse events and pasted text before it are
-  // passed over.
+  // Takes the next keystroke typed; mouse events and pasted text before it
+  // are passed over.
   KeyStroke TakeKey() {
     for (;;) {
       const Input in = TakeInput();

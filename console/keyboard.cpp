@@ -11,7 +11,7 @@ bool Keyboard::KeyPressed() {
 KeyStroke Keyboard::ReadKey() {
   for (;;) {
     const Input in = ReadInput();
-    if (in.IsKey()) return in.key;
+    if (in.IsKey() && !in.pasted) return in.key;
   }
 }
 

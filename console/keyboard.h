@@ -23,7 +23,8 @@ class Keyboard {
   // True if a keystroke waits; it is not taken. With none waiting this is
   // where the program idles (InputSource::KeyWaiting).
   bool KeyPressed();
-  // Waits for one keystroke and takes it; its Code() is the key code.
+  // Waits for one keystroke typed (not pasted) and takes it; its Code() is
+  // the key code.
   KeyStroke ReadKey();
   // Waits for one keystroke or mouse event and takes it.
   Input ReadInput();

@@ -1,7 +1,6 @@
 #include "console/modal.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "console/windows.h"
 
@@ -55,8 +54,6 @@ void WaitForAnyKey(Ui& ui, Clock clock) {
 }
 
 void ShowKeyHelp(Ui& ui, KeyHelp help, Clock clock) {
-  const Rect window = ui.screen.Window();
-  const Position cursor = ui.screen.Cursor();
   std::size_t longest = kHelpClose.size();
   for (std::string_view line : help) longest = std::max(longest, line.size());
   // A blank column inside each side of the frame; the lines, a blank line
@@ -68,33 +65,17 @@ void ShowKeyHelp(Ui& ui, KeyHelp help, Clock clock) {
   const int left = (kCols - width) / 2;
   const Rect box{top, left, top + height - 1, left + width - 1};
 
-  // The window stack repaints what lay under the box from the windows'
-  // saved pictures, which need not hold what a screen drew last into a
-  // window below its top one; the cells themselves are put back instead.
-  std::vector<Cell> under(static_cast<std::size_t>(box.Height() * box.Width()));
-  for (int r = box.top; r <= box.bottom; ++r) {
-    ui.screen.CopyFromScreen(static_cast<std::size_t>(r * kCols + box.left),
-                             std::span(under).subspan(static_cast<std::size_t>((r - box.top) * box.Width()),
-                                                      static_cast<std::size_t>(box.Width())));
+  // When the window goes, the stack puts back what it covered, the
+  // current window and the cursor.
+  ScopedWindow w(ui.windows, box, true, kHelpTitle);
+  int row = 0;
+  for (std::string_view line : help) {
+    if (row >= height - 4) break;
+    ui.screen.PutString(line, row++, 1, kAttrNormal);
   }
-  {
-    ScopedWindow w(ui.windows, box, true, kHelpTitle);
-    int row = 0;
-    for (std::string_view line : help) {
-      if (row >= height - 4) break;
-      ui.screen.PutString(line, row++, 1, kAttrNormal);
-    }
-    ui.screen.PutString(kHelpClose, row + 1, (width - 2 - static_cast<int>(kHelpClose.size())) / 2, kAttrBright);
-    while (!AnyKey(WaitForInput(ui, clock))) {
-    }
+  ui.screen.PutString(kHelpClose, row + 1, (width - 2 - static_cast<int>(kHelpClose.size())) / 2, kAttrBright);
+  while (!AnyKey(WaitForInput(ui, clock))) {
   }
-  for (int r = box.top; r <= box.bottom; ++r) {
-    ui.screen.CopyToScreen(std::span<const Cell>(under).subspan(static_cast<std::size_t>((r - box.top) * box.Width()),
-                                                                static_cast<std::size_t>(box.Width())),
-                           static_cast<std::size_t>(r * kCols + box.left));
-  }
-  ui.screen.SetWindow(window);
-  ui.screen.SetCursor(cursor.row, cursor.col);
 }
 
 void WaitSeconds(Ui& ui, int n) { TimedWait(ui, n, Clock::kCovered); }

@@ -347,8 +347,8 @@ struct TerminalPlatform::Curses {
   bool colors = false;
   bool colors16 = false;
   bool tooSmall = false;
-  ScreenDamage damage;  // what the terminal shows
   Viewport view;        // the rows of the screen the terminal shows
+  ScreenDamage damage;  // what the terminal shows
   std::array<bool, 130> pairReady{};
   std::deque<Input> keys;  // keystrokes and mouse events, in order
   KeyDecoder decoder;

@@ -1,6 +1,7 @@
 #include "console/windows.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/codepage437.h"
 
@@ -42,10 +43,7 @@ Rect Windows::Interior(const WindowRec& w) {
   return Rect{w.outer.top + 1, w.outer.left + 1, w.outer.bottom - 1, w.outer.right - 1};
 }
 
-void Windows::MakeCurrent(const WindowRec& w) {
-  screen_.SetWindow(Interior(w));
-  framed_ = w.framed;
-}
+void Windows::MakeCurrent(const WindowRec& w) { screen_.SetWindow(Interior(w)); }
 
 namespace {
 // The cells of row r of a window's saved picture.
@@ -60,6 +58,28 @@ void Windows::SaveWindow(WindowRec& w) {
   w.cursor = screen_.Cursor();
   for (int r = w.outer.top; r <= w.outer.bottom; ++r) {
     screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + w.outer.left), SavedRow(w.saveBuffer, w.outer, r));
+  }
+}
+
+void Windows::SaveShowingIn(const Rect& area) {
+  for (int r = area.top; r <= area.bottom; ++r) {
+    // Which window shows in each cell of the row: the highest one over it.
+    std::array<std::uint8_t, kCols> shows{};
+    for (std::size_t i = 1; i < stack_.size(); ++i) {
+      const Rect& o = stack_[i]->outer;
+      if (r >= o.top && r <= o.bottom) std::fill_n(shows.begin() + o.left, o.Width(), static_cast<std::uint8_t>(i));
+    }
+    // Each run of cells of one window goes into its picture.
+    for (int c = area.left; c <= area.right;) {
+      const std::uint8_t i = shows[static_cast<std::size_t>(c)];
+      int end = c + 1;
+      while (end <= area.right && shows[static_cast<std::size_t>(end)] == i) ++end;
+      WindowRec& w = *stack_[i];
+      screen_.CopyFromScreen(static_cast<std::size_t>(r * kCols + c),
+                             SavedRow(w.saveBuffer, w.outer, r).subspan(static_cast<std::size_t>(c - w.outer.left),
+                                                                        static_cast<std::size_t>(end - c)));
+      c = end;
+    }
   }
 }
 
@@ -126,12 +146,12 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
     stack_.push_back(std::move(root));
   }
   SaveWindow(*stack_.back());
+  SaveShowingIn(Rect{top, left, bottom, right});
 
   auto w = std::make_unique<WindowRec>();
   w->outer = Rect{top, left, bottom, right};
   w->framed = framed;
   screen_.SetWindow(w->outer);
-  framed_ = framed;
   if (!title.empty() && title[0] != '\0') CenterText(title, right - left - 1, w->title);
   w->saveBuffer.resize(static_cast<std::size_t>(w->outer.Height() * w->outer.Width()));
   w->id = nextId_++;
@@ -142,13 +162,12 @@ Window Windows::OpenWindow(Rect outer, bool framed, std::string_view title) {
     DrawFrame(rec);
     screen_.SetWindow(Interior(rec));
   }
-  ++windowDepth_;
   screen_.WriteChar(0x0C);
   return handle;
 }
 
 void Windows::CloseWindow() {
-  if (windowDepth_ == 0 || stack_.size() < 2) return;
+  if (stack_.size() < 2) return;
   std::unique_ptr<WindowRec> closing = std::move(stack_.back());
   stack_.pop_back();
   ComposeShadow(stack_.size() - 1);
@@ -156,7 +175,6 @@ void Windows::CloseWindow() {
   const WindowRec& b = *stack_.back();
   MakeCurrent(b);
   screen_.SetCursor(b.cursor.row, b.cursor.col);
-  --windowDepth_;
 }
 
 void Windows::RemoveWindow(Window w) {
@@ -171,7 +189,6 @@ void Windows::RemoveWindow(Window w) {
   SaveWindow(*stack_.back());
   ComposeShadow(stack_.size() - 1);
   RepaintFromShadow(*gone);
-  --windowDepth_;
 }
 
 void Windows::SelectWindow(Window w, bool repaint) {

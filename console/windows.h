@@ -3,9 +3,15 @@
 //
 // A window does not save what lies under it when it opens; each window
 // keeps its own cells instead, saved when a window opens on top of it (and
-// at the other moments listed below). When a window goes, the picture of the
-// remaining windows is composed off-screen from their saved cells, bottom
-// first, and only the rectangle of the window that went is repainted.
+// at the other moments listed below). A window that opens also has every
+// window take from the screen the cells of it that show where the new one
+// will stand, so that what it uncovers when it goes is what was drawn there
+// last, even into a window that was not the top one then. When a window
+// goes, the picture of the remaining windows is composed off-screen from
+// their saved cells, bottom first, and only the rectangle of the window
+// that went is repainted. The stack is the one owner of the current window
+// (the screen's, always the top one's interior) and of each covered
+// window's cursor, which comes back when that window is the top again.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +61,8 @@ class Windows {
   // saved first and w is redrawn from its saved cells.
   void SelectWindow(Window w, bool repaint);
 
-  int windowDepth() const { return windowDepth_; }
+  // The open windows, the root not counted.
+  int windowDepth() const { return stack_.empty() ? 0 : static_cast<int>(stack_.size()) - 1; }
   // Handle of the top window (the root has none: id 0).
   Window Top() const;
   bool IsOpen(Window w) const { return Find(w) != kNotFound; }
@@ -76,7 +83,10 @@ class Windows {
   std::size_t Find(Window w) const;
   static Rect Interior(const WindowRec& w);
   void MakeCurrent(const WindowRec& w);
+  // The top window's cells and cursor.
   void SaveWindow(WindowRec& w);
+  // Every window takes the cells of it that show in `area`.
+  void SaveShowingIn(const Rect& area);
   void RestoreWindow(const WindowRec& w, bool toScreen);
   void ComposeShadow(std::size_t upTo);
   void RepaintFromShadow(const WindowRec& w);
@@ -85,8 +95,6 @@ class Windows {
   Screen& screen_;
   // Bottom to top; element 0 is the root window once the first window opens.
   std::vector<std::unique_ptr<WindowRec>> stack_;
-  int windowDepth_ = 0;
-  bool framed_ = false;
   std::uint32_t nextId_ = 1;
   ScreenCells shadow_{};
 };

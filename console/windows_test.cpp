@@ -94,6 +94,18 @@ TEST_F(WindowsTest, RemoveWindowBelowTheTopKeepsTheTopCurrentAndVisible) {
   EXPECT_EQ(p.Text(10), std::string(80, '.'));
 }
 
+TEST_F(WindowsTest, AWindowThatGoesBringsBackWhatWasDrawnBelowItWhileAnotherWasOnTop) {
+  windows.OpenWindow(Rect{2, 2, 10, 30}, true, "");
+  screen.PutLine("drawn into the background while A is the top", 20, 0x0F);
+  const std::string drawn = p.Text(20);
+  windows.OpenWindow(Rect{18, 0, 22, 40}, true, "");
+  EXPECT_NE(p.Text(20), drawn);
+  windows.CloseWindow();
+  EXPECT_EQ(p.Text(20), drawn) << "the background's picture holds what it showed when the window opened";
+  EXPECT_EQ(p.Attrs(20, 0, 4), "####");
+  EXPECT_EQ(screen.Window(), (Rect{3, 3, 9, 29})) << "A is current again";
+}
+
 TEST_F(WindowsTest, SelectWindowWithRepaintRedrawsFromTheLastSave) {
   Window a = windows.OpenWindow(Rect{2, 2, 10, 30}, true, "");
   screen.PutString("A1", 0, 0, 0x07);

@@ -14,7 +14,9 @@ namespace misadose {
 namespace {
 
 constexpr Rect kHelpBox{20, 17, 22, 62};
-constexpr Rect kTopicWindow{10, 20, 17, 60};
+// One row for each topic of the table between the frame's edges.
+constexpr Rect kTopicWindow{10, 20, 10 + kTopicCount + 1, 60};
+static_assert(kTopicWindow.bottom < kHelpBox.top, "the topics stay clear of the help box");
 constexpr int kTopicCol = 1;
 constexpr int kTitleCol = 2;
 
