@@ -22,9 +22,9 @@ class Builder {
 
 using In = TopicPlace::In;
 
-void CaseLinesOf(const TopicShelf& shelf, Builder& b) {
-  if (!shelf.cases) return;
-  const CaseRecord& record = *shelf.cases;
+void CaseLinesOf(const std::optional<CaseRecord>& read, Builder& b) {
+  if (!read) return;
+  const CaseRecord& record = *read;
   const CaseLines lines = BuildCaseLines(record);
   for (int i = 0; i < lines.size(); ++i) b.Line(In::kLines, 0, i, Text(lines[i]));
   for (int j = 0; j < std::clamp(record.commentCount, 0, record.comments.size()); ++j) {
@@ -74,34 +74,64 @@ void NonEnglishLinesOf(const NonEnglishList& list, Builder& b) {
   }
 }
 
+void NonEnglishPageOf(const NonEnglishList& list, TopicLines& out) {
+  for (const auto& row : list.intro) out.page.emplace_back(Text(row));
+}
+
+template <typename Part, typename Lines>
+TopicLines LinesOf(Topic topic, const Part& part, Lines lines) {
+  TopicLines out;
+  out.topic = topic;
+  Builder b(out);
+  lines(part, b);
+  return out;
+}
+
 }  // namespace
+
+TopicLines ShownLinesOf(const std::optional<CaseRecord>& record) {
+  return LinesOf(Topic::kCases, record, CaseLinesOf);
+}
+TopicLines ShownLinesOf(const ToxicityList& list) { return LinesOf(Topic::kToxicities, list, ToxicityLinesOf); }
+TopicLines ShownLinesOf(const InterventionTable& table) {
+  TopicLines out = LinesOf(Topic::kInterventions, table, TherapyLinesOf);
+  if (out.lines.empty()) out.page.emplace_back(Text(table.indications[0]));
+  return out;
+}
+TopicLines ShownLinesOf(const ManagementTable& table) {
+  return LinesOf(Topic::kManagement, table, ManagementLinesOf);
+}
+TopicLines ShownLinesOf(const ReferenceList& list) { return LinesOf(Topic::kReferences, list, ReferenceLinesOf); }
+TopicLines ShownLinesOf(const NonEnglishList& list) {
+  TopicLines out = LinesOf(Topic::kNonEnglish, list, NonEnglishLinesOf);
+  NonEnglishPageOf(list, out);
+  return out;
+}
 
 TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, MissingFiles missing) {
   TopicLines out;
-  out.topic = topic;
-  out.incident = Describe(topic).Shared() ? 0 : incident;
-  out.missing = std::move(missing);
-  Builder b(out);
   switch (topic) {
     case Topic::kCases:
-      CaseLinesOf(shelf, b);
+      out = ShownLinesOf(shelf.cases);
       break;
     case Topic::kToxicities:
-      ToxicityLinesOf(shelf.toxicities, b);
+      out = ShownLinesOf(shelf.toxicities);
       break;
     case Topic::kInterventions:
-      TherapyLinesOf(shelf.interventions, b);
+      out = ShownLinesOf(shelf.interventions);
       break;
     case Topic::kManagement:
-      ManagementLinesOf(shelf.management, b);
+      out = ShownLinesOf(shelf.management);
       break;
     case Topic::kReferences:
-      ReferenceLinesOf(shelf.references, b);
+      out = ShownLinesOf(shelf.references);
       break;
     case Topic::kNonEnglish:
-      NonEnglishLinesOf(shelf.nonEnglish, b);
+      out = ShownLinesOf(shelf.nonEnglish);
       break;
   }
+  out.incident = Describe(topic).Shared() ? 0 : incident;
+  out.missing = std::move(missing);
   return out;
 }
 

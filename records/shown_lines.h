@@ -7,6 +7,7 @@
 // show.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,11 +45,25 @@ struct TopicLines {
   int incident = 0;       // 0 for a shared topic
   MissingFiles missing;   // what the reader could not open
   std::vector<ShownLine> lines;  // in the order the topic shows them
+  // Texts a window shows that are no line of the topic, row by row: the
+  // non-English introduction page; for interventions without one
+  // indication, what the selector shows instead (the file's word for
+  // none, or nothing).
+  std::vector<std::string> page;
 
   // The lines of one part of the topic (those in `in` with that `part`),
   // which stand together, in order.
   std::span<const ShownLine> Part(TopicPlace::In in, int part = 0) const;
 };
+
+// The lines of one topic from its part of the shelf, for a shared topic or
+// incident 0 (ShownLinesOf below takes each from the shelf).
+TopicLines ShownLinesOf(const std::optional<CaseRecord>& record);
+TopicLines ShownLinesOf(const ToxicityList& list);
+TopicLines ShownLinesOf(const InterventionTable& table);
+TopicLines ShownLinesOf(const ManagementTable& table);
+TopicLines ShownLinesOf(const ReferenceList& list);
+TopicLines ShownLinesOf(const NonEnglishList& list);
 
 // The lines of `topic` for `incident` (0 for a shared topic) as the shelf
 // holds them after the topic's reader ran and missed `missing`: what the
