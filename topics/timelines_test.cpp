@@ -63,7 +63,7 @@ class TherapyChartTest : public ::testing::Test {
     // Lines first..last as an indication's shown lines.
     std::vector<ShownLine> shown;
     for (int i = first; i <= last; ++i) {
-      shown.push_back(ShownLine{TopicPlace{TopicPlace::In::kTherapy, 0, i}, std::string(Text(*lines[i])),
+      shown.push_back(ShownLine{TopicPlace{TopicPlace::In::kTherapy, 0, i}, Text(*lines[i]),
                                 kTherapyLineShown});
     }
     t.Run([&] { ShowTherapyChart(t.ui, shown); });
