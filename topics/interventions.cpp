@@ -17,6 +17,8 @@ namespace misadose {
 namespace {
 
 constexpr Rect kMainWindow{5, 0, 24, kCols - 1};
+// The charts draw a therapy line's shown part across the whole interior.
+static_assert(kTherapyLineShown == kMainWindow.Width() - 2);
 constexpr Rect kHelpWindow{15, 5, 17, 74};
 constexpr Rect kSelectorWindow{10, 20, 13, 59};
 constexpr auto kMainTitle = "Reported interventions══════════════════════ESC returns"_cp;

@@ -32,6 +32,8 @@ constexpr int kFirstListRow = 2;
 constexpr int kVisibleLines = 14;
 constexpr int kLegendRow = 17;
 constexpr int kListCol = 1;
+// A line's shown part fills the window's interior from there.
+static_assert(kListCol + kToxicityLineShown == kWindow.Width() - 2);
 // The list's rows on the screen.
 constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1,
                          kWindow.top + 1 + kFirstListRow + kVisibleLines - 1, kWindow.right - 1};
