@@ -1,6 +1,8 @@
 #include "app/main_loop.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "find/find_window.h"
 #include "navigation/main_menu.h"
@@ -13,16 +15,26 @@ namespace {
 class Loop {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
-      : ui_(ui), topics_(topics), shelf_(shelf), find_(ui, files) {}
+      : ui_(ui), topics_(topics), shelf_(shelf), find_(ui, files) {
+    ui_.openFind = [this] { FindOver(); };
+  }
+  ~Loop() { ui_.openFind = nullptr; }
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
 
   void Run() {
     for (;;) {
       const MainMenuResult menu = MainMenu(ui_, state_.mainMenuLine);
       std::optional<IncidentChoice> choice = menu.choice;
-      if (menu.find) {
+      if (std::optional<FindEntry> hit = TakeChosen()) {
+        // Chosen in Find over the "Incident" submenu.
+        state_.mainMenuLine = menu.line;
+        choice = Find(0, {}, hit);
+        if (!choice) continue;
+      } else if (menu.find) {
         // ESC in Find comes back to the main menu as it was left.
         state_.mainMenuLine = menu.line;
-        choice = Find(0);
+        choice = Find(0, Typed(menu.typed));
         if (!choice) continue;
       } else if (!choice) {
         return;
@@ -33,52 +45,105 @@ class Loop {
   }
 
  private:
+  static std::string Typed(std::optional<char> c) { return c ? std::string(1, *c) : std::string(); }
+
   // The topic menu of one incident and its topics, until ESC there.
   void RunIncident(IncidentChoice choice) {
     state_.topicLine = 0;
+    Remember(choice);
     for (;;) {
       // The title box stays while the topic runs and goes with the choice.
       TopicChoice chosen = TopicMenu(ui_, choice.Incident(), state_.topicLine);
+      std::optional<FindEntry> hit;
       if (chosen.find) {
         // ESC in Find comes back to this menu as it was left; a name
         // chosen there is a new choice of incident.
         state_.topicLine = chosen.line;
-        if (std::optional<IncidentChoice> other = Find(choice.Incident())) {
-          choice = *other;
-          state_.ChoseFromMainMenu();
-          state_.topicLine = 0;
+      } else if (!chosen.topic) {
+        break;
+      } else {
+        const Topic topic = *chosen.topic;
+        {
+          const FindOffer offer(ui_);
+          topics_.Show(topic, choice.Incident(), state_.MustLoad(topic, choice.Incident()), shelf_);
         }
-        continue;
+        state_.Visited(topic, choice.Incident());
+        // The topic menu reopens on the topic just left.
+        state_.topicLine = Describe(topic).MenuRow();
+        hit = TakeChosen();
+        if (!hit) continue;
+        // Chosen in Find over the topic: the topic has gone back the way
+        // ESC takes it; the match opens as from Find.
+        chosen.titleBox.Remove();
       }
-      if (!chosen.topic) break;
-      const Topic topic = *chosen.topic;
-      topics_.Show(topic, choice.Incident(), state_.MustLoad(topic, choice.Incident()), shelf_);
-      state_.Visited(topic, choice.Incident());
-      // The topic menu reopens on the topic just left.
-      state_.topicLine = Describe(topic).MenuRow();
+      if (std::optional<IncidentChoice> other = Find(choice.Incident(), Typed(chosen.typed), hit)) {
+        choice = *other;
+        state_.ChoseFromMainMenu();
+        state_.topicLine = 0;
+        Remember(choice);
+      }
     }
     // The main menu reopens on the class or drug just used.
     state_.mainMenuLine = choice.drugClass;
     state_.topicLine = 0;
   }
 
-  // Find, opened afresh from the main menu (`from` 0) or the topic menu of
-  // incident `from`. A line chosen opens its topic there, under the title
-  // of its incident (the shared lists: of the incident Find was opened
-  // from, or none), and ESC there comes back to Find as it was left. A
-  // name chosen is returned; nothing after ESC in Find.
-  std::optional<IncidentChoice> Find(int from) {
-    find_.Clear();
+  // Find, opened afresh with `typed` in its query from the main menu
+  // (`from` 0) or the topic menu of incident `from`, or already left with
+  // `first` chosen. A line chosen opens its topic there, under the title of
+  // its incident (the shared lists: of the incident Find was opened from,
+  // or none), and ESC there comes back to Find as it was left. A name
+  // chosen is returned; nothing after ESC in Find.
+  std::optional<IncidentChoice> Find(int from, std::string_view typed, std::optional<FindEntry> first = {}) {
+    if (!first) {
+      find_.Clear();
+      find_.TypeText(typed);
+    }
     for (;;) {
-      const std::optional<FindEntry> hit = find_.Run();
+      std::optional<FindEntry> hit = first ? first : find_.Run();
+      first.reset();
       if (!hit) return std::nullopt;
       if (hit->IsName()) return IncidentChoice{hit->drugClass, hit->offer};
       const int incident = hit->incident > 0 ? hit->incident : from;
-      ScopedWindow titleBox;
-      if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
-      topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+      {
+        ScopedWindow titleBox;
+        if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
+        const FindOffer offer(ui_);
+        topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+      }
       state_.Visited(hit->topic, incident);
+      first = TakeChosen();
     }
+  }
+
+  // Find over a screen that offers it ('/' or F3 there), opened afresh;
+  // ESC gives the screen back as it was. What is chosen is kept for the
+  // loop, and the screens go back the way ESC takes them until the loop
+  // takes it.
+  void FindOver() {
+    const int offered = ui_.findOffered;
+    ui_.findOffered = 0;
+    find_.Clear();
+    chosen_ = find_.Run();
+    ui_.findOffered = offered;
+    ui_.leaving = chosen_.has_value();
+  }
+
+  std::optional<FindEntry> TakeChosen() {
+    ui_.leaving = false;
+    std::optional<FindEntry> hit = chosen_;
+    chosen_.reset();
+    return hit;
+  }
+
+  // Find's list of the incidents opened in this run.
+  void Remember(const IncidentChoice& choice) {
+    FindEntry e;
+    e.kind = FindEntry::Kind::kKind;
+    e.drugClass = choice.drugClass;
+    e.offer = choice.offer;
+    e.incident = choice.Incident();
+    find_.Opened(e);
   }
 
   Ui& ui_;
@@ -86,6 +151,7 @@ class Loop {
   TopicShelf& shelf_;
   LoopState state_;
   FindWindow find_;
+  std::optional<FindEntry> chosen_;  // in Find over a screen
 };
 
 }  // namespace

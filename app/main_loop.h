@@ -1,6 +1,7 @@
 // Everything between start-up and shutdown: the main menu, the topic menu
 // and the six topic screens, until ESC in the main menu; and Find, opened
-// from either menu.
+// from either menu (a letter typed there opens it with the letter in its
+// query) and over the "Incident" submenu and every topic screen.
 #pragma once
 
 #include <array>

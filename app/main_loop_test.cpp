@@ -293,6 +293,88 @@ TEST_F(MainLoopTest, ALineFoundOpensItsTopicAndEscComesBackToFind) {
   EXPECT_TRUE(v[1].titleBox.starts_with("║  platinum compound IV overdose ║")) << v[1].titleBox;
 }
 
+// '/' and F3 open Find over a topic and over the "Incident" submenu: ESC
+// gives the screen back as it was, and a match chosen there opens as one
+// chosen from the menus, the screens under it gone back the way ESC takes
+// them.
+TEST_F(MainLoopTest, FindOpensOverATopicAndTheSubmenuAndEscGivesThemBack) {
+  std::string topic, submenu;
+  journey.Incident(9, 2);  // incident 6
+  journey.Topic(5);        // the references
+  p.Key(keys::kDown, 3);
+  p.Then([&] { topic = p.Rows(1, kRows - 1); });
+  p.Key(keys::Char('/'));
+  p.Then([&] { EXPECT_NE(p.Text(5).find("Find: _"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::Char('x'));
+  p.Key(keys::kEsc);
+  p.Then([&] { EXPECT_EQ(p.Rows(1, kRows - 1), topic) << "the references as they were"; });
+  p.Key(keys::kDown);
+  p.Then([&] { EXPECT_NE(p.Rows(1, kRows - 1), topic) << "the references take keys again"; });
+  // Now a line of a management text of another incident.
+  p.Key(keys::F(3));
+  for (char c : std::string_view("line 14 of 15")) p.Key(keys::Char(c));
+  p.Key(keys::kEnter);
+  p.Key(keys::kEsc, 2);  // the text, the measures: Find as it was left
+  p.Then([&] { EXPECT_NE(p.Text(5).find("Find: line 14 of 15_"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::kEsc);  // to the topic menu Find was opened over
+  p.Then([&] {
+    EXPECT_NE(p.Rows(6, 8).find("nitrogen mustard IV overdose"), std::string::npos) << p.Rows(0, kRows - 1);
+    EXPECT_EQ(p.Attrs(15, 22, 15), std::string(15, 'R')) << "on the references, the topic left";
+  });
+  p.Key(keys::kEsc);
+  // The submenu of nitrogen mustards: Find over it and back.
+  p.Key(keys::kEnter);
+  p.Key(keys::kDown);
+  p.Then([&] { submenu = p.Rows(1, kRows - 1); });
+  p.Key(keys::Char('/'));
+  p.Key(keys::kEsc);
+  p.Then([&] { EXPECT_EQ(p.Rows(1, kRows - 1), submenu) << "the submenu as it was"; });
+  p.Key(keys::Char('/'));
+  for (char c : std::string_view("vincristine")) p.Key(keys::Char(c));
+  p.Key(keys::kEnter);
+  p.Then([&] { EXPECT_NE(p.Rows(6, 8).find("vinca alkaloid IV overdose"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::kEsc, 2);
+  RunLoop(true);
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].topic, Topic::kReferences);
+  EXPECT_EQ(v[1].topic, Topic::kManagement);
+  EXPECT_EQ(v[1].incident, 1);
+  EXPECT_TRUE(v[1].at);
+}
+
+// A letter in the main menu or the topic menu opens Find with it typed;
+// the empty Find lists the incidents opened, latest first, and Enter opens
+// one's topic menu.
+TEST_F(MainLoopTest, ALetterOpensFindAndTheEmptyFindListsTheIncidentsOpened) {
+  journey.Incident(17, 1);  // podophyllin oral poisoning
+  p.Key(keys::kEsc);
+  for (char c : std::string_view("melphalan")) p.Key(keys::Char(c));
+  p.Then([&] { EXPECT_NE(p.Text(5).find("Find: melphalan_"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::kEnter);
+  p.Then([&] { EXPECT_NE(p.Rows(6, 8).find("nitrogen mustard IV overdose"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::Char('q'));
+  p.Then([&] { EXPECT_NE(p.Text(5).find("Find: q_"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::kBackspace);
+  p.Then([&] {
+    EXPECT_NE(p.Text(6).find("Incidents opened, latest first."), std::string::npos) << p.Rows(0, kRows - 1);
+    EXPECT_NE(p.Text(8).find("nitrogen mustard IV overdose"), std::string::npos) << p.Rows(0, kRows - 1);
+    EXPECT_NE(p.Text(9).find("nitrogen mustards ─ IV overdose"), std::string::npos) << p.Rows(0, kRows - 1);
+    EXPECT_NE(p.Text(10).find("podophyllin oral poisoning"), std::string::npos) << p.Rows(0, kRows - 1);
+    EXPECT_EQ(p.Text(12, 1, 78), std::string(78, ' ')) << "each incident once";
+  });
+  p.Key(keys::kDown);
+  p.Key(keys::kEnter);
+  p.Then([&] { EXPECT_NE(p.Rows(6, 8).find("podophyllin oral poisoning"), std::string::npos) << p.Rows(0, kRows - 1); });
+  p.Key(keys::Char('3'));  // the interventions, by their number
+  p.Key(keys::kEsc, 3);
+  RunLoop(true);
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].topic, Topic::kInterventions);
+  EXPECT_EQ(IncidentTitle(v[0].incident), "podophyllin oral poisoning");
+}
+
 // A topic Find opened for another incident leaves that incident's lines on
 // the shelf: the topic menu's incident reads its own again.
 TEST_F(MainLoopTest, AfterFindShowedAnotherIncidentsTopicTheTopicReadsAgain) {

@@ -58,7 +58,7 @@ TEST_F(ProgramTest, StartUpRunsItsStepsInOrderAndEscEndsTheRun) {
   journey.Then([&] {
     EXPECT_EQ(p.Rows(1, 3, 0, 37),
               "╔" + Repeat("═", 34) + "╗▒\n║ Antineoplastic medication errors ║▒\n╚" + Repeat("═", 34) + "╝▒");
-    EXPECT_EQ(ui.windows.windowDepth(), 5) << "background, title bar and the three main menu windows";
+    EXPECT_EQ(ui.windows.windowDepth(), 6) << "background, title bar, the three main menu windows and the hint line";
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line on row 0";
   });
   journey.Quit();

@@ -15,6 +15,17 @@
 //   it waits for the next key.
 //
 //   find_bench [--rounds N]
+//
+// With --pty, the real program instead, at a human pace, in a
+// pseudo-terminal (80x25, TERM=xterm-256color) on the largest data set in
+// words written as a folder: '/' and each key of the queries with a pause
+// between keys (--pace MS, 100 by default), each timed from the key to the
+// last byte of the screen's answer; and where fzf is installed, fzf in the
+// same terminal on the same lines (one a line, as Find sees them) with
+// the same keys, and the ratios.
+//
+//   find_bench --pty [--pace MS] [--program PATH] [--verbose]   (--verbose: the slowest keys)
+//   find_bench --write-data DIR   (the largest data set in words, for anyone to run the program on)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,12 +34,22 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "console/headless_platform.h"
 #include "find/find_index.h"
 #include "find/find_window.h"
 #include "frontmatter/status_line.h"
 #include "records/layout.h"
 #include "tests/support/files_in_memory.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/screens.h"
+#include "text/codepage437.h"
 #include "tools/file_writer.h"
 #include "tools/largest_data_set.h"
 
@@ -208,19 +229,245 @@ int Run(int rounds) {
   return 0;
 }
 
+// --- At a human pace, in a terminal ---
+
+using testing::PtyOptions;
+using testing::PtyTerminal;
+using std::chrono::milliseconds;
+
+int MsIntoSecond() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int>(ts.tv_nsec / 1'000'000);
+}
+
+// The status line changes just after each second: a key is sent where its
+// answer cannot meet the clock's.
+void AvoidClockTick(PtyTerminal& t) {
+  const int ms = MsIntoSecond();
+  if (ms > 900) t.PumpFor(milliseconds(1000 - ms + 30));
+  if (MsIntoSecond() < 30) t.PumpFor(milliseconds(30 - MsIntoSecond()));
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Sends `bytes` and waits for the answer to settle: from the key to the
+// last byte of the answer; nothing when no answer came.
+std::optional<double> Answer(PtyTerminal& t, std::string_view bytes) {
+  AvoidClockTick(t);
+  const std::uint64_t before = t.BytesWritten();
+  const Clock::time_point sent = Clock::now();
+  t.Send(bytes);
+  if (!t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() > before; }, milliseconds(3000))) return {};
+  t.WaitQuiet(milliseconds(15), milliseconds(3000));
+  return Ms(t.LastOutputAt() - sent);
+}
+
+struct PaceFigures {
+  std::vector<double> keys;
+  std::vector<std::string> typed;  // the query after each key
+  double open = 0;        // '/' to Find shown (the program) or start to the list shown (fzf)
+  long long indexKb = 0;  // resident memory Find added
+  int lost = 0;
+};
+
+// Each query a key at a time with `pace` between keys, then taken back.
+void TypeQueries(PtyTerminal& t, milliseconds pace, PaceFigures& f) {
+  for (std::string_view q : kQueries) {
+    std::vector<std::string> keys;
+    for (char c : q) keys.emplace_back(1, c);
+    for (std::size_t i = 0; i < q.size(); ++i) keys.emplace_back("\x7f");
+    std::string query;
+    for (const std::string& k : keys) {
+      t.PumpFor(pace);
+      if (k == "\x7f") {
+        query.pop_back();
+      } else {
+        query += k;
+      }
+      if (const std::optional<double> ms = Answer(t, k)) {
+        f.keys.push_back(*ms);
+        f.typed.push_back(query);
+      } else {
+        ++f.lost;
+      }
+    }
+  }
+}
+
+long long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("VmRSS:")) return std::atoll(line.c_str() + 6);
+  }
+  return 0;
+}
+
+bool verbose = false;
+
+void PaceRow(const char* what, const PaceFigures& f) {
+  std::vector<double> v = f.keys;
+  std::sort(v.begin(), v.end());
+  const double median = v.empty() ? 0 : v[v.size() / 2];
+  std::printf("    %-30s median %6.2f ms   worst %6.2f ms   opening %6.1f ms   (%zu keys", what, median,
+              v.empty() ? 0 : v.back(), f.open, v.size());
+  if (f.lost > 0) std::printf(", %d without an answer", f.lost);
+  std::printf(")\n");
+  if (verbose) {
+    std::vector<std::size_t> order(f.keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f.keys[a] > f.keys[b]; });
+    std::printf("      slowest:");
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, order.size()); ++i) {
+      std::printf(" \"%s\" %.2f ms;", f.typed[order[i]].c_str(), f.keys[order[i]]);
+    }
+    std::printf("\n");
+  }
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string Fzf() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    const std::string path = std::string(dir) + "/fzf";
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+int HumanPace(const std::string& program, milliseconds pace) {
+  std::printf("Find at a human pace: the program in a pty (80x25, TERM=xterm-256color), %lld ms between keys,\n"
+              "the queries of the warm run typed and taken back, each key until the screen settled\n"
+              "  reproduce: build/bench/find_bench --pty [--pace MS] [--program PATH]\n",
+              static_cast<long long>(pace.count()));
+  const data::DataSet worded = Worded(data::LargestDataSet());
+  testing::ScratchDir data;
+  for (const data::FileImage& f : data::BuildFiles(worded)) data.Write(f.name, f.bytes);
+  testing::ScratchDir work;
+
+  PaceFigures mine;
+  {
+    PtyOptions o;
+    o.program = program;
+    o.env["MISADOSE_DATA"] = data.str();
+    o.workDir = work.str();
+    PtyTerminal t(o);
+    if (!testing::PassFrontMatter(t)) {
+      std::fprintf(stderr, "find_bench: the program did not reach its main menu\n%s\n", t.Dump().c_str());
+      return 1;
+    }
+    t.WaitQuiet(milliseconds(200), milliseconds(3000));
+    const long long before = ResidentKb(t.pid());
+    const std::optional<double> open = Answer(t, "/");
+    if (!open || !t.WaitForText(5, 2, "Find: _", milliseconds(5000))) {
+      std::fprintf(stderr, "find_bench: Find did not open\n%s\n", t.Dump().c_str());
+      return 1;
+    }
+    mine.open = *open;
+    TypeQueries(t, pace, mine);
+    // The index is built by now, and kept.
+    mine.indexKb = ResidentKb(t.pid()) - before;
+    t.Send("\x1b");
+    t.PumpFor(milliseconds(100));
+    t.Send("\x1b");
+    t.WaitExit(milliseconds(3000));
+  }
+  std::printf("  largest data set in words (%s):\n", program.c_str());
+  PaceRow("misadose", mine);
+  std::printf("    resident memory Find added: %.1f MiB\n", static_cast<double>(mine.indexKb) / 1024.0);
+
+  const std::string fzf = Fzf();
+  if (fzf.empty()) {
+    std::printf("    fzf: not installed (Debian package fzf), no comparison\n");
+    return 0;
+  }
+  // The same lines, one a line, as Find sees them.
+  const MemoryFiles files = Files(worded);
+  const FindIndex index(files);
+  const std::string list = work.str() + "/lines.txt";
+  {
+    std::ofstream out(list);
+    for (int i = 0; i < index.Size(); ++i) out << cp437::ToUtf8(index.Text(i)) << '\n';
+  }
+  PaceFigures theirs;
+  {
+    PtyOptions o;
+    o.program = "/bin/sh";
+    o.args = {"-c", "exec " + fzf + " --no-mouse < " + list};
+    o.workDir = work.str();
+    const Clock::time_point start = Clock::now();
+    PtyTerminal t(o);
+    const std::string total = std::to_string(index.Size()) + "/" + std::to_string(index.Size());
+    if (!t.WaitForTextAnywhere(total, milliseconds(10000))) {
+      std::fprintf(stderr, "find_bench: fzf did not show its list\n%s\n", t.Dump().c_str());
+      return 1;
+    }
+    t.WaitQuiet(milliseconds(15), milliseconds(3000));
+    theirs.open = Ms(t.LastOutputAt() - start);
+    TypeQueries(t, pace, theirs);
+    t.Send("\x1b");
+    t.WaitExit(milliseconds(3000));
+  }
+  PaceRow("fzf, the same lines", theirs);
+  const double a = MedianOf(mine.keys), b = MedianOf(theirs.keys);
+  std::printf("    misadose / fzf: median %.2fx, worst %.2fx\n", b > 0 ? a / b : 0,
+              theirs.keys.empty() || mine.keys.empty()
+                  ? 0
+                  : *std::max_element(mine.keys.begin(), mine.keys.end()) /
+                        *std::max_element(theirs.keys.begin(), theirs.keys.end()));
+  return 0;
+}
+
+int WriteData(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const data::FileImage& f : data::BuildFiles(Worded(data::LargestDataSet()))) {
+    std::ofstream out(std::filesystem::path(dir) / f.name, std::ios::binary);
+    out.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "find_bench: cannot write %s\n", (std::filesystem::path(dir) / f.name).c_str());
+      return 1;
+    }
+  }
+  std::printf("the largest data set in words is in %s: misadose --data %s\n", dir.c_str(), dir.c_str());
+  return 0;
+}
+
 }  // namespace
 }  // namespace misadose
 
 int main(int argc, char** argv) {
   int rounds = 5;
-  for (int i = 1; i < argc; i += 2) {
+  bool pty = false;
+  int pace = 100;
+  std::string program = misadose::testing::MisadoseBinary();
+  for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
-    if (opt == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[i + 1]));
+    const bool value = i + 1 < argc;
+    if (opt == "--rounds" && value) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (opt == "--pty") {
+      pty = true;
+    } else if (opt == "--verbose") {
+      misadose::verbose = true;
+    } else if (opt == "--pace" && value) {
+      pace = std::max(0, std::atoi(argv[++i]));
+    } else if (opt == "--program" && value) {
+      program = argv[++i];
+    } else if (opt == "--write-data" && value) {
+      return misadose::WriteData(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: find_bench [--rounds N]\n");
+      std::fprintf(stderr,
+                   "usage: find_bench [--rounds N]\n"
+                   "       find_bench --pty [--pace MS] [--program PATH] [--verbose]\n"
+                   "       find_bench --write-data DIR\n");
       return 2;
     }
   }
+  if (pty) return misadose::HumanPace(program, std::chrono::milliseconds(pace));
   return misadose::Run(rounds);
 }

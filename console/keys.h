@@ -57,6 +57,9 @@ static_assert(KeyPgUp == 0xBB && KeyPgDn == 0xC3 && KeyHome == 0xB9 && KeyEnd ==
 // F1 asks for the key help, F3 for Find.
 constexpr bool IsFunctionKey(KeyStroke k, int n) { return k.ch == 0 && k.scan == scan::kF1 + n - 1; }
 
+// The keys that open Find: '/' or F3.
+constexpr bool AsksForFind(KeyStroke key) { return key.ch == '/' || IsFunctionKey(key, 3); }
+
 // Keystrokes by name, for the terminal side and the tests' key scripts.
 namespace keys {
 inline constexpr KeyStroke kEnter{13, 0x1C};

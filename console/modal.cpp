@@ -10,7 +10,7 @@ namespace {
 
 void TimedWait(Ui& ui, int n, Clock clock) {
   int last = ui.Now().second;
-  while (n > 0) {
+  while (n > 0 && !ui.leaving) {
     if (clock == Clock::kShown) ui.ShowClock();
     const ClockTime now = ui.Now();
     if (now.second != last) {
@@ -29,9 +29,51 @@ bool AnyKey(const Input& in) { return in.IsClick() || (in.IsKey() && in.key.Code
 constexpr std::string_view kHelpTitle = "Keys";
 constexpr std::string_view kHelpClose = "Any key closes this window.";
 
+// The cells of a rectangle of the screen, put back when it goes, with the
+// screen's current window and cursor: the window stack repaints what lay
+// under a window from the windows' saved pictures, which need not hold
+// what a screen drew last into a window below its top one.
+class SavedCells {
+ public:
+  SavedCells(Ui& ui, Rect box)
+      : ui_(ui), box_(box), window_(ui.screen.Window()), cursor_(ui.screen.Cursor()),
+        cells_(static_cast<std::size_t>(box.Height() * box.Width())) {
+    for (int r = box_.top; r <= box_.bottom; ++r) {
+      ui_.screen.CopyFromScreen(static_cast<std::size_t>(r * kCols + box_.left), Row(r));
+    }
+  }
+  ~SavedCells() {
+    for (int r = box_.top; r <= box_.bottom; ++r) {
+      ui_.screen.CopyToScreen(Row(r), static_cast<std::size_t>(r * kCols + box_.left));
+    }
+    ui_.screen.SetWindow(window_);
+    ui_.screen.SetCursor(cursor_.row, cursor_.col);
+  }
+  SavedCells(const SavedCells&) = delete;
+  SavedCells& operator=(const SavedCells&) = delete;
+
+ private:
+  std::span<Cell> Row(int r) {
+    return std::span(cells_).subspan(static_cast<std::size_t>((r - box_.top) * box_.Width()),
+                                     static_cast<std::size_t>(box_.Width()));
+  }
+  Ui& ui_;
+  const Rect box_;
+  const Rect window_;
+  const Position cursor_;
+  std::vector<Cell> cells_;
+};
+
 }  // namespace
 
+void OpenFindOver(Ui& ui) {
+  // Everything below the clock's row.
+  const SavedCells saved(ui, Rect{1, 0, kRows - 1, kCols - 1});
+  ui.openFind();
+}
+
 Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
+  if (ui.leaving) return keys::kEsc;
   for (;;) {
     do {
       if (clock == Clock::kShown) ui.ShowClock();

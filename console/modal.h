@@ -53,10 +53,15 @@ concept InputHandler = std::same_as<std::invoke_result_t<OnInput&, const Input&>
 template <typename OnKey>
 concept KeyHandler = std::same_as<std::invoke_result_t<OnKey&, KeyStroke>, Step>;
 
+// Find over the screen (Ui::openFind), the screen, its current window and
+// the cursor as they were after it.
+void OpenFindOver(Ui& ui);
+
 // Hands each input to `onInput` until it answers Step::kDone. A handler of
 // keystrokes alone is handed the keys and none of the mouse. With `help`,
-// F1 shows it (ShowKeyHelp) and never reaches the handler. Pasted text
-// reaches the handler only with Paste::kTaken.
+// F1 shows it (ShowKeyHelp) and never reaches the handler. Where the screen
+// offers Find (Ui::OffersFind), '/' and F3 open it and never reach the
+// handler either. Pasted text reaches the handler only with Paste::kTaken.
 template <typename OnInput>
   requires InputHandler<OnInput> || KeyHandler<OnInput>
 void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown,
@@ -65,6 +70,10 @@ void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kSho
     const Input in = WaitForInput(ui, clock, paste);
     if (!help.empty() && in.IsKey() && !in.pasted && IsFunctionKey(in.key, 1)) {
       ShowKeyHelp(ui, help, clock);
+      continue;
+    }
+    if (in.IsKey() && !in.pasted && AsksForFind(in.key) && ui.OffersFind()) {
+      OpenFindOver(ui);
       continue;
     }
     if constexpr (InputHandler<OnInput>) {

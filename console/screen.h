@@ -22,6 +22,7 @@ namespace misadose {
 inline constexpr std::uint8_t kAttrNormal = 0x07;
 inline constexpr std::uint8_t kAttrBright = 0x0F;
 inline constexpr std::uint8_t kAttrSelected = 0x70;
+inline constexpr std::uint8_t kAttrDim = 0x08;  // dark grey: a hint beside the screen's own text
 inline constexpr std::uint8_t kAttrBlank = 0x00;
 
 // Absolute, inclusive rectangle of screen cells.

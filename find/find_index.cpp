@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "records/block_heap.h"
-#include "records/cases.h"
 #include "records/shelf.h"
 #include "records/shown_lines.h"
 #include "records/topic_table.h"
@@ -15,48 +14,6 @@
 namespace misadose {
 
 namespace {
-
-// What no query holds (the typed characters are printable): it stands in
-// the folded text for the bytes that must not match, and between entries.
-constexpr char kNoMatch = '\x01';
-
-// A byte's bit in the set of those a text holds: one for each letter and
-// digit, the others sharing the rest.
-constexpr std::uint64_t ByteBit(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return std::uint64_t{1} << (b - 'a');
-  if (b >= '0' && b <= '9') return std::uint64_t{1} << (26 + b - '0');
-  return std::uint64_t{1} << (36 + b % 28);
-}
-
-std::uint64_t ByteSet(std::string_view folded) {
-  std::uint64_t set = 0;
-  for (char c : folded) set |= ByteBit(c);
-  return set;
-}
-
-std::uint64_t ByteSet(const search::Query& query) {
-  std::uint64_t set = 0;
-  for (const std::string& w : query.Words()) set |= ByteSet(w);
-  return set;
-}
-
-// The pairs of bytes side by side in a text, hashed into 256 bits: a text
-// that lacks a pair of a word cannot hold the word, and with some 75 pairs
-// to a line most lines that do not hold a word of three or more bytes are
-// passed over without a look at their text.
-using PairBits = std::array<std::uint64_t, 4>;
-void AddPairs(std::string_view folded, PairBits& bits) {
-  for (std::size_t i = 1; i < folded.size(); ++i) {
-    const unsigned h = (static_cast<unsigned char>(folded[i - 1]) * 131u + static_cast<unsigned char>(folded[i])) % 251u;
-    bits[h / 64] |= std::uint64_t{1} << (h % 64);
-  }
-}
-PairBits PairSet(const search::Query& query) {
-  PairBits bits{};
-  for (const std::string& w : query.Words()) AddPairs(w, bits);
-  return bits;
-}
 
 std::string_view Trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -75,61 +32,47 @@ std::vector<int> IncidentsInMenuOrder() {
   return order;
 }
 
-template <std::size_t N>
-void Blot(Chars<N>& field) {
-  std::fill_n(field.begin(), Length(field), kNoMatch);
-}
-
-// The lines of the case window with every value's bytes blotted out: where
-// a byte of a built line is not blotted here, it is a label's.
-CaseLines ValuePositions(CaseRecord record) {
-  Blot(record.numberOfCases);
-  for (auto& pair : record.pairs) {
-    for (auto& line : pair) Blot(line);
-  }
-  Blot(record.numberOfDeaths);
-  return BuildCaseLines(record);
-}
-
 }  // namespace
 
-FindIndex::FindIndex() { AddNames(); }
-
-std::string_view FindIndex::Text(int i) const {
-  const Slot& s = slots_.at(static_cast<std::size_t>(i));
-  return std::string_view(text_).substr(s.at, s.length);
+FindIndex::FindIndex() {
+  AddNames();
+  lines_.Seal();
 }
 
-
-std::string_view FindIndex::Folded(int i) const {
-  const Slot& s = slots_.at(static_cast<std::size_t>(i));
-  return std::string_view(folded_).substr(s.at, s.length);
+void FindIndex::Add(const FindEntry& entry, std::string_view text, int context) {
+  if (lines_.AddLine(text, context, entry.IsName())) entries_.push_back(entry);
 }
 
-void FindIndex::Add(const FindEntry& entry, std::string_view text, std::string_view folded) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
-  // Every line is a screen line or shorter; the lengths are kept in a byte.
-  const std::size_t length = std::min<std::size_t>(text.find_last_not_of(' ') - first + 1, 255);
-  text = text.substr(first, length);
-  std::string fold = folded.empty() ? search::Fold(text) : std::string(folded.substr(first, length));
-  if (fold.find_first_not_of(kNoMatch) == std::string::npos) return;  // nothing that can match
-  const std::vector<std::uint8_t> starts = search::WordStarts(fold);
-  Slot slot;
-  slot.bytes = ByteSet(fold);
-  AddPairs(fold, slot.pairs);
-  for (std::uint8_t at : starts) slot.startBytes |= ByteBit(fold[at]);
-  slot.at = static_cast<std::uint32_t>(text_.size());
-  slot.startsAt = static_cast<std::uint32_t>(starts_.size());
-  slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(length, 255));
-  slot.starts = static_cast<std::uint8_t>(std::min<std::size_t>(starts.size(), 255));
-  starts_.insert(starts_.end(), starts.begin(), starts.begin() + slot.starts);
-  entries_.push_back(entry);
-  text_.append(text);
-  text_.push_back('\n');
-  folded_.append(fold);
-  folded_.push_back(kNoMatch);
-  slots_.push_back(slot);
+// The words every line of an incident stands under: its title, the
+// classes that lead to it and their agents; and the topic's name.
+int FindIndex::TopicContext(int incident, Topic topic) {
+  const std::pair<int, int> key{incident, static_cast<int>(topic)};
+  if (!contextKeys_.empty() && contextKeys_.back() == key) return contextIds_.back();
+  for (std::size_t k = 0; k < contextKeys_.size(); ++k) {
+    if (contextKeys_[k] == key) return contextIds_[k];
+  }
+  std::vector<std::string_view> words{TopicName(topic)};
+  if (incident > 0) {
+    words.push_back(IncidentTitle(incident));
+    for (const DrugClass& c : DrugClasses()) {
+      for (const Offer& o : c.offers) {
+        if (o.incident != incident) continue;
+        words.push_back(c.name);
+        for (std::string_view agent : o.agents) words.push_back(agent);
+      }
+    }
+  }
+  const int id = lines_.AddContext(words);
+  contextKeys_.push_back(key);
+  contextIds_.push_back(id);
+  return id;
+}
+
+// What a name stands under: the title of the incident it leads to and the
+// class (each agent is a name of its own).
+int FindIndex::NameContext(const DrugClass& c, const Offer& offer) {
+  const std::array<std::string_view, 2> words{IncidentTitle(offer.incident), c.name};
+  return lines_.AddContext(words);
 }
 
 void FindIndex::AddNames() {
@@ -142,16 +85,17 @@ void FindIndex::AddNames() {
       e.drugClass = c;
       e.offer = o;
       e.incident = offer.incident;
+      const int context = NameContext(dc, offer);
       // A class that leads to one incident by several kinds (cyclosporin)
       // is listed once for it.
       bool seen = false;
       for (int earlier = 0; earlier < o; ++earlier) seen = seen || dc.offers[static_cast<std::size_t>(earlier)].incident == offer.incident;
       if (!seen) {
         e.kind = FindEntry::Kind::kClass;
-        Add(e, dc.name);
+        Add(e, dc.name, context);
       }
       e.kind = FindEntry::Kind::kKind;
-      Add(e, KindName(offer.kind));
+      Add(e, KindName(offer.kind), context);
     }
   }
   // The agents, each once for every incident it leads to from its class;
@@ -172,7 +116,7 @@ void FindIndex::AddNames() {
         e.drugClass = c;
         e.offer = o;
         e.incident = offer.incident;
-        Add(e, agent);
+        Add(e, agent, NameContext(dc, offer));
       }
     }
   }
@@ -188,25 +132,14 @@ FindIndex::FindIndex(const DataFiles& files) {
   const auto addTopic = [&](const TopicLines& topic) {
     // A list every incident shares gives no line unless it was read.
     if (Describe(topic.topic).Shared() && !topic.missing.empty()) return;
-    // In the case window only the values are searched, not their labels.
-    std::optional<CaseLines> values;
-    if (topic.topic == Topic::kCases && shelf->cases) values = ValuePositions(*shelf->cases);
+    const int context = TopicContext(topic.incident, topic.topic);
     FindEntry e;
     e.incident = topic.incident;
     e.topic = topic.topic;
     for (const ShownLine& line : topic.lines) {
       if (line.closing) continue;
       e.place = line.place;
-      if (values && line.place.in == TopicPlace::In::kLines) {
-        const auto& mask = (*values)[line.place.line];
-        std::string folded = search::Fold(line.text);
-        for (std::size_t j = 0; j < folded.size(); ++j) {
-          if (j >= Length(mask) || mask[j] != kNoMatch) folded[j] = kNoMatch;
-        }
-        Add(e, line.text, folded);
-      } else {
-        Add(e, line.text);
-      }
+      Add(e, line.text, context);
     }
   };
   for (int incident : IncidentsInMenuOrder()) {
@@ -217,81 +150,113 @@ FindIndex::FindIndex(const DataFiles& files) {
   for (const TopicDescriptor& topic : TopicTable()) {
     if (topic.Shared()) addTopic(ReadShownLines(topic, files, 0, *shelf, heap));
   }
-  text_.shrink_to_fit();
-  folded_.shrink_to_fit();
-  starts_.shrink_to_fit();
-  slots_.shrink_to_fit();
+  lines_.Seal();
   entries_.shrink_to_fit();
 }
 
-std::vector<FindIndex::Match> FindIndex::Ranked(const search::Query& query, const std::vector<int>* within) const {
-  std::vector<Match> out;
-  const std::uint64_t bytes = ByteSet(query);
-  const PairBits pairs = PairSet(query);
-  const std::string_view folded = folded_;
-  const std::span<const std::uint8_t> starts = starts_;
-  const std::span<const std::string> words = query.Words();
-  const auto consider = [&](int i) {
-    const Slot& slot = slots_[static_cast<std::size_t>(i)];
-    if (!MayHold(slot, bytes, pairs)) return;
-    int rank = 0;
-    for (const std::string& w : words) {
-      // A letter or digit alone: the byte sets tell all. Otherwise a word
-      // whose first byte begins no word there stands only inside words.
-      const std::uint64_t first = ByteBit(w[0]);
-      if (w.size() == 1 && search::IsWordByte(w[0])) {
-        rank += (slot.startBytes & first) != 0 ? 0 : 1;
-        continue;
-      }
-      const std::string_view text = folded.substr(slot.at, slot.length);
-      const int place = (slot.startBytes & first) != 0 || !search::IsWordByte(w[0])
-                            ? search::WordPlace(text, starts.subspan(slot.startsAt, slot.starts), w)
-                            : search::WordPlace(text, {}, w) < 0 ? -1 : 1;
-      if (place < 0) return;
-      rank += place;
-    }
-    out.push_back(Match{i, rank});
-  };
-  if (within != nullptr) {
-    for (int i : *within) {
-      if (i >= 0 && i < Size()) consider(i);
-    }
-  } else {
-    for (int i = 0; i < Size(); ++i) consider(i);
-  }
+std::vector<int> FindIndex::Matching(const LineQuery& query, const std::vector<int>* within) const {
+  std::vector<int> out;
+  for (const Match& m : Ranked(query, within)) out.push_back(m.line);
   return out;
 }
 
-std::vector<int> FindIndex::Matching(const search::Query& query, const std::vector<int>* within) const {
-  std::vector<int> out;
-  for (const Match& m : Ranked(query, within)) out.push_back(m.entry);
-  return out;
+namespace {
+std::string KeyOf(const LineQuery& q) {
+  std::string key;
+  for (const std::string& w : q.Words()) {
+    key += w;
+    key += ' ';
+  }
+  return key;
+}
+}  // namespace
+
+void FindSearch::Keep() {
+  Answer a{KeyOf(typed_), typed_, shown_, replaced_, replacement_, matches_, ranked_};
+  std::erase_if(kept_, [&](const Answer& k) { return k.key == a.key; });
+  kept_.push_back(std::move(a));
+  std::size_t entries = 0;
+  for (const Answer& k : kept_) entries += k.matches.size() + k.ranked.size();
+  while (!kept_.empty() && (kept_.size() > kKept || entries > kKeptEntries)) {
+    entries -= kept_.front().matches.size() + kept_.front().ranked.size();
+    kept_.erase(kept_.begin());
+  }
 }
 
 void FindSearch::Set(std::string_view cp437Query) {
-  search::Query next(cp437Query);
+  LineQuery next(cp437Query);
+  const std::string key = KeyOf(next);
+  for (const Answer& a : kept_) {
+    if (a.key != key) continue;
+    typed_ = a.typed;
+    shown_ = a.shown;
+    replaced_ = a.replaced;
+    replacement_ = a.replacement;
+    matches_ = a.matches;
+    ranked_ = a.ranked;
+    return;
+  }
   std::vector<FindIndex::Match> found;
   if (!next.Empty()) {
-    const bool narrows = !query_.Empty() && next.Narrows(query_);
+    const bool narrows = !typed_.Empty() && next.Narrows(typed_);
     found = index_.Ranked(next, narrows ? &matches_ : nullptr);
   }
-  query_ = std::move(next);
+  typed_ = next;
+  shown_ = std::move(next);
+  replaced_ = false;
+  replacement_.clear();
   matches_.clear();
   matches_.reserve(found.size());
-  // Names, then lines where every word begins a word, then the rest; the
-  // names come first in the index, so they lead the first group.
-  ranked_.clear();
-  ranked_.reserve(found.size());
-  std::vector<int> inside;
-  for (const FindIndex::Match& m : found) {
-    matches_.push_back(m.entry);
-    if (m.rank == 0 || index_.Entry(m.entry).IsName()) {
-      ranked_.push_back(m.entry);
-    } else {
-      inside.push_back(m.entry);
+  for (const FindIndex::Match& m : found) matches_.push_back(m.line);
+  if (found.empty() && !typed_.Empty()) {
+    // Nothing as typed: each word nothing holds, replaced by its nearest.
+    std::string near;
+    bool replaced = false, complete = true;
+    for (const std::string& w : typed_.Words()) {
+      std::string use = w;
+      if (!index_.Lines().Holds(w)) {
+        const std::optional<std::string> n = index_.Lines().Nearest(w);
+        if (!n) complete = false;
+        if (n) use = *n;
+        replaced = true;
+      }
+      if (!near.empty()) near += ' ';
+      near += use;
+    }
+    if (replaced && complete) {
+      LineQuery alternative(near);
+      found = index_.Ranked(alternative);
+      if (!found.empty()) {
+        shown_ = std::move(alternative);
+        replaced_ = true;
+        replacement_ = std::move(near);
+      }
     }
   }
-  ranked_.insert(ranked_.end(), inside.begin(), inside.end());
+  Rank(found);
+  if (!typed_.Empty()) Keep();
+}
+
+void FindSearch::Rank(const std::vector<FindIndex::Match>& found) {
+  // A sort by counting: the ranks a query gives are few.
+  std::vector<std::uint32_t> ranks;
+  for (const FindIndex::Match& m : found) {
+    if (std::find(ranks.begin(), ranks.end(), m.rank) == ranks.end()) ranks.push_back(m.rank);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  std::vector<std::size_t> at(ranks.size() + 1, 0);
+  std::vector<std::size_t> of(found.size());
+  std::size_t lastRank = 0;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (ranks[lastRank] != found[k].rank) {
+      lastRank = static_cast<std::size_t>(std::lower_bound(ranks.begin(), ranks.end(), found[k].rank) - ranks.begin());
+    }
+    of[k] = lastRank;
+    ++at[lastRank + 1];
+  }
+  for (std::size_t r = 0; r < ranks.size(); ++r) at[r + 1] += at[r];
+  ranked_.assign(found.size(), 0);
+  for (std::size_t k = 0; k < found.size(); ++k) ranked_[at[of[k]]++] = found[k].line;
 }
 
 }  // namespace misadose

@@ -1,9 +1,9 @@
 // What Find looks through: the names of the main menu (every class or
 // single drug, every kind of incident offered for it, every agent its
 // agents windows list) and every line of every topic of every incident,
-// read through the topics' own readers into storage of its own. Each line
-// is kept as shown and folded (text/search.h), so that a match found in the
-// folded text stands at the same place in the line shown.
+// read through the topics' own readers into storage of its own, each
+// under the words of where it stands. The search itself is LineIndex's;
+// this gathers what it searches and keeps where each line leads.
 #pragma once
 
 #include <array>
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "find/line_index.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/topic_place.h"
-#include "text/search.h"
 
 namespace misadose {
 
@@ -48,75 +48,89 @@ class FindIndex {
   // makes of it, within the readers' limits.
   explicit FindIndex(const DataFiles& files);
 
-  int Size() const { return static_cast<int>(slots_.size()); }
+  int Size() const { return lines_.Size(); }
   // The memory the index holds, in bytes.
-  std::size_t Bytes() const {
-    return text_.capacity() + folded_.capacity() + starts_.capacity() + slots_.capacity() * sizeof(Slot) +
-           entries_.capacity() * sizeof(FindEntry);
-  }
+  std::size_t Bytes() const { return lines_.Bytes() + entries_.capacity() * sizeof(FindEntry); }
   const FindEntry& Entry(int i) const { return entries_.at(static_cast<std::size_t>(i)); }
   // The name or line as shown (code page 437, without leading or trailing
-  // blanks), and folded, byte for byte. In the folded form the labels of
-  // the case window's lines are left out (as bytes no query holds), so that
-  // "dose" finds a dose, not every "Dose (mean/mg):".
-  std::string_view Text(int i) const;
-  std::string_view Folded(int i) const;
+  // blanks), and folded, byte for byte. The case window's lines are kept
+  // as the window shows them, each label with its value.
+  std::string_view Text(int i) const { return lines_.Text(i); }
+  std::string_view Folded(int i) const { return lines_.Folded(i); }
+  const LineIndex& Lines() const { return lines_; }
 
-  // The entries that hold every word of the query, in index order; only
-  // among `within` (entries in index order) when it is given.
-  std::vector<int> Matching(const search::Query& query, const std::vector<int>* within = nullptr) const;
-  // The same, with each one's rank (search::Query::Rank).
-  struct Match {
-    int entry;
-    int rank;
-  };
-  std::vector<Match> Ranked(const search::Query& query, const std::vector<int>* within = nullptr) const;
-
- private:
-  // What a search looks at first, kept apart from the entries so that a
-  // pass over many of them stays in few cache lines.
-  struct Slot {
-    std::uint64_t bytes = 0;       // which kinds of byte the folded text holds (ByteSet)
-    std::uint64_t startBytes = 0;  // which kinds begin a word there
-    std::array<std::uint64_t, 4> pairs{};  // which pairs of bytes stand side by side there (PairSet)
-    std::uint32_t at = 0;          // in text_ and folded_
-    std::uint32_t startsAt = 0;    // its search::WordStarts, in starts_
-    std::uint8_t length = 0;
-    std::uint8_t starts = 0;
-  };
-  void AddNames();
-  // Adds a line; nothing for one that is blank. `folded` (the same length
-  // as `text`), when given, stands for the fold of `text`.
-  void Add(const FindEntry& entry, std::string_view text, std::string_view folded = {});
-  static bool MayHold(const Slot& slot, std::uint64_t bytes, const std::array<std::uint64_t, 4>& pairs) {
-    return (slot.bytes & bytes) == bytes && (slot.pairs[0] & pairs[0]) == pairs[0] &&
-           (slot.pairs[1] & pairs[1]) == pairs[1] && (slot.pairs[2] & pairs[2]) == pairs[2] &&
-           (slot.pairs[3] & pairs[3]) == pairs[3];
+  // The entries that hold every word of the query, in the entry itself or
+  // in what it stands under (a name: the title of the incident it leads
+  // to, its class and agents; a line: the incident's title, classes and
+  // agents, and the topic's name), in index order; only among `within`
+  // (entries in index order) when it is given.
+  std::vector<int> Matching(const LineQuery& query, const std::vector<int>* within = nullptr) const;
+  // The same, with each one's rank (LineRank).
+  using Match = LineIndex::Match;
+  std::vector<Match> Ranked(const LineQuery& query, const std::vector<int>* within = nullptr) const {
+    return lines_.Find(query, within);
   }
 
+ private:
+  void AddNames();
+  int NameContext(const DrugClass& c, const Offer& offer);
+  // Adds a line under a context; nothing for one that is blank.
+  void Add(const FindEntry& entry, std::string_view text, int context);
+  // The context of the lines of one incident's topic (incident 0: the
+  // shared lists), made at its first use.
+  int TopicContext(int incident, Topic topic);
+
   std::vector<FindEntry> entries_;
-  std::vector<Slot> slots_;
-  std::string text_, folded_;
-  std::vector<std::uint8_t> starts_;
+  LineIndex lines_;
+  std::vector<std::pair<int, int>> contextKeys_;  // (incident, topic) of each topic context
+  std::vector<int> contextIds_;
 };
 
-// The matches of a query as it is typed, best first: the names, then the
-// lines where every word begins a word, then the other lines, each group
-// in index order. A query that only grew narrows the matches of the one
-// before instead of looking through everything again.
+// The matches of a query as it is typed, best first (LineRank, then index
+// order). A query that only grew narrows the matches of the one before
+// instead of looking through everything again, and the answers to the
+// last few queries are kept, so that Backspace back to one of them costs
+// no search. When the query as typed
+// matches nothing, each of its words that nothing holds is replaced by the
+// nearest word of the index's vocabulary (LineIndex::Nearest), and the
+// matches of that query are given instead.
 class FindSearch {
  public:
   explicit FindSearch(const FindIndex& index) : index_(index) {}
 
   void Set(std::string_view cp437Query);
-  const search::Query& Query() const { return query_; }
+  // The query whose matches are given: the one typed, or the one of near
+  // words put in its place.
+  const LineQuery& Query() const { return shown_; }
+  bool Typed() const { return !replaced_; }
+  // The query of near words, folded, its words joined by blanks; empty
+  // when the query typed is the one shown.
+  const std::string& Replacement() const { return replacement_; }
   std::span<const int> Results() const { return ranked_; }
 
  private:
+  void Rank(const std::vector<FindIndex::Match>& found);
+
+  // One answer: the query typed and everything it gave.
+  struct Answer {
+    std::string key;  // the typed query's words, joined by blanks
+    LineQuery typed, shown;
+    bool replaced = false;
+    std::string replacement;
+    std::vector<int> matches;  // of the query typed, in index order
+    std::vector<int> ranked;
+  };
+  static constexpr std::size_t kKept = 24;
+  static constexpr std::size_t kKeptEntries = 400'000;  // at most, over all answers kept
+  void Keep();
+
   const FindIndex& index_;
-  search::Query query_;
-  std::vector<int> matches_;  // in index order
+  LineQuery typed_, shown_;
+  bool replaced_ = false;
+  std::string replacement_;
+  std::vector<int> matches_;  // of the query typed, in index order
   std::vector<int> ranked_;
+  std::vector<Answer> kept_;  // latest last
 };
 
 }  // namespace misadose

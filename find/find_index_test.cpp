@@ -49,7 +49,25 @@ void Put(MemoryFiles& files, const data::DataSet& d) {
 }
 
 std::vector<int> Matches(const FindIndex& index, std::string_view query) {
-  return index.Matching(search::Query(Cp(query)));
+  return index.Matching(LineQuery(Cp(query)));
+}
+
+// The matches that hold every word in the entry itself, not in its context.
+std::vector<int> InTheEntry(const FindIndex& index, std::string_view query) {
+  std::vector<int> out;
+  for (const FindIndex::Match& m : index.Ranked(LineQuery(Cp(query)))) {
+    if (LineRank::ContextOnly(m.rank) == 0) out.push_back(m.line);
+  }
+  return out;
+}
+
+// The texts of the matches of a query, best first.
+std::vector<std::string> Shown(const FindIndex& index, std::string_view query) {
+  FindSearch search(index);
+  search.Set(Cp(query));
+  std::vector<std::string> texts;
+  for (int i : search.Results()) texts.emplace_back(index.Text(i));
+  return texts;
 }
 
 TEST(FindIndex, TheNamesOfTheMainMenuLeadToTheirIncidents) {
@@ -73,15 +91,15 @@ TEST(FindIndex, TheNamesOfTheMainMenuLeadToTheirIncidents) {
   };
   for (const Case& c : cases) {
     std::vector<int> incidents;
-    for (int i : Matches(index, c.query)) {
+    for (int i : InTheEntry(index, c.query)) {
       EXPECT_EQ(index.Entry(i).kind, c.kind) << c.query;
       incidents.push_back(index.Entry(i).incident);
     }
     EXPECT_EQ(incidents, c.incidents) << c.query;
   }
-  EXPECT_TRUE(Matches(index, "prototype").empty()) << "a heading of the agents window is no name";
+  EXPECT_TRUE(InTheEntry(index, "prototype").empty()) << "a heading of the agents window is no name";
   // What a name leads to is a line of the main menu and of its submenu.
-  const std::vector<int> mitox = Matches(index, "mitoxantrone");
+  const std::vector<int> mitox = InTheEntry(index, "mitoxantrone");
   ASSERT_EQ(mitox.size(), 1u);
   const FindEntry& e = index.Entry(mitox[0]);
   const DrugClass& c = DrugClasses()[static_cast<std::size_t>(e.drugClass)];
@@ -141,22 +159,22 @@ TEST(FindIndex, EveryLineOfEveryTopicIsFoundWhereItStands) {
   }
 }
 
-// The case window's labels are the same for every incident: a query finds
-// the values, never "Dose (mean/mg):" nineteen times.
-TEST(FindIndex, TheLabelsOfTheCaseWindowAreNotFound) {
+// The case window's lines are found as the window shows them, each label
+// with its value: "dose 40" finds the line of the dose.
+TEST(FindIndex, TheCaseWindowIsFoundLabelWithValue) {
   MemoryFiles files;
   Put(files, Fixture());
   const FindIndex index(files);
-  for (std::string_view label : {"dose", "mean", "number of cases", "time to death", "weight"}) {
-    for (int i : Matches(index, label)) {
-      EXPECT_TRUE(index.Entry(i).IsName() || index.Entry(i).topic != Topic::kCases) << label << ": " << index.Text(i);
-    }
+  for (std::string_view query : {"dose 40", "(mean/mg): 40", "DOSE (MEAN/MG): 40"}) {
+    const std::vector<int> found = InTheEntry(index, query);
+    ASSERT_EQ(found.size(), 1u) << query;
+    EXPECT_EQ(index.Entry(found[0]).place, (TopicPlace{In::kLines, 0, 5})) << query;
+    EXPECT_TRUE(index.Text(found[0]).starts_with("Dose (mean/mg): 40 (demo)")) << query;
   }
-  const std::vector<int> value = Matches(index, "40 (demo)");
-  ASSERT_EQ(value.size(), 1u);
-  EXPECT_EQ(index.Entry(value[0]).place, (TopicPlace{In::kLines, 0, 5}));
-  EXPECT_TRUE(index.Text(value[0]).starts_with("Dose (mean/mg): 40 (demo)")) << "shown with its label";
-  EXPECT_TRUE(Matches(index, "(mean/mg): 40").empty()) << "no match runs from a label into its value";
+  const std::vector<std::string> texts = Shown(index, "dose 40");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_TRUE(texts[0].starts_with("Dose (mean/mg): 40")) << "the line holding both words leads";
+  EXPECT_FALSE(InTheEntry(index, "weight").empty()) << "a label alone finds its lines";
 }
 
 // A file that cannot be opened gives no line; the others still do.
@@ -202,23 +220,133 @@ TEST(FindIndex, DamagedFilesAreReadWithinTheReadersLimits) {
   }
 }
 
-// The sample data set, as the program reads it.
-TEST(FindSearch, NamesComeFirstThenLinesWhereEveryWordBeginsAWord) {
+// Matches with more of the words in the line itself lead; then names;
+// then whole words before the starts of words before the insides of words,
+// and a line that begins with a word before one that holds it further on.
+TEST(FindSearch, TheRankingPutsTheLineThatIsAboutTheQueryFirst) {
   MemoryFiles files;
   data::DataSet d = Fixture();
   d.incidents[2].measures = {{"Camelid measure", "", {"The melphalan line, demonstration only."}}};
+  d.incidents[0].toxicities = {{"Seizure, placeholder entry", "  a second line", ""}};
+  d.incidents[12].toxicities = {{"Vincristine intrathecal placeholder", "", ""}};
+  d.references = {"62. Placeholder A. Demonstration. 1982;62:62-63", "63. " + Cp("Müller") + " G. Demonstration.",
+                  "64. Sixty-three B. Demonstration 1963."};
   Put(files, d);
   const FindIndex index(files);
-  FindSearch search(index);
-  search.Set("mel");
-  std::vector<std::string_view> texts;
-  for (int i : search.Results()) texts.push_back(index.Text(i));
-  ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "melphalan") << "the agent of the main menu";
-  EXPECT_EQ(texts[1], "The melphalan line, demonstration only.");
-  EXPECT_EQ(texts[2], "Camelid measure") << "inside a word: last";
-  search.Set("");
-  EXPECT_TRUE(search.Results().empty()) << "an empty query shows nothing";
+  struct Case {
+    std::string_view query;
+    std::vector<std::string> first;  // the first matches, in order
+    std::string_view why;
+  };
+  const Case cases[] = {
+      {"mel", {"melphalan", "The melphalan line, demonstration only.", "Camelid measure"},
+       "the agent, a word start, inside a word"},
+      {"63", {"63. M\x81ller G. Demonstration.", "62. Placeholder A. Demonstration. 1982;62:62-63"},
+       "the line that begins with the number first; never \"1963\""},
+      {"vincristine intrathecal", {"Vincristine intrathecal placeholder", "vincristine"},
+       "both words in a line, then the agent under the intrathecal title"},
+      {"methotrexate seizure", {"Seizure, placeholder entry"}, "the incident's title holds the drug"},
+      {"seizure methotrexate", {"Seizure, placeholder entry"}, "in any order"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = Shown(index, c.query);
+    ASSERT_GE(texts.size(), c.first.size()) << c.query;
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.first.size())), c.first)
+        << c.query << ": " << c.why;
+  }
+  EXPECT_EQ(Shown(index, "63").size(), 2u) << "a number inside a longer one is no match of two digits";
+  EXPECT_TRUE(Shown(index, "").empty()) << "an empty query shows nothing";
+}
+
+// Words of one or two letters match at the start of a word; IT, IV, IM, SC
+// and PO also find the route they stand for.
+TEST(FindSearch, ShortWordsMatchAtWordStartsAndRoutesByTheirAbbreviations) {
+  const FindIndex index;
+  struct Case {
+    std::string_view query;
+    std::string_view holds;    // a match that must be there
+    std::string_view notHeld;  // a name that must not
+  };
+  const Case cases[] = {
+      {"it", "intrathecal overdose", "nitrogen mustards"},
+      {"IT", "intrathecal injection", "antimetabolites"},
+      {"iv", "IV overdose", "vinca alkaloids"},
+      {"po", "oral poisoning", "platinum compounds"},  // not inside "compounds"
+      {"po", "podophyllin", "nitrogen mustards"},
+      {"ni", "nitrogen mustards", "vinca alkaloids"},
+      {"tr", "intrathecal overdose", "methotrexate"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = Shown(index, c.query);
+    const std::vector<int> own = InTheEntry(index, c.query);
+    std::vector<std::string> ownTexts;
+    for (int i : own) ownTexts.emplace_back(index.Text(i));
+    const auto has = [](const std::vector<std::string>& v, std::string_view t) {
+      return std::find(v.begin(), v.end(), t) != v.end();
+    };
+    if (c.query == "tr") {
+      EXPECT_TRUE(ownTexts.empty()) << "\"tr\" begins no word of a name";
+      continue;
+    }
+    EXPECT_TRUE(has(ownTexts, c.holds)) << c.query << " finds " << c.holds;
+    EXPECT_FALSE(has(ownTexts, c.notHeld)) << c.query << " does not find " << c.notHeld;
+  }
+}
+
+// When nothing matches the query as typed, each word nothing holds gives
+// way to the nearest word of the vocabulary; never when something matches.
+TEST(FindSearch, NearWordsStandInForWordsNothingHolds) {
+  MemoryFiles files;
+  data::DataSet d = Fixture();
+  d.incidents[0].toxicities = {{"Seizure, placeholder entry", "", ""}};
+  Put(files, d);
+  const FindIndex index(files);
+  struct Case {
+    std::string_view typed;
+    std::string_view shown;  // empty: the query typed, with what it matches
+  };
+  const Case cases[] = {
+      {"metotrexate", "methotrexate"},        // one letter left out
+      {"etopside", "etoposide"},
+      {"cyclosporine", "cyclosporin"},        // one too many
+      {"cisplatinum", "cisplatin"},           // two edits in a long word
+      {"metotrexate seizre", "methotrexate seizure"},
+      {"seizure metotrexate", "seizure methotrexate"},
+      {"pelcianosis", "pelicanosis"},         // two letters swapped, in a line's word
+      {"methotrexate", ""},                   // a match: no replacement
+      {"zyqxw", ""},                          // no word that near
+      {"vibcq", ""},                          // two edits in a short word are too many
+      {"cisplatinumxx", ""},                  // three edits
+  };
+  for (const Case& c : cases) {
+    FindSearch search(index);
+    search.Set(Cp(c.typed));
+    if (c.shown.empty()) {
+      EXPECT_TRUE(search.Typed()) << c.typed;
+      EXPECT_TRUE(search.Replacement().empty()) << c.typed;
+      continue;
+    }
+    EXPECT_FALSE(search.Typed()) << c.typed;
+    EXPECT_EQ(search.Replacement(), c.shown) << c.typed;
+    EXPECT_FALSE(search.Results().empty()) << c.typed;
+  }
+}
+
+// The distance itself, with its limit.
+TEST(EditDistance, CountsInsertionsDeletionsChangesAndSwaps) {
+  struct Case {
+    std::string_view a, b;
+    int limit, distance;
+  };
+  const Case cases[] = {
+      {"etoposide", "etoposide", 2, 0}, {"etopside", "etoposide", 2, 1}, {"etopsoide", "etoposide", 2, 1},
+      {"cisplatinum", "cisplatin", 2, 2}, {"abc", "xyz", 1, 2}, {"ab", "ba", 1, 1}, {"", "abc", 5, 3},
+      {"ca", "abc", 3, 3},  // no substring is edited twice
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EditDistance(c.a, c.b, c.limit), c.distance) << c.a << " / " << c.b;
+    EXPECT_EQ(EditDistance(c.b, c.a, c.limit), c.distance) << c.b << " / " << c.a;
+  }
 }
 
 // Narrowing the matches of the query before gives what a search through
@@ -230,7 +358,9 @@ TEST(FindSearch, TypingNarrowsAsASearchThroughEverythingWould) {
   FindSearch typed(index);
   const std::string_view typing[] = {"p",      "pl",        "pla",  "plac",  "place", "placeholder",
                                      "placeholder ", "placeholder m", "placeholder me", "placeholder m",
-                                     "placeholder", "d", "de", "demo (", "line 1", "line 12 of"};
+                                     "placeholder", "d", "de", "demo (", "line 1", "line 12 of",
+                                     "i", "it", "ite", "it m", "it me", "metho", "methotrexate in",
+                                     "62-", "62-6", "(d", "(de", "po", "pos"};
   for (std::string_view q : typing) {
     typed.Set(q);
     FindSearch fresh(index);

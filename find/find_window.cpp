@@ -1,6 +1,9 @@
 #include "find/find_window.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <array>
 #include <string_view>
 
@@ -9,6 +12,7 @@
 #include "console/windows.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "text/search.h"
 
 namespace misadose {
 
@@ -39,9 +43,10 @@ constexpr int kDownMarkCol = 40;
 
 constexpr std::string_view kPrompt = "Find: ";
 constexpr std::string_view kHint = "Type a drug, a class, a kind of incident, or words of the texts.";
+constexpr std::string_view kRecentHint = "Incidents opened, latest first. Type to find a drug or any word.";
 constexpr std::string_view kNoMatch = "No match";
 constexpr std::string_view kKeys = "Up Down PgUp PgDn Home End move   Enter opens   ESC returns   F1 keys";
-static_assert(kHint.size() <= kWidth && kKeys.size() <= kWidth);
+static_assert(kHint.size() <= kWidth && kRecentHint.size() <= kWidth && kKeys.size() <= kWidth);
 constexpr auto kDash = " ─ "_cp;
 constexpr char kCursorMark = '_';
 
@@ -79,7 +84,13 @@ FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) 
 const FindIndex& FindWindow::Index() {
   if (!index_) {
     index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+#if defined(__GLIBC__)
+    // What the readers took while the index was built goes back to the
+    // system, not kept by the allocator for a run that may never need it.
+    ::malloc_trim(0);
+#endif
     search_ = std::make_unique<FindSearch>(*index_);
+    Requery();
   }
   return *index_;
 }
@@ -89,9 +100,16 @@ void FindWindow::Clear() {
   if (search_) Requery();
 }
 
+bool FindWindow::ListsRecent() const { return !search_ || search_->Query().Empty(); }
+
+int FindWindow::Count() const {
+  if (ListsRecent()) return static_cast<int>(recent_.size());
+  return static_cast<int>(search_->Results().size());
+}
+
 void FindWindow::Requery() {
   search_->Set(query_);
-  pick_ = PickList(static_cast<int>(search_->Results().size()), 0, PickList::Ends::kStop, kVisible);
+  pick_ = PickList(Count(), 0, PickList::Ends::kStop, kVisible);
   top_ = 0;
 }
 
@@ -99,6 +117,22 @@ void FindWindow::Type(char c) {
   if (static_cast<int>(query_.size()) >= kMaxQuery) return;
   query_.push_back(c);
   Requery();
+}
+
+void FindWindow::TypeText(std::string_view cp437) {
+  if (cp437.empty()) return;
+  Index();
+  for (char c : cp437) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F && static_cast<int>(query_.size()) < kMaxQuery) query_.push_back(c);
+  }
+  Requery();
+}
+
+void FindWindow::Opened(const FindEntry& name) {
+  std::erase_if(recent_, [&](const FindEntry& e) { return e.incident == name.incident; });
+  recent_.insert(recent_.begin(), name);
+  if (search_ && search_->Query().Empty()) Requery();
 }
 
 void FindWindow::Erase() {
@@ -117,9 +151,17 @@ void FindWindow::DrawQuery() {
 
   ui_.screen.SetWindowCursor(kCountRow, 0);
   ui_.screen.ClearEol();
+  if (ListsRecent()) {
+    ui_.screen.PutString(recent_.empty() ? kHint : kRecentHint, kCountRow, kHeadCol, kAttrNormal);
+    return;
+  }
   const std::size_t n = search_->Results().size();
-  if (search_->Query().Empty()) {
-    ui_.screen.PutString(kHint, kCountRow, kHeadCol, kAttrNormal);
+  if (!search_->Typed()) {
+    // Near words in place of those nothing holds.
+    std::string said = "No match for \"" + query_ + "\"; showing \"" + search_->Replacement() + "\"";
+    if (said.size() > static_cast<std::size_t>(kBarWidth)) said = "No match; showing \"" + search_->Replacement() + "\"";
+    ui_.screen.PutString(std::string_view(said).substr(0, static_cast<std::size_t>(kBarWidth)), kCountRow, kHeadCol,
+                         kAttrBright);
   } else if (n == 0) {
     ui_.screen.PutString(kNoMatch, kCountRow, kHeadCol, kAttrBright);
   } else {
@@ -145,7 +187,8 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   const int width = kBarWidth - (matchCol - kHeadCol);
   std::size_t start = 0;
   for (const std::string& w : search_->Query().Words()) {
-    const std::size_t at = folded.find(w);
+    std::size_t at = folded.find(w);
+    while (at != std::string_view::npos && w.size() <= 2 && !search::StartsWord(folded, at)) at = folded.find(w, at + 1);
     if (at != std::string_view::npos && at + w.size() > static_cast<std::size_t>(width)) {
       start = std::max(start, at + w.size() - static_cast<std::size_t>(width) + 8);
     }
@@ -166,6 +209,7 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   // Each word where it was found, bright.
   for (const std::string& w : search_->Query().Words()) {
     for (std::size_t at = folded.find(w, start); at != std::string_view::npos; at = folded.find(w, at + w.size())) {
+      if (w.size() <= 2 && !search::StartsWord(folded, at)) continue;  // short words match at word starts
       const std::size_t col = at - start;
       if (col >= static_cast<std::size_t>(width)) break;
       const std::size_t len = std::min(w.size(), static_cast<std::size_t>(width) - col);
@@ -174,13 +218,31 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   }
 }
 
+void FindWindow::DrawRecent(int k, int row, bool selected) {
+  const FindEntry& e = recent_[static_cast<std::size_t>(k)];
+  const std::uint8_t base = selected ? kAttrSelected : kAttrNormal;
+  const std::string blank(static_cast<std::size_t>(kBarWidth), ' ');
+  ui_.screen.PutString(blank, row, kHeadCol, base);
+  ui_.screen.PutString(blank, row + 1, kHeadCol, base);
+  ui_.screen.PutString(IncidentTitle(e.incident), row, kHeadCol, base);
+  const DrugClass& c = DrugClasses()[static_cast<std::size_t>(e.drugClass)];
+  std::string where(c.name);
+  where += kDash.view();
+  where += KindName(c.offers[static_cast<std::size_t>(e.offer)].kind);
+  ui_.screen.PutString(std::string_view(where).substr(0, static_cast<std::size_t>(kBarWidth - 2)), row + 1, kDetailCol,
+                       base);
+}
+
 void FindWindow::DrawList() {
-  const int n = static_cast<int>(search_->Results().size());
+  const int n = Count();
+  const bool recent = ListsRecent();
   const std::string blank(static_cast<std::size_t>(kWidth), ' ');
   for (int k = 0; k < kVisible; ++k) {
     const int row = kFirstListRow + k * kRowsPerResult;
     const int result = top_ + k;
-    if (result < n) {
+    if (result < n && recent) {
+      DrawRecent(result, row, result == pick_.Selected());
+    } else if (result < n) {
       DrawResult(result, row, result == pick_.Selected());
     } else {
       ui_.screen.PutString(blank, row, 0, kAttrNormal);
@@ -199,16 +261,33 @@ void FindWindow::Show(int first) {
 }
 
 std::optional<FindEntry> FindWindow::Run() {
-  Index();
+  // Opened empty for the first time, the window shows before the index is
+  // built (the empty query lists the incidents opened, which need no
+  // index): the build then runs while the user starts to type.
+  const bool showFirst = !index_ && query_.empty();
+  if (showFirst) {
+    pick_ = PickList(static_cast<int>(recent_.size()), 0, PickList::Ends::kStop, kVisible);
+    top_ = 0;
+  } else {
+    Index();
+  }
   ScopedWindow window(ui_.windows, kWindow, true, "Find");
   DrawQuery();
   DrawList();
   ui_.screen.PutString(kKeys, kKeysRow, (kWidth - static_cast<int>(kKeys.size())) / 2, kAttrNormal);
+  if (showFirst) {
+    ui_.display.Present();  // shows the screen
+    Index();
+  }
 
   std::optional<FindEntry> chosen;
   const auto choose = [&] {
     if (pick_.Count() == 0) return Step::kStay;
-    chosen = index_->Entry(search_->Results()[static_cast<std::size_t>(pick_.Selected())]);
+    if (ListsRecent()) {
+      chosen = recent_[static_cast<std::size_t>(pick_.Selected())];
+    } else {
+      chosen = index_->Entry(search_->Results()[static_cast<std::size_t>(pick_.Selected())]);
+    }
     return Step::kDone;
   };
   RunModal(

@@ -8,7 +8,10 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/pick_list.h"
 #include "console/ui.h"
@@ -30,6 +33,14 @@ class FindWindow {
 
   // Starts afresh: an empty query.
   void Clear();
+  // Types text into the query, as keys would (what does not fit or is no
+  // printable character is left out); the next Run shows its matches.
+  void TypeText(std::string_view cp437);
+  // An incident whose topic menu opened: the empty query lists the
+  // incidents opened, latest first, each once. `name` leads to it as a
+  // choice from the main menu does (its class and kind).
+  void Opened(const FindEntry& name);
+  std::span<const FindEntry> Recent() const { return recent_; }
 
   const FindIndex& Index();
   std::string_view QueryText() const { return query_; }
@@ -42,11 +53,14 @@ class FindWindow {
  private:
   // What a key did to the window.
   void Type(char c);
+  int Count() const;
+  bool ListsRecent() const;  // the empty query: the incidents opened
   void Erase();
   void Requery();
   void DrawQuery();
   void DrawList();
   void DrawResult(int result, int row, bool selected);
+  void DrawRecent(int k, int row, bool selected);
   void Show(int first);  // brings the highlight into view, `first` the top result wanted
 
   Ui& ui_;
@@ -54,6 +68,7 @@ class FindWindow {
   std::unique_ptr<FindIndex> index_;
   std::unique_ptr<FindSearch> search_;
   std::string query_;  // code page 437
+  std::vector<FindEntry> recent_;  // latest first
   PickList pick_;
   int top_ = 0;  // the first result in view
 };

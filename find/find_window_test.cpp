@@ -79,9 +79,9 @@ TEST_F(FindWindowTest, TypingShowsTheMatchesAndEnterReturnsTheOneHighlighted) {
 
 TEST_F(FindWindowTest, NoMatchThenBackspaceAndEscReturnsNothing) {
   std::string count, afterBackspace;
-  Type("samplex");
+  Type("samplexqz");
   p.Then([&] { count = Row(kCountRow); });
-  p.Key(keys::kBackspace);
+  p.Key(keys::kBackspace, 3);
   p.Then([&] { afterBackspace = Row(kCountRow); });
   p.Key(keys::kEsc);
   EXPECT_FALSE(find.Run());
@@ -89,6 +89,24 @@ TEST_F(FindWindowTest, NoMatchThenBackspaceAndEscReturnsNothing) {
   EXPECT_EQ(afterBackspace, "12 matches");
   EXPECT_TRUE(testing::SameBelowStatusLine(p.Cells(), before));
   EXPECT_EQ(find.QueryText(), "sample") << "kept for the next run";
+}
+
+// A query that nothing matches but near words do says so above their
+// matches, which Enter opens; a query that matches shows its own.
+TEST_F(FindWindowTest, NearWordsAreShownUnderALineThatSaysSo) {
+  std::string count, head, typed;
+  Type("sampel lnie");
+  p.Then([&] {
+    count = Row(kCountRow);
+    head = Row(kFirstRow + 1, 4, 74);
+  });
+  p.Key(keys::kBackspace, 5);
+  p.Then([&] { typed = Row(kCountRow); });
+  p.Key(keys::kEsc);
+  EXPECT_FALSE(find.Run());
+  EXPECT_EQ(count, "No match for \"sampel lnie\"; showing \"sample line\"");
+  EXPECT_EQ(head, "Sample line 1, demonstration only.");
+  EXPECT_EQ(typed, "No match for \"sampel\"; showing \"sample\"");
 }
 
 // Seven matches show at once; the highlight moves as in the other lists,

@@ -2,10 +2,14 @@
 // fuzzed files, the query typed and the matches moved over, and each line
 // chosen opened in its topic at that line, as the main loop does (which
 // visits read their files is the loop's own rule, LoopState). The key
-// bytes are read as fuzz_case.h's findkey says.
+// bytes are read as fuzz_case.h's findkey says: characters, the moves, and
+// whole phrases (routes in two letters, a misspelt drug, a case window's
+// label with its value). The incident of each visit is noted as opened, so
+// the empty query lists incidents.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "app/main_loop.h"
 #include "find/find_window.h"
@@ -26,6 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProgramTopics topics(rig.ui, rig.files, rig.heap);
   LoopState state;
   rig.Run(false, [&](int incident, bool) {
+    // The incident whose topics run, as the main loop notes it for the
+    // empty query's list.
+    const std::span<const DrugClass> classes = DrugClasses();
+    bool noted = false;
+    for (int k = 0; k < static_cast<int>(classes.size()) && !noted; ++k) {
+      const std::span<const Offer> offers = classes[static_cast<std::size_t>(k)].offers;
+      for (int o = 0; o < static_cast<int>(offers.size()) && !noted; ++o) {
+        if (offers[static_cast<std::size_t>(o)].incident != incident) continue;
+        FindEntry e;
+        e.kind = FindEntry::Kind::kKind;
+        e.drugClass = k;
+        e.offer = o;
+        e.incident = incident;
+        find.Opened(e);
+        noted = true;
+      }
+    }
     const std::optional<FindEntry> hit = find.Run();
     if (!hit || hit->IsName()) {
       // Back in a menu, from which Find opens afresh.

@@ -116,8 +116,10 @@ void QueueFindKeys(HeadlessPlatform& p, std::string_view bytes) {
           p.Key(kMoves[high]);
         } else if (high < 20) {
           p.Wheel(8 + static_cast<int>(high % 15), 40, high % 2 == 0);
+        } else if (high < kFirstPhrase) {
+          p.Click(8 + 2 * static_cast<int>(high - 20), 10);
         } else {
-          p.Click(8 + static_cast<int>(high - 20), 10);
+          for (char ch : kFindPhrases[high - kFirstPhrase]) p.Key(keys::Char(ch));
         }
         break;
       case 6:

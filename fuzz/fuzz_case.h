@@ -65,10 +65,14 @@ void QueueKeys(HeadlessPlatform& p, std::string_view bytes);
 // The key bytes of the Find target, which types into Find: by the low
 // three bits a character (0 to 3; the high five bits pick it from
 // kFindCharacters), Backspace (4), a move (5; by the high bits Down, Up,
-// PgDn, PgUp, End, Home, a turn of the wheel or a click on a match), Enter
-// (6) or ESC (7).
+// PgDn, PgUp, End, Home, a turn of the wheel, a click on a match, or one
+// of the kFindPhrases typed whole), Enter (6) or ESC (7).
 inline constexpr std::string_view kFindCharacters = "aeioulmnprstcdh yg0123456789-.,(";
 static_assert(kFindCharacters.size() == 32);
+// What a clinician types that the characters above cannot: routes in two
+// letters, a misspelt drug, a case window's label with its value.
+inline constexpr std::string_view kFindPhrases[] = {"IT ", "iv ", "po ", "sc ", "metotrexate ", "Dose (mean/mg): 1"};
+inline constexpr std::size_t kFirstPhrase = 32 - std::size(kFindPhrases);
 namespace findkey {
 constexpr char Typed(char c) {
   return static_cast<char>(static_cast<unsigned>(kFindCharacters.find(c) % 32) << 3);
@@ -79,6 +83,7 @@ inline constexpr char kPgDn = 5 | (2 << 3);
 inline constexpr char kEnd = 5 | (4 << 3);
 inline constexpr char kEnter = 6;
 inline constexpr char kEsc = 7;
+constexpr char Phrase(std::size_t i) { return static_cast<char>(5 | ((kFirstPhrase + i) << 3)); }
 }  // namespace findkey
 void QueueFindKeys(HeadlessPlatform& p, std::string_view bytes);
 

@@ -158,7 +158,12 @@ int main(int argc, char** argv) {
                         fk::kEnter, fk::kEsc, fk::kEsc, fk::kEsc} + back + back + typed("demo") +
                             std::string{fk::kEnd, fk::kEnter, fk::kEsc, fk::kEsc, fk::kEsc},
                         typed("placeholder") + std::string{fk::kEnter, fk::kDown, fk::kDown, fk::kEnter, fk::kEsc,
-                                                           fk::kEsc, fk::kEsc}}});
+                                                           fk::kEsc, fk::kEsc},
+                        // A route, a misspelt drug beside it, a label with its value; the
+                        // empty query's list of incidents.
+                        std::string{fk::Phrase(0), fk::Phrase(4), fk::kDown, fk::kEnter, fk::kEsc} + back + back + back +
+                            back + std::string{fk::Phrase(5), fk::kEnter, fk::kEsc} + std::string(40, fk::kBackspace) +
+                            std::string{fk::kEnter, fk::kEsc}}});
   }
 
   std::size_t written = 0;

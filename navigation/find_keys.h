@@ -1,11 +1,25 @@
-// The keys that open Find from the menus that offer it.
+// Find as the menus offer it: the keys that open it (AsksForFind, '/' or
+// F3), a letter typed there, and the line on row 24 that says so.
 #pragma once
 
+#include <optional>
+
 #include "console/keys.h"
+#include "console/ui.h"
+#include "console/windows.h"
 
 namespace misadose {
 
-// '/' or F3.
-constexpr bool AsksForFind(KeyStroke key) { return key.ch == '/' || IsFunctionKey(key, 3); }
+// A letter, which opens Find with the letter typed; nothing for any other
+// key.
+constexpr std::optional<char> TypedLetter(KeyStroke key) {
+  const bool letter = (key.ch >= 'a' && key.ch <= 'z') || (key.ch >= 'A' && key.ch <= 'Z');
+  if (!letter) return std::nullopt;
+  return static_cast<char>(key.ch);
+}
+
+// The dim line on row 24 under a menu that offers Find, in a window of its
+// own below the menu's (it goes when the handle does).
+ScopedWindow FindHintLine(Ui& ui);
 
 }  // namespace misadose

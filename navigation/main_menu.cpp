@@ -30,19 +30,21 @@ constexpr int kKindsLeft = 25;
 constexpr int kKindCol = 1;
 constexpr int kAgentCol = 1;
 
-constexpr std::array<std::string_view, 6> kMenuHelp = {
+constexpr std::array<std::string_view, 7> kMenuHelp = {
     "Up, Down     move the highlight",
     "PgUp, Home   the first line; PgDn, End the last",
     "The wheel    moves as Up and Down do",
     "Enter        the kinds of incident reported (or a click)",
     "/ or F3      Find a drug, a class, a kind or any word",
+    "A letter     Find, with that letter typed",
     "ESC          ends the program",
 };
-constexpr std::array<std::string_view, 5> kKindHelp = {
+constexpr std::array<std::string_view, 6> kKindHelp = {
     "Up, Down     move the highlight",
     "PgUp, Home   the first kind; PgDn, End the last",
     "The wheel    moves as Up and Down do",
     "Enter        the topics of the incident (or a click)",
+    "/ or F3      Find a drug, a class, a kind or any word",
     "ESC          back to the main menu",
 };
 
@@ -91,6 +93,7 @@ class KindMenu {
         pick_(count_, 0, PickList::Ends::kWrap) {}
 
   std::optional<int> Run() {
+    const FindOffer find(ui_);
     ScopedWindow escBox(ui_.windows, kEscBox, true);
     ui_.screen.PutString("ESC returns.", 0, 1, kAttrBright);
     const Rect kindWindow{classRow_ - 1, kKindsLeft, classRow_ + count_, kKindsLeft + 3 + longest_};
@@ -176,6 +179,8 @@ MainMenuResult MainMenu(Ui& ui, int startLine) {
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
   ScopedWindow exitBox(ui.windows, kExitBox, true);
   ui.screen.PutString("ESC exits.", 0, 2, kAttrBright);
+  // Under the menu in the stack, as it is again after the submenu.
+  ScopedWindow hint = FindHintLine(ui);
   ScopedWindow menu(ui.windows, kMenuWindow, true, "Main Menu");
   for (int i = 0; i < kClassCount; ++i) PutClassLine(ui, i, kAttrNormal);
 
@@ -190,17 +195,24 @@ MainMenuResult MainMenu(Ui& ui, int startLine) {
             MenuInput(pick, in, kMenuWindow, classLines, [&](int i, std::uint8_t attr) { PutClassLine(ui, i, attr); });
         if (!input) return Step::kStay;
         const KeyStroke key = *input;
-        if (AsksForFind(key)) {
+        if (AsksForFind(key) || TypedLetter(key)) {
           result.find = true;
+          result.typed = TypedLetter(key);
           return Step::kDone;
         }
         switch (key.Code()) {
-          case KeyEnter:
+          case KeyEnter: {
+            // The submenu's screen is as described: no hint under it.
+            hint.Remove();
             if (std::optional<int> kind = ChooseIncidentKind(ui, pick.Selected())) {
               result.choice = IncidentChoice{pick.Selected(), *kind};
               return Step::kDone;
             }
+            if (ui.leaving) return Step::kDone;
+            hint = FindHintLine(ui);
+            ui.windows.SelectWindow(menu.handle(), false);
             return Step::kStay;
+          }
           case KeyEsc:
             return Step::kDone;
           default:

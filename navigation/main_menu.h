@@ -23,13 +23,16 @@ struct IncidentChoice {
 // What the main menu returns.
 struct MainMenuResult {
   std::optional<IncidentChoice> choice;  // nothing after ESC or a request for Find
-  bool find = false;                     // '/' or F3: the user asked for Find
+  bool find = false;                     // '/', F3 or a letter: the user asked for Find
+  std::optional<char> typed;             // the letter that asked for it
   int line = 0;                          // the line highlighted when the menu returned
 };
 
 // Shows the main menu with line startLine (0 to 10; beyond is held to the
 // last) highlighted. Returns the class and kind chosen, nothing after ESC,
-// or a request for Find. Every window it opened is removed on return.
+// or a request for Find. Every window it opened is removed on return. The
+// "Incident" submenu offers Find over it (Ui::OffersFind); when something
+// chosen there leads elsewhere (Ui::leaving), the menu returns nothing.
 MainMenuResult MainMenu(Ui& ui, int startLine);
 
 // The "Incident" submenu of one class: the kind chosen (an index into the

@@ -149,7 +149,10 @@ TEST(MainMenu, TheMenuHelpAndExitBoxesWithTheStartLineHighlighted) {
     EXPECT_EQ(p.Text(22, 16, 1), "▒");
     EXPECT_EQ(p.Attrs(7, 0, 24), Highlight(3, 12, 9)) << "only the text of the line";
     EXPECT_EQ(HighlightedClassRow(p), 7);
-    EXPECT_EQ(s.ui.windows.windowDepth(), 4);
+    EXPECT_EQ(s.ui.windows.windowDepth(), 5) << "the boxes, the menu and the hint line";
+    EXPECT_EQ(p.Text(24, 0, 40), "  F1 keys   / or type a name to find    ");
+    EXPECT_EQ(p.Attrs(24, 2, 34), std::string(34, p.Attrs(24, 2, 1)[0])) << "one attribute";
+    EXPECT_NE(p.Attrs(24, 2, 1), p.Attrs(22, 3, 1)) << "dim, not bright";
     EXPECT_EQ(p.Text(0, 24, 13), "March 7, 1995") << "the status line runs while the menu waits";
   });
   p.Key(keys::kEsc);
@@ -214,6 +217,8 @@ TEST(MainMenu, OtherKeysChangeNothing) {
       windowsBefore = s.ui.windows.Outlines();
     });
     for (KeyStroke k : ignored) {
+      // A letter in the main menu itself opens Find.
+      if (w.into.empty() && k.ch >= 'A') continue;
       s.p.Key(k);
       s.p.Then([&] {
         EXPECT_TRUE(s.p.Cells() == before) << "start " << w.startPos << ", key " << int{k.ch} << "/" << int{k.scan};
@@ -327,7 +332,7 @@ TEST(MainMenu, EscInTheSubmenuGoesBackToTheSameClassLine) {
   s.p.Then([&] {
     EXPECT_TRUE(s.p.Cells() == menuShown) << "the submenu and its boxes are gone";
     EXPECT_EQ(HighlightedClassRow(s.p), 13);
-    EXPECT_EQ(s.ui.windows.windowDepth(), 4);
+    EXPECT_EQ(s.ui.windows.windowDepth(), 5);
   });
   s.p.Keys({keys::kEnter, keys::kEsc, keys::kDown});
   s.p.Then([&] { EXPECT_EQ(HighlightedClassRow(s.p), 14) << "the arrows work again after a second ESC"; });

@@ -26,12 +26,14 @@ constexpr Rect CentredTitleBox(int length) { return Rect{6, 37 - length / 2, 8, 
 constexpr Rect TopRightTitleBox(int length) { return Rect{1, 37, 3, 41 + length}; }
 static_assert(TopRightTitleBox(kLongestIncidentTitle).right < kCols);
 
-constexpr std::array<std::string_view, 6> kHelp = {
+constexpr std::array<std::string_view, 8> kHelp = {
     "Up, Down     move the highlight",
     "PgUp, Home   the first topic; PgDn, End the last",
     "The wheel    moves as Up and Down do",
     "Enter        the topic (or a click on it)",
+    "1 to 6       the topic of that number",
     "/ or F3      Find a drug, a class, a kind or any word",
+    "A letter     Find, with that letter typed",
     "ESC          back to the main menu",
 };
 
@@ -49,6 +51,7 @@ void PutTopic(Ui& ui, int i, std::uint8_t attr) {
 }  // namespace
 
 TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
+  ScopedWindow hint = FindHintLine(ui);
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
 
@@ -72,8 +75,18 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
             MenuInput(pick, in, kTopicWindow, topicLines, [&](int i, std::uint8_t attr) { PutTopic(ui, i, attr); });
         if (!input) return Step::kStay;
         const KeyStroke key = *input;
-        if (AsksForFind(key)) {
+        if (AsksForFind(key) || TypedLetter(key)) {
           choice.find = true;
+          choice.typed = TypedLetter(key);
+          return Step::kDone;
+        }
+        if (key.ch >= '1' && key.ch < '1' + kTopicCount) {
+          // The topic of that number, as the highlight moved to it and Enter.
+          const int from = pick.Selected();
+          pick.Select(key.ch - '1');
+          PutTopic(ui, from, kAttrNormal);
+          PutTopic(ui, pick.Selected(), kAttrSelected);
+          choice.topic = static_cast<Topic>(pick.Selected());
           return Step::kDone;
         }
         switch (key.Code()) {

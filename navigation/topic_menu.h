@@ -17,12 +17,14 @@ struct TopicChoice {
   // runs under it), centred after ESC. It goes when the choice does. After
   // a request for Find it is already gone.
   ScopedWindow titleBox;
-  bool find = false;  // '/' or F3: the user asked for Find
+  bool find = false;  // '/', F3 or a letter: the user asked for Find
+  std::optional<char> typed;  // the letter that asked for it
   int line = 0;       // the line highlighted when the menu returned
 };
 
 // Shows the topic menu of an incident with line startLine (0 to 5; beyond
-// is held to the last) highlighted.
+// is held to the last) highlighted. Digits 1 to 6 choose that topic, as
+// Enter on its line would.
 TopicChoice TopicMenu(Ui& ui, int incident, int startLine);
 
 // The title box of an incident at the top right, as a topic runs under it.

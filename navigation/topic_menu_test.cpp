@@ -180,7 +180,7 @@ TEST(TopicMenu, OtherKeysChangeNothing) {
   ScreenCells shown{};
   s.p.Key(keys::kDown);
   s.p.Then([&] { shown = s.p.Cells(); });
-  for (KeyStroke k : {keys::kLeft, keys::kRight, keys::Char('5'), keys::Char('x'), keys::F(10)}) {
+  for (KeyStroke k : {keys::kLeft, keys::kRight, keys::Char('0'), keys::Char('7'), keys::Char('?'), keys::F(10)}) {
     s.p.Key(k);
     s.p.Then([&] { EXPECT_TRUE(s.p.Cells() == shown) << int{k.ch} << "/" << int{k.scan}; });
   }

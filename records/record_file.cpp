@@ -48,7 +48,23 @@ char RecordFile::ReadFileChar() {
 }
 
 void RecordFile::ReadField(std::span<char> field) {
-  for (char& c : field) c = ReadFileChar();
+  std::size_t i = 0;
+  while (i < field.size()) {
+    // The loaded block's bytes up to the next line break, at once; the
+    // rest (a break, the end of the block or of the file) one at a time.
+    if (blockLoaded_) {
+      const std::size_t n = std::min(field.size() - i, blockValid_ - std::min(next_, blockValid_));
+      std::size_t k = 0;
+      while (k < n && block_[next_ + k] != '\r' && block_[next_ + k] != '\n') {
+        field[i + k] = block_[next_ + k];
+        ++k;
+      }
+      next_ += k;
+      i += k;
+      if (i == field.size()) break;
+    }
+    field[i++] = ReadFileChar();
+  }
 }
 
 int RecordFile::ReadNumber(int width) {

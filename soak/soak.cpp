@@ -68,7 +68,7 @@ constexpr Rect kMainMenuList{6, 0, 18, 23};
 std::vector<WindowOutline> MainMenuStack() {
   return {
       {Rect{0, 0, 24, 79}, false, ""}, {Rect{1, 0, 3, 35}, true, ""},        {Rect{21, 17, 23, 62}, true, ""},
-      {Rect{21, 0, 23, 15}, true, ""}, {kMainMenuList, true, "Main Menu"},
+      {Rect{21, 0, 23, 15}, true, ""}, {Rect{24, 0, 24, 79}, false, ""}, {kMainMenuList, true, "Main Menu"},
   };
 }
 
@@ -101,20 +101,20 @@ Weights WeightsOn(ScreenId s, std::uint32_t patience) {
     case ScreenId::kMainMenu:
       return {30, 40, 25, 1, 8, 4, 3};  // ESC there ends the program
     case ScreenId::kIncidentMenu:
-      return {25, 30, 30, 5, 8, 4};
+      return {25, 30, 30, 5, 8, 4, 2};
     case ScreenId::kTopicMenu:
       return {25, 35, 30, 5, 6, 4, 3};
     case ScreenId::kIndications:
     case ScreenId::kManagementMenu:
     case ScreenId::kNonEnglishList:
-      return {25, 40, 20, patience, 6, 3};
+      return {25, 40, 20, patience, 6, 3, 1};
     case ScreenId::kFind:
       // Mostly typing: short queries of common letters find something.
       return {10, 15, 8, 1 + patience / 2, 3, 2, 0, 45, 4, 3};
     case ScreenId::kKeyHelp:
       return {5, 5, 5, 5, 10, 3};
     default:
-      return {25, 45, 8, patience, 8, 3};
+      return {25, 45, 8, patience, 8, 3, 1};
   }
 }
 
@@ -325,13 +325,19 @@ class Soak {
     helpShown_ = false;
   }
 
-  // Find waits over the background and the title bar alone: the menu it
-  // was opened from is gone while it shows.
+  // Find waits over the background and the title bar: opened from a menu,
+  // over nothing else (the menu is gone while it shows); over a topic or
+  // the "Incident" submenu, over that screen's windows, never over another
+  // Find.
   void CheckFind(const std::vector<WindowOutline>& windows) {
     ++report_.findChecks;
-    if (windows.size() != 3 || windows[0] != mainMenuStack_[0] || windows[1] != mainMenuStack_[1]) {
+    if (windows.size() < 3 || windows[0] != mainMenuStack_[0] || windows[1] != mainMenuStack_[1]) {
       Fail("Find waits over " + std::to_string(windows.size() - 1) +
-           " windows, not the background and the title bar");
+           " windows, not the background and the title bar first");
+      return;
+    }
+    for (std::size_t i = 2; i + 1 < windows.size(); ++i) {
+      if (windows[i].title == "Find") Fail("Find waits over another Find");
     }
   }
 
@@ -339,7 +345,7 @@ class Soak {
     ++report_.mainMenuChecks;
     if (windows != mainMenuStack_) {
       Fail("the main menu waits over " + std::to_string(windows.size()) +
-           " windows, not the background, the title bar and its own three");
+           " windows, not the background, the title bar and its own four");
       return;
     }
     const std::vector<int> highlighted = HighlightedMenuLines(p_);

@@ -144,7 +144,7 @@ TEST(Exit, OtherKeysLeaveTheMainScreenWaiting) {
   const std::string before = belowStatusLine(t);
 
   for (Key k : {Key::Left, Key::Right}) t.Send(k);
-  t.Send("a \x02\t");
+  t.Send(" \x02\t1");  // a letter would open Find
   // Down moves the highlight: once it has, every key sent before it has
   // been read. Up puts it back, and the picture is as it was.
   t.Send(Key::Down);

@@ -157,10 +157,10 @@ TEST_F(Find, NoMatchIsSaidAndEscRestoresTheScreen) {
   const std::string topicMenu = BelowStatusLine(*t);
   t->Send(Key::F3);
   ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));
-  t->Send("melphalanx");
+  t->Send("melphalanxqz");  // no word of the index is that near
   ASSERT_TRUE(ShowsAt(*t, kCountRow, kHeadCol, "No match"));
   EXPECT_EQ(t->Text(kFirstMatchRow, 0, 80), "║" + std::string(78, ' ') + "║");
-  t->Send("\x7f");
+  t->Send("\x7f\x7f\x7f");
   ASSERT_TRUE(ShowsAt(*t, kCountRow, kHeadCol, "1 match"));
   EXPECT_TRUE(ShowsAt(*t, kFirstMatchRow, kHeadCol, "melphalan ─ nitrogen mustards"));
   t->Send(Key::Esc);

@@ -80,7 +80,7 @@ TEST_P(TooSmall, ShowsTheNoticeUntilTheTerminalIsLargeEnoughAgain) {
 
   t.Resize(25, 80);
   ASSERT_TRUE(t.WaitFor(ShowsWholePicture, milliseconds(5000))) << t.Dump();
-  EXPECT_EQ(t.Row(24), std::string(80, ' '));
+  EXPECT_EQ(t.Row(24), kFindHintRow);
 
   // Still the same program, still answering.
   t.Send(Key::Esc);

@@ -124,7 +124,7 @@ TEST_P(EveryForm, ActsAsItsKeyOrChangesNothing) {
     known.Send(KnownForm(f.acts));
     tried.Send(f.bytes);
     const bool moves = f.acts != Acts::kNothing && f.acts != Acts::kF3;
-    const bool findHere = f.acts == Acts::kF3 && where != Where::kList;
+    const bool findHere = f.acts == Acts::kF3;  // in the menus and over the list alike
     if (moves || findHere) {
       ASSERT_TRUE(twins.SettleChanged(before)) << what << " did not act as its key\n" << twins.Describe();
     } else {

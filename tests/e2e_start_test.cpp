@@ -65,7 +65,7 @@ TEST(StartUp, ShowsTheBackgroundAndTitleBarInTheAlternateScreen) {
   expected[21] = "╔" + Repeat("═", 14) + "╗▒╔" + Repeat("═", 44) + "╗" + Repeat("▒", 17);
   expected[22] = "║  ESC exits.  ║▒║ The cursor keys scroll. [Enter] selection. ║" + Repeat("▒", 17);
   expected[23] = "╚" + Repeat("═", 14) + "╝▒╚" + Repeat("═", 44) + "╝" + Repeat("▒", 17);
-  expected[24] = std::string(80, ' ');
+  expected[24] = kFindHintRow;
   const std::string highlight = "..." + std::string(12, 'R') + std::string(9, '.');
   const std::string exitHelp = "...##########...", help = ".." + std::string(42, '#') + "..";
   // The picture may still be arriving; wait for all of it before judging.

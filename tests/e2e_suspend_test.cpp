@@ -74,7 +74,7 @@ TEST(Suspend, CtrlZStopsTheProgramAndFgRepaintsEverything) {
 
   t.Send("fg\r");
   ASSERT_TRUE(t.WaitFor(ShowsWholeMainScreen, kStep)) << t.Dump();
-  EXPECT_EQ(t.Row(24), std::string(80, ' '));
+  EXPECT_EQ(t.Row(24), kFindHintRow);
   EXPECT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
 
   // It runs on as before: the clock ticks, and ESC ends it normally.

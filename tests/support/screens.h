@@ -13,6 +13,8 @@ namespace misadose::testing {
 inline const std::string kTitleBarTop = "╔" + Repeat("═", 34) + "╗";
 inline const std::string kTitleBarText = "║ Antineoplastic medication errors ║";
 inline const std::string kTitleBarBottom = "╚" + Repeat("═", 34) + "╝";
+// Row 24 under the main menu and the topic menu: the dim hint of Find.
+inline const std::string kFindHintRow = "  F1 keys   / or type a name to find" + std::string(44, ' ');
 
 // The title bar stands in its frame on rows 1 to 3.
 bool ShowsTitleBar(const PtyTerminal& t);

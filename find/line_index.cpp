@@ -1,0 +1,591 @@
+#include "find/line_index.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/search.h"
+
+namespace misadose {
+
+namespace {
+
+// Stands between the words of the vocabulary: a byte no query holds (the
+// typed characters are printable), so that a word found in the vocabulary
+// never runs into the next.
+constexpr char kSep = '\x01';
+
+// The routes a clinician writes in two letters, and the word each stands
+// for; a query word that is one of them also finds the word (and the
+// words it begins: "intrathecally").
+struct Route {
+  std::string_view abbreviation, word;
+};
+constexpr std::array<Route, 5> kRoutes = {{
+    {"it", "intrathecal"},
+    {"iv", "intravenous"},
+    {"im", "intramuscular"},
+    {"sc", "subcutaneous"},
+    {"po", "oral"},
+}};
+
+// A query word this short matches only at the start of a word.
+constexpr std::size_t kShortWord = 2;
+
+constexpr std::array<bool, 256> kWordByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::IsWordByte(static_cast<char>(c));
+  return t;
+}();
+
+bool AllWordBytes(std::string_view s) { return std::all_of(s.begin(), s.end(), search::IsWordByte); }
+
+// Calls f(start, length) for each run of letters and digits of a folded
+// text.
+template <typename F>
+void ForEachWord(std::string_view folded, F f) {
+  std::size_t i = 0;
+  while (i < folded.size()) {
+    while (i < folded.size() && !search::IsWordByte(folded[i])) ++i;
+    const std::size_t start = i;
+    while (i < folded.size() && search::IsWordByte(folded[i])) ++i;
+    if (i > start) f(start, i - start);
+  }
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// --- The query ---
+
+LineQuery::LineQuery(std::string_view cp437) {
+  const std::string folded = search::Fold(cp437);
+  for (std::size_t at = 0; at < folded.size();) {
+    const std::size_t start = folded.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(folded.find(' ', start), folded.size());
+    std::string word = folded.substr(start, end - start);
+    if (std::find(words_.begin(), words_.end(), word) == words_.end()) words_.push_back(std::move(word));
+    at = end;
+  }
+}
+
+bool LineQuery::Narrows(const LineQuery& before) const {
+  // A word of three or more characters matches wherever it stands, so a
+  // word that holds it matches only where it does; a shorter one has rules
+  // of its own (word starts, routes), and only the same word again keeps
+  // its matches. Each word before must be kept so; and each word now must
+  // keep one from before, for a match needs one of its words in the line
+  // itself.
+  const auto keeps = [](const std::string& now, const std::string& was) {
+    return now == was || (was.size() > kShortWord && now.find(was) != std::string::npos);
+  };
+  const auto keptBy = [&](const std::vector<std::string>& words, auto&& holds) {
+    return std::ranges::all_of(words, [&](const std::string& w) { return holds(w); });
+  };
+  return keptBy(before.words_,
+                [&](const std::string& a) { return std::ranges::any_of(words_, [&](const std::string& b) { return keeps(b, a); }); }) &&
+         keptBy(words_, [&](const std::string& b) {
+           return std::ranges::any_of(before.words_, [&](const std::string& a) { return keeps(b, a); });
+         });
+}
+
+// --- Building ---
+
+int LineIndex::AddContext(std::span<const std::string_view> texts) {
+  std::string folded;
+  for (std::string_view t : texts) {
+    folded += search::Fold(t);
+    folded += ' ';
+  }
+  contextText_.push_back(std::move(folded));
+  return static_cast<int>(contextText_.size()) - 1;
+}
+
+bool LineIndex::AddLine(std::string_view text, int context, bool name) {
+  text = Trimmed(text);
+  // Every line is a screen line or shorter; the lengths are kept in a byte.
+  text = text.substr(0, std::min<std::size_t>(text.size(), 255));
+  if (text.empty()) return false;
+  Line line;
+  line.at = static_cast<std::uint32_t>(text_.size());
+  line.length = static_cast<std::uint8_t>(text.size());
+  line.name = name;
+  line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
+  text_.append(text);
+  static const std::array<char, 256> kFolded = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
+    return t;
+  }();
+  const std::size_t at = folded_.size();
+  folded_.resize(at + text.size());
+  char* out = folded_.data() + at;
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = kFolded[static_cast<unsigned char>(text[i])];
+  line.leads = search::IsWordByte(folded_[line.at]);
+  lines_.push_back(line);
+  return true;
+}
+
+namespace {
+
+// The words of the vocabulary by their text while it is built: open
+// addressing over a power of two of slots. A word is read eight bytes at a
+// time from text with at least eight bytes after it (the folded text is
+// padded while the table is in use); its first eight bytes, its length and
+// its hash are kept in the slot, so that a word of up to eight letters is
+// told apart without a look at its text.
+class WordTable {
+ public:
+  WordTable() : slots_(1u << 12) {}
+  static std::uint64_t Load(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return n >= 8 ? v : v & ((std::uint64_t{1} << (8 * n)) - 1);
+  }
+  // The number of the word of `n` bytes at `p`, a new one if it is new.
+  std::uint32_t Id(const char* p, std::size_t n) {
+    const std::uint64_t head = Load(p, n);
+    std::uint64_t x = (head ^ n) * kMix;
+    for (std::size_t k = 8; k < n; k += 8) x = (x ^ Load(p + k, n - k)) * kMix;
+    const auto hash = static_cast<std::uint32_t>(x >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& s = slots_[at];
+      if (s.idPlusOne == 0) {
+        s = Slot{head, hash, static_cast<std::uint32_t>(words_.size()) + 1, static_cast<std::uint32_t>(n)};
+        words_.emplace_back(p, n);
+        if (words_.size() * 2 > slots_.size()) Grow();
+        return static_cast<std::uint32_t>(words_.size()) - 1;
+      }
+      if (s.hash == hash && s.head == head && s.length == n &&
+          (n <= 8 || std::memcmp(words_[s.idPlusOne - 1].data() + 8, p + 8, n - 8) == 0)) {
+        return s.idPlusOne - 1;
+      }
+    }
+  }
+  const std::vector<std::string_view>& Words() const { return words_; }
+
+ private:
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  struct Slot {
+    std::uint64_t head = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t idPlusOne = 0;  // 0: free
+    std::uint32_t length = 0;
+  };
+  void Grow() {
+    std::vector<Slot> bigger(slots_.size() * 2);
+    const std::size_t mask = bigger.size() - 1;
+    for (const Slot& s : slots_) {
+      if (s.idPlusOne == 0) continue;
+      std::size_t at = s.hash & mask;
+      while (bigger[at].idPlusOne != 0) at = (at + 1) & mask;
+      bigger[at] = s;
+    }
+    slots_ = std::move(bigger);
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> words_;
+};
+
+}  // namespace
+
+void LineIndex::Seal() {
+  // Eight bytes after every word, for WordTable; the contexts are padded
+  // the same way.
+  const std::size_t textLength = folded_.size();
+  folded_.append(8, kSep);
+  for (std::string& c : contextText_) c.append(8, ' ');
+  WordTable table;
+  const std::vector<std::string_view>& words = table.Words();
+  // Each line's words, in order: one pass over the text, each word's hash
+  // reckoned as it is read.
+  lineWords_.clear();
+  lineWords_.reserve(folded_.size() / 4);
+  for (Line& line : lines_) {
+    const char* f = folded_.data() + line.at;
+    const std::size_t n = line.length;
+    line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
+    std::size_t i = 0;
+    while (i < n) {
+      while (i < n && !kWordByte[static_cast<unsigned char>(f[i])]) ++i;
+      const std::size_t start = i;
+      while (i < n && kWordByte[static_cast<unsigned char>(f[i])]) ++i;
+      if (i > start) lineWords_.push_back(table.Id(f + start, i - start));
+    }
+    line.words = static_cast<std::uint8_t>(std::min<std::size_t>(lineWords_.size() - line.wordsAt, 255));
+    lineWords_.resize(line.wordsAt + line.words);
+  }
+  // Each context's words, once each.
+  contextWords_.clear();
+  contextWordsAt_.assign(1, 0);
+  for (const std::string& c : contextText_) {
+    const std::size_t first = contextWords_.size();
+    ForEachWord(c, [&](std::size_t at, std::size_t n) {
+      const std::uint32_t w = table.Id(c.data() + at, n);
+      if (std::find(contextWords_.begin() + static_cast<long>(first), contextWords_.end(), w) == contextWords_.end()) {
+        contextWords_.push_back(w);
+      }
+    });
+    contextWordsAt_.push_back(static_cast<std::uint32_t>(contextWords_.size()));
+  }
+  // The vocabulary, each word between two separators.
+  vocab_.clear();
+  vocabAt_.clear();
+  vocabLength_.clear();
+  vocab_.push_back(kSep);
+  for (std::string_view w : words) {
+    vocabAt_.push_back(static_cast<std::uint32_t>(vocab_.size()));
+    vocabLength_.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(w.size(), 255)));
+    vocab_.append(w);
+    vocab_.push_back(kSep);
+  }
+  vocabNamed_.assign(words.size(), false);
+  for (std::uint32_t w : contextWords_) vocabNamed_[w] = true;
+  // The postings: the lines of each word, each line once.
+  const std::size_t n = words.size();
+  std::vector<std::uint32_t> count(n + 1, 0), last(n, UINT32_MAX);
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    for (std::uint32_t k = 0; k < line.words; ++k) {
+      const std::uint32_t w = lineWords_[line.wordsAt + k];
+      if (line.name) vocabNamed_[w] = true;
+      if (last[w] != i) {
+        last[w] = i;
+        ++count[w + 1];
+      }
+    }
+  }
+  postingsAt_.assign(n + 1, 0);
+  for (std::size_t w = 0; w < n; ++w) postingsAt_[w + 1] = postingsAt_[w] + count[w + 1];
+  postings_.assign(postingsAt_[n], 0);
+  std::vector<std::uint32_t> fill(postingsAt_.begin(), postingsAt_.end() - 1);
+  std::fill(last.begin(), last.end(), UINT32_MAX);
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    for (std::uint32_t k = 0; k < line.words; ++k) {
+      const std::uint32_t w = lineWords_[line.wordsAt + k];
+      if (last[w] != i) {
+        last[w] = i;
+        postings_[fill[w]++] = i;
+      }
+    }
+  }
+  // The lines under each context, in order.
+  const std::size_t contexts = contextText_.size();
+  contextLinesAt_.assign(contexts + 1, 0);
+  for (const Line& line : lines_) {
+    if (line.context >= 0) ++contextLinesAt_[static_cast<std::size_t>(line.context) + 1];
+  }
+  for (std::size_t c = 0; c < contexts; ++c) contextLinesAt_[c + 1] += contextLinesAt_[c];
+  contextLines_.assign(contextLinesAt_[contexts], 0);
+  std::vector<std::uint32_t> at(contextLinesAt_.begin(), contextLinesAt_.end() - 1);
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].context >= 0) contextLines_[at[static_cast<std::size_t>(lines_[i].context)]++] = static_cast<std::int32_t>(i);
+  }
+  folded_.resize(textLength);
+  for (std::string& c : contextText_) c.resize(c.size() - 8);
+  text_.shrink_to_fit();
+  folded_.shrink_to_fit();
+  lines_.shrink_to_fit();
+  lineWords_.shrink_to_fit();
+  contextWords_.shrink_to_fit();
+  vocab_.shrink_to_fit();
+}
+
+std::string_view LineIndex::Text(int i) const {
+  const Line& l = lines_.at(static_cast<std::size_t>(i));
+  return std::string_view(text_).substr(l.at, l.length);
+}
+
+std::string_view LineIndex::Folded(int i) const {
+  const Line& l = lines_.at(static_cast<std::size_t>(i));
+  return std::string_view(folded_).substr(l.at, l.length);
+}
+
+std::size_t LineIndex::Bytes() const {
+  std::size_t contexts = 0;
+  for (const std::string& c : contextText_) contexts += c.capacity();
+  return text_.capacity() + folded_.capacity() + lines_.capacity() * sizeof(Line) + contexts +
+         (contextWords_.capacity() + contextWordsAt_.capacity() + contextLinesAt_.capacity() + vocabAt_.capacity() +
+          postings_.capacity() + postingsAt_.capacity() + lineWords_.capacity()) *
+             sizeof(std::uint32_t) +
+         contextLines_.capacity() * sizeof(std::int32_t) + vocab_.capacity() + vocabLength_.capacity() +
+         vocabNamed_.capacity() / 8;
+}
+
+// --- Searching ---
+
+struct LineIndex::WordHits {
+  std::string needle;
+  // A word with other bytes than letters and digits ("62-63", "(demo)")
+  // is looked for in the lines' text; its longest run of letters and
+  // digits, looked up in the vocabulary, names the lines that may hold it.
+  bool text = false;
+  bool everyLine = false;  // a text word with no letter or digit: every line may hold it
+  bool startsOnly = false;
+  std::vector<std::uint8_t> quality;  // per vocabulary word: 0 to 2, or kNone
+  std::vector<std::uint32_t> ids;     // the words of the vocabulary it matches
+  std::vector<bool> contexts;         // per context: whether it holds the word
+  std::size_t estimate = 0;           // how many lines its postings and contexts name
+  static constexpr std::uint8_t kNone = 0xFF;
+};
+
+LineIndex::WordHits LineIndex::Look(std::string_view word) const {
+  WordHits h;
+  h.needle = std::string(word);
+  h.startsOnly = word.size() <= kShortWord;
+  h.text = !AllWordBytes(word);
+  h.quality.assign(vocabAt_.size(), WordHits::kNone);
+  h.contexts.assign(contextText_.size(), false);
+  std::string_view key = word;
+  bool startsOnly = h.startsOnly;
+  if (h.text) {
+    // The longest run of letters and digits, anywhere in a word.
+    std::string_view longest;
+    ForEachWord(word, [&](std::size_t at, std::size_t n) {
+      if (n > longest.size()) longest = word.substr(at, n);
+    });
+    if (longest.empty()) {
+      h.everyLine = true;
+      h.estimate = lines_.size();
+      return h;
+    }
+    key = longest;
+    startsOnly = false;
+  }
+  const std::string_view vocab = vocab_;
+  const auto mark = [&](std::string_view w, bool starts, bool whole) {
+    std::string needle;
+    if (starts) needle.push_back(kSep);
+    needle.append(w);
+    for (std::size_t at = vocab.find(needle); at != std::string_view::npos;) {
+      const std::size_t begin = starts ? at + 1 : at;
+      // The vocabulary word holding the match.
+      const auto it = std::upper_bound(vocabAt_.begin(), vocabAt_.end(), static_cast<std::uint32_t>(begin));
+      const std::size_t id = static_cast<std::size_t>(it - vocabAt_.begin()) - 1;
+      const std::size_t start = vocabAt_[id];
+      const std::size_t length = vocabLength_[id];
+      std::uint8_t q = begin != start ? 2 : (whole || length == w.size()) ? 0 : 1;
+      if (h.quality[id] == WordHits::kNone) h.ids.push_back(static_cast<std::uint32_t>(id));
+      h.quality[id] = std::min(h.quality[id], q);
+      // On to the next word: a word's first match is its best.
+      at = vocab.find(needle, start + length);
+    }
+  };
+  mark(key, startsOnly, false);
+  if (!h.text) {
+    for (const Route& r : kRoutes) {
+      if (word == r.abbreviation) mark(r.word, true, true);
+    }
+  }
+  for (std::uint32_t id : h.ids) h.estimate += postingsAt_[id + 1] - postingsAt_[id];
+  if (!h.text) {
+    for (std::size_t c = 0; c + 1 < contextWordsAt_.size(); ++c) {
+      for (std::uint32_t k = contextWordsAt_[c]; k < contextWordsAt_[c + 1] && !h.contexts[c]; ++k) {
+        h.contexts[c] = h.quality[contextWords_[k]] != WordHits::kNone;
+      }
+      if (h.contexts[c]) h.estimate += contextLinesAt_[c + 1] - contextLinesAt_[c];
+    }
+  }
+  return h;
+}
+
+int LineIndex::Place(const WordHits& w, int i, bool& leads) const {
+  const Line& line = lines_[static_cast<std::size_t>(i)];
+  if (w.text) {
+    const std::string_view f = std::string_view(folded_).substr(line.at, line.length);
+    const std::string& n = w.needle;
+    int best = -1;
+    for (std::size_t at = f.find(n); at != std::string_view::npos; at = f.find(n, at + 1)) {
+      const bool start = search::StartsWord(f, at);
+      if (w.startsOnly && !start) continue;
+      const std::size_t end = at + n.size();
+      const bool ends = end == f.size() || !search::IsWordByte(f[end]) || !search::IsWordByte(n.back());
+      const int q = start ? (ends ? 0 : 1) : 2;
+      if (best < 0 || q < best) best = q;
+      if (at == 0) leads = true;
+      if (best == 0) break;
+    }
+    return best;
+  }
+  int best = WordHits::kNone;
+  for (std::uint32_t k = 0; k < line.words; ++k) {
+    const std::uint8_t q = w.quality[lineWords_[line.wordsAt + k]];
+    if (q == WordHits::kNone) continue;
+    if (k == 0 && line.leads) leads = true;
+    best = std::min<int>(best, q);
+  }
+  if (best != WordHits::kNone) return best;
+  if (line.context >= 0 && w.contexts[static_cast<std::size_t>(line.context)]) return 3;
+  return -1;
+}
+
+std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std::vector<int>* within) const {
+  std::vector<Match> out;
+  if (query.Empty()) return out;
+  std::vector<WordHits> hits;
+  hits.reserve(query.Words().size());
+  for (const std::string& w : query.Words()) hits.push_back(Look(w));
+  // The words that name the fewest lines are looked at first: a line the
+  // first does not name is no match, and one the next misses needs no look
+  // at the rest.
+  std::sort(hits.begin(), hits.end(), [](const WordHits& a, const WordHits& b) { return a.estimate < b.estimate; });
+
+  // Where the first word's postings already told its place in a line (0
+  // to 2, 3 when only the context holds it), `known` is that place.
+  const auto consider = [&](int i, int known = -1) {
+    int contextOnly = 0, quality = 0;
+    bool leads = false;
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+      const WordHits& w = hits[k];
+      int p;
+      if (k == 0 && known >= 0) {
+        p = known;
+        const Line& line = lines_[static_cast<std::size_t>(i)];
+        if (p < 3 && line.leads && line.words > 0 && w.quality[lineWords_[line.wordsAt]] != WordHits::kNone) leads = true;
+      } else {
+        p = Place(w, i, leads);
+      }
+      if (p < 0) return;
+      if (p == 3) {
+        ++contextOnly;
+      } else {
+        quality += p;
+      }
+    }
+    if (contextOnly == static_cast<int>(hits.size())) return;  // the context alone is no match
+    out.push_back(Match{i, LineRank::Of(contextOnly, lines_[static_cast<std::size_t>(i)].name, std::min(quality, 127), leads)});
+  };
+  if (within != nullptr) {
+    for (int i : *within) {
+      if (i >= 0 && i < Size()) consider(i);
+    }
+    return out;
+  }
+  if (std::any_of(hits.begin(), hits.end(), [](const WordHits& w) { return w.everyLine; })) {
+    for (int i = 0; i < Size(); ++i) consider(i);
+    return out;
+  }
+  // The lines the first word names (its postings, and the lines under the
+  // contexts that hold it), in order: every match is among them.
+  const WordHits& first = hits.front();
+  std::vector<std::uint64_t> bits((lines_.size() + 63) / 64, 0);
+  std::vector<std::uint8_t> place(first.text ? 0 : lines_.size(), 3);
+  const auto set = [&](std::uint32_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); };
+  for (std::uint32_t id : first.ids) {
+    const std::uint8_t q = first.quality[id];
+    for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) {
+      const std::uint32_t i = postings_[k];
+      set(i);
+      if (!first.text) place[i] = std::min(place[i], q);
+    }
+  }
+  for (std::size_t c = 0; c < first.contexts.size(); ++c) {
+    if (!first.contexts[c]) continue;
+    for (std::uint32_t k = contextLinesAt_[c]; k < contextLinesAt_[c + 1]; ++k) {
+      set(static_cast<std::uint32_t>(contextLines_[k]));
+    }
+  }
+  out.reserve(std::min(first.estimate, lines_.size()));
+  for (std::size_t b = 0; b < bits.size(); ++b) {
+    for (std::uint64_t word = bits[b]; word != 0; word &= word - 1) {
+      const std::size_t i = b * 64 + static_cast<std::size_t>(__builtin_ctzll(word));
+      consider(static_cast<int>(i), first.text ? -1 : place[i]);
+    }
+  }
+  return out;
+}
+
+bool LineIndex::Holds(std::string_view foldedWord) const {
+  if (foldedWord.empty()) return true;
+  const WordHits h = Look(foldedWord);
+  if (!h.text) return !h.ids.empty() || std::find(h.contexts.begin(), h.contexts.end(), true) != h.contexts.end();
+  bool leads = false;
+  if (h.everyLine) {
+    for (int i = 0; i < Size(); ++i) {
+      if (Place(h, i, leads) >= 0) return true;
+    }
+    return false;
+  }
+  for (std::uint32_t id : h.ids) {
+    for (std::uint32_t k = postingsAt_[id]; k < postingsAt_[id + 1]; ++k) {
+      if (Place(h, static_cast<int>(postings_[k]), leads) >= 0) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> LineIndex::Nearest(std::string_view word) const {
+  if (word.empty() || !AllWordBytes(word) || std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return std::nullopt;
+  }
+  const int limit = word.size() <= 5 ? 1 : 2;
+  // An edit changes at most two letters of the set a word holds; words
+  // whose sets differ more need no reckoning.
+  const auto letters = [](std::string_view w) {
+    std::uint64_t set = 0;
+    for (char c : w) set |= std::uint64_t{1} << (c >= 'a' && c <= 'z' ? c - 'a' : 26 + (c - '0') % 10);
+    return set;
+  };
+  const std::uint64_t mine = letters(word);
+  struct Best {
+    int distance = 99;
+    bool named = false;
+    std::uint32_t lines = 0;
+    std::size_t id = 0;
+  } best;
+  for (std::size_t id = 0; id < vocabAt_.size(); ++id) {
+    const int length = vocabLength_[id];
+    if (std::abs(length - static_cast<int>(word.size())) > limit) continue;
+    const std::string_view v = std::string_view(vocab_).substr(vocabAt_[id], static_cast<std::size_t>(length));
+    if (std::none_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+    if (std::popcount(mine ^ letters(v)) > 2 * limit) continue;
+    const int d = EditDistance(word, v, limit);
+    if (d > limit) continue;
+    const bool named = vocabNamed_[id];
+    const std::uint32_t lines = postingsAt_[id + 1] - postingsAt_[id];
+    const bool better = d < best.distance ||
+                        (d == best.distance && (named > best.named || (named == best.named && lines > best.lines)));
+    if (better) best = Best{d, named, lines, id};
+  }
+  if (best.distance > limit) return std::nullopt;
+  return std::string(std::string_view(vocab_).substr(vocabAt_[best.id], vocabLength_[best.id]));
+}
+
+int EditDistance(std::string_view a, std::string_view b, int limit) {
+  const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+  if (std::abs(n - m) > limit) return limit + 1;
+  // Three rows of the table: the one before the last, the last, this one.
+  std::vector<int> before(static_cast<std::size_t>(m) + 1), last(static_cast<std::size_t>(m) + 1),
+      row(static_cast<std::size_t>(m) + 1);
+  for (int j = 0; j <= m; ++j) last[static_cast<std::size_t>(j)] = j;
+  for (int i = 1; i <= n; ++i) {
+    row[0] = i;
+    int least = row[0];
+    for (int j = 1; j <= m; ++j) {
+      const std::size_t J = static_cast<std::size_t>(j);
+      const int cost = a[static_cast<std::size_t>(i - 1)] == b[J - 1] ? 0 : 1;
+      int d = std::min({last[J] + 1, row[J - 1] + 1, last[J - 1] + cost});
+      if (i > 1 && j > 1 && a[static_cast<std::size_t>(i - 1)] == b[J - 2] && a[static_cast<std::size_t>(i - 2)] == b[J - 1]) {
+        d = std::min(d, before[J - 2] + 1);
+      }
+      row[J] = d;
+      least = std::min(least, d);
+    }
+    if (least > limit) return limit + 1;
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return std::min(last[static_cast<std::size_t>(m)], limit + 1);
+}
+
+}  // namespace misadose

@@ -1,0 +1,137 @@
+// The search behind Find, apart from what is searched and where it leads:
+// lines of text, each standing under a context (words that describe where
+// the line stands, such as the incident's title and the topic's name,
+// which the line does not show but is found by too), and the words of a
+// query as typed.
+//
+// Lines and contexts are given in order, then Seal() builds the
+// vocabulary (every word of every line and context, a word being a run of
+// letters and digits of the folded text), the posting lists of each word
+// (the lines that hold it) and each line's own list of words. A query word
+// is looked up in the vocabulary, not in the lines: the lines a key looks
+// at are those its words' postings name, or the matches of the query
+// before when the query only grew.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace misadose {
+
+// A query as typed: folded, split at blanks, each word once, in the order
+// typed.
+class LineQuery {
+ public:
+  LineQuery() = default;
+  explicit LineQuery(std::string_view cp437);
+
+  bool Empty() const { return words_.empty(); }
+  std::span<const std::string> Words() const { return words_; }
+  // Whether every line this query matches is matched by `before` too, so
+  // that this query may look only through the matches of `before`.
+  bool Narrows(const LineQuery& before) const;
+
+ private:
+  std::vector<std::string> words_;
+};
+
+// How a line answers a query; lower ranks first. In order of weight: how
+// many of the query's words the line holds only in its context (more of
+// them in the line itself first), names before lines, how well the words
+// stand in the line (each a whole word 0, the start of a word 1, inside a
+// word 2, summed), and whether a word is the line's first.
+struct LineRank {
+  static std::uint32_t Of(int contextOnly, bool name, int quality, bool leads) {
+    return static_cast<std::uint32_t>(contextOnly) << 24 | (name ? 0u : 1u) << 23 |
+           static_cast<std::uint32_t>(quality) << 16 | (leads ? 0u : 1u) << 15;
+  }
+  static int ContextOnly(std::uint32_t rank) { return static_cast<int>(rank >> 24); }
+  static int Quality(std::uint32_t rank) { return static_cast<int>(rank >> 16 & 0x7F); }
+};
+
+class LineIndex {
+ public:
+  // A context: the words of `texts` (code page 437). Returns its number.
+  int AddContext(std::span<const std::string_view> texts);
+  // Adds a line (code page 437, blanks at either end left out) under
+  // `context` (-1: none); `name` lines rank before the others. A line
+  // with no letter, digit or sign gives nothing: returns false.
+  bool AddLine(std::string_view text, int context, bool name);
+  // Builds the vocabulary and the postings; no line is added after.
+  void Seal();
+
+  int Size() const { return static_cast<int>(lines_.size()); }
+  // The line as given, and folded, byte for byte.
+  std::string_view Text(int i) const;
+  std::string_view Folded(int i) const;
+  int VocabularySize() const { return static_cast<int>(vocabAt_.size()); }
+  std::size_t Bytes() const;
+
+  struct Match {
+    int line;
+    std::uint32_t rank;  // LineRank
+  };
+  // The lines that hold every word of the query, in the line itself or in
+  // its context, and one of them at least in the line itself, in line
+  // order with their ranks; only among `within`
+  // (lines in order) when given. A word of one or two letters matches at
+  // the start of a word only; IT, IV, IM, SC and PO as words also match
+  // the route they stand for.
+  std::vector<Match> Find(const LineQuery& query, const std::vector<int>* within = nullptr) const;
+
+  // Whether any line or context holds a folded query word.
+  bool Holds(std::string_view foldedWord) const;
+  // The word of the vocabulary nearest a folded query word, by edit
+  // distance with transpositions: at most 1 for a word of up to five
+  // characters, at most 2 beyond; nearer first, then words of names and
+  // contexts before the others, then the word of more lines, then the
+  // first in order. Nothing when no word is that near, or the word holds
+  // no letter.
+  std::optional<std::string> Nearest(std::string_view foldedWord) const;
+
+ private:
+  struct Line {
+    std::uint32_t at = 0;         // in text_ and folded_
+    std::uint32_t wordsAt = 0;    // in lineWords_, once sealed
+    std::uint8_t length = 0;
+    std::uint8_t words = 0;
+    bool name = false;
+    bool leads = false;           // the line begins with a word
+    std::int32_t context = -1;
+  };
+  // One query word as the vocabulary answers it.
+  struct WordHits;
+  WordHits Look(std::string_view word) const;
+  // The quality of a word in line `i` (0 to 2), 3 when only its context
+  // holds it, -1 when neither; `leads` set when it is the line's first.
+  int Place(const WordHits& w, int i, bool& leads) const;
+
+  std::vector<Line> lines_;
+  std::string text_, folded_;
+  // Contexts: their folded texts, blank-separated, and once sealed their
+  // words and lines.
+  std::vector<std::string> contextText_;
+  std::vector<std::uint32_t> contextWords_, contextWordsAt_;
+  std::vector<std::int32_t> contextLines_;
+  std::vector<std::uint32_t> contextLinesAt_;
+  // The vocabulary: every word once, each set between two kSep bytes in
+  // vocab_, at vocabAt_; its postings (lines in order) in postings_ from
+  // postingsAt_; whether a name or a context holds it.
+  std::string vocab_;
+  std::vector<std::uint32_t> vocabAt_;
+  std::vector<std::uint8_t> vocabLength_;
+  std::vector<bool> vocabNamed_;
+  std::vector<std::uint32_t> postings_, postingsAt_;
+  std::vector<std::uint32_t> lineWords_;
+};
+
+// Damerau–Levenshtein distance (adjacent transpositions, no substring
+// edited twice) between two words, or `limit + 1` when it is beyond
+// `limit`.
+int EditDistance(std::string_view a, std::string_view b, int limit);
+
+}  // namespace misadose
