@@ -17,23 +17,6 @@ namespace {
 // never runs into the next.
 constexpr char kSep = '\x01';
 
-// The routes a clinician writes in two letters, and the word each stands
-// for; a query word that is one of them also finds the word (and the
-// words it begins: "intrathecally").
-struct Route {
-  std::string_view abbreviation, word;
-};
-constexpr std::array<Route, 5> kRoutes = {{
-    {"it", "intrathecal"},
-    {"iv", "intravenous"},
-    {"im", "intramuscular"},
-    {"sc", "subcutaneous"},
-    {"po", "oral"},
-}};
-
-// A query word this short matches only at the start of a word.
-constexpr std::size_t kShortWord = 2;
-
 constexpr std::array<bool, 256> kWordByte = [] {
   std::array<bool, 256> t{};
   for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::IsWordByte(static_cast<char>(c));
@@ -62,40 +45,6 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 }  // namespace
-
-// --- The query ---
-
-LineQuery::LineQuery(std::string_view cp437) {
-  const std::string folded = search::Fold(cp437);
-  for (std::size_t at = 0; at < folded.size();) {
-    const std::size_t start = folded.find_first_not_of(' ', at);
-    if (start == std::string::npos) break;
-    const std::size_t end = std::min(folded.find(' ', start), folded.size());
-    std::string word = folded.substr(start, end - start);
-    if (std::find(words_.begin(), words_.end(), word) == words_.end()) words_.push_back(std::move(word));
-    at = end;
-  }
-}
-
-bool LineQuery::Narrows(const LineQuery& before) const {
-  // A word of three or more characters matches wherever it stands, so a
-  // word that holds it matches only where it does; a shorter one has rules
-  // of its own (word starts, routes), and only the same word again keeps
-  // its matches. Each word before must be kept so; and each word now must
-  // keep one from before, for a match needs one of its words in the line
-  // itself.
-  const auto keeps = [](const std::string& now, const std::string& was) {
-    return now == was || (was.size() > kShortWord && now.find(was) != std::string::npos);
-  };
-  const auto keptBy = [&](const std::vector<std::string>& words, auto&& holds) {
-    return std::ranges::all_of(words, [&](const std::string& w) { return holds(w); });
-  };
-  return keptBy(before.words_,
-                [&](const std::string& a) { return std::ranges::any_of(words_, [&](const std::string& b) { return keeps(b, a); }); }) &&
-         keptBy(words_, [&](const std::string& b) {
-           return std::ranges::any_of(before.words_, [&](const std::string& a) { return keeps(b, a); });
-         });
-}
 
 // --- Building ---
 
@@ -342,7 +291,7 @@ struct LineIndex::WordHits {
 LineIndex::WordHits LineIndex::Look(std::string_view word) const {
   WordHits h;
   h.needle = std::string(word);
-  h.startsOnly = word.size() <= kShortWord;
+  h.startsOnly = word.size() <= search::kShortWord;
   h.text = !AllWordBytes(word);
   h.quality.assign(vocabAt_.size(), WordHits::kNone);
   h.contexts.assign(contextText_.size(), false);
@@ -383,9 +332,7 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
   };
   mark(key, startsOnly, false);
   if (!h.text) {
-    for (const Route& r : kRoutes) {
-      if (word == r.abbreviation) mark(r.word, true, true);
-    }
+    if (const std::string_view route = search::RouteOf(word); !route.empty()) mark(route, true, true);
   }
   for (std::uint32_t id : h.ids) h.estimate += postingsAt_[id + 1] - postingsAt_[id];
   if (!h.text) {
@@ -402,20 +349,12 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
 int LineIndex::Place(const WordHits& w, int i, bool& leads) const {
   const Line& line = lines_[static_cast<std::size_t>(i)];
   if (w.text) {
+    // Looked for in the line's text, by the rules every query word
+    // follows there.
     const std::string_view f = std::string_view(folded_).substr(line.at, line.length);
-    const std::string& n = w.needle;
-    int best = -1;
-    for (std::size_t at = f.find(n); at != std::string_view::npos; at = f.find(n, at + 1)) {
-      const bool start = search::StartsWord(f, at);
-      if (w.startsOnly && !start) continue;
-      const std::size_t end = at + n.size();
-      const bool ends = end == f.size() || !search::IsWordByte(f[end]) || !search::IsWordByte(n.back());
-      const int q = start ? (ends ? 0 : 1) : 2;
-      if (best < 0 || q < best) best = q;
-      if (at == 0) leads = true;
-      if (best == 0) break;
-    }
-    return best;
+    const int q = search::WordQuality(f, w.needle);
+    if (q >= 0 && f.starts_with(w.needle)) leads = true;
+    return q;
   }
   int best = WordHits::kNone;
   for (std::uint32_t k = 0; k < line.words; ++k) {

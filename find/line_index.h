@@ -20,24 +20,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/search.h"
+
 namespace misadose {
 
-// A query as typed: folded, split at blanks, each word once, in the order
-// typed.
-class LineQuery {
- public:
-  LineQuery() = default;
-  explicit LineQuery(std::string_view cp437);
-
-  bool Empty() const { return words_.empty(); }
-  std::span<const std::string> Words() const { return words_; }
-  // Whether every line this query matches is matched by `before` too, so
-  // that this query may look only through the matches of `before`.
-  bool Narrows(const LineQuery& before) const;
-
- private:
-  std::vector<std::string> words_;
-};
+// The query's words and the rules by which each matches are those of
+// text/search.h, shared with the report's choice of incidents by title.
+using search::LineQuery;
 
 // How a line answers a query; lower ranks first. In order of weight: how
 // many of the query's words the line holds only in its context (more of
