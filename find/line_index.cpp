@@ -58,40 +58,15 @@ int LineIndex::AddContext(std::span<const std::string_view> texts) {
   return static_cast<int>(contextText_.size()) - 1;
 }
 
-bool LineIndex::AddLine(std::string_view text, int context, bool name) {
-  text = Trimmed(text);
-  // Every line is a screen line or shorter; the lengths are kept in a byte.
-  text = text.substr(0, std::min<std::size_t>(text.size(), 255));
-  if (text.empty()) return false;
-  Line line;
-  line.at = static_cast<std::uint32_t>(text_.size());
-  line.length = static_cast<std::uint8_t>(text.size());
-  line.name = name;
-  line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
-  text_.append(text);
-  static const std::array<char, 256> kFolded = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
-    return t;
-  }();
-  const std::size_t at = folded_.size();
-  folded_.resize(at + text.size());
-  char* out = folded_.data() + at;
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = kFolded[static_cast<unsigned char>(text[i])];
-  line.leads = search::IsWordByte(folded_[line.at]);
-  lines_.push_back(line);
-  return true;
-}
-
-namespace {
-
 // The words of the vocabulary by their text while it is built: open
 // addressing over a power of two of slots. A word is read eight bytes at a
-// time from text with at least eight bytes after it (the folded text is
-// padded while the table is in use); its first eight bytes, its length and
-// its hash are kept in the slot, so that a word of up to eight letters is
-// told apart without a look at its text.
-class WordTable {
+// time from text with at least eight bytes after it (a line is folded into
+// a padded buffer, a context padded while it is read); its first eight
+// bytes, its length and its hash are kept in the slot, so that a word of up
+// to eight letters is told apart without a look at its text. Each word's
+// text is kept in the table's own store, as the lines' text moves while it
+// grows.
+class LineIndex::WordTable {
  public:
   WordTable() : slots_(1u << 12) {}
   static std::uint64_t Load(const char* p, std::size_t n) {
@@ -110,17 +85,27 @@ class WordTable {
       Slot& s = slots_[at];
       if (s.idPlusOne == 0) {
         s = Slot{head, hash, static_cast<std::uint32_t>(words_.size()) + 1, static_cast<std::uint32_t>(n)};
-        words_.emplace_back(p, n);
+        words_.push_back(static_cast<std::uint32_t>(store_.size()));
+        store_.append(p, n);
         if (words_.size() * 2 > slots_.size()) Grow();
         return static_cast<std::uint32_t>(words_.size()) - 1;
       }
       if (s.hash == hash && s.head == head && s.length == n &&
-          (n <= 8 || std::memcmp(words_[s.idPlusOne - 1].data() + 8, p + 8, n - 8) == 0)) {
+          (n <= 8 || std::memcmp(store_.data() + words_[s.idPlusOne - 1] + 8, p + 8, n - 8) == 0)) {
         return s.idPlusOne - 1;
       }
     }
   }
-  const std::vector<std::string_view>& Words() const { return words_; }
+  // Every word, numbered in order.
+  std::vector<std::string_view> Words() const {
+    std::vector<std::string_view> out;
+    out.reserve(words_.size());
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      const std::size_t end = k + 1 < words_.size() ? words_[k + 1] : store_.size();
+      out.push_back(std::string_view(store_).substr(words_[k], end - words_[k]));
+    }
+    return out;
+  }
 
  private:
   static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
@@ -142,37 +127,69 @@ class WordTable {
     slots_ = std::move(bigger);
   }
   std::vector<Slot> slots_;
-  std::vector<std::string_view> words_;
+  std::string store_;                 // the words' text, one after another
+  std::vector<std::uint32_t> words_;  // where each begins in store_
 };
 
-}  // namespace
+
+bool LineIndex::AddLine(std::string_view text, int context, bool name) {
+  text = Trimmed(text);
+  // Every line is a screen line or shorter; the lengths are kept in a byte.
+  text = text.substr(0, std::min<std::size_t>(text.size(), 255));
+  if (text.empty()) return false;
+  Line line;
+  line.at = static_cast<std::uint32_t>(text_.size());
+  line.length = static_cast<std::uint8_t>(text.size());
+  line.name = name;
+  line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
+  text_.append(text);
+  static const std::array<char, 256> kFolded = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
+    return t;
+  }();
+  // Folded into a buffer with room for the table's eight-byte reads, and
+  // its words numbered on the way: one pass over the line, in the cache.
+  if (!table_) table_ = std::make_shared<WordTable>();
+  std::array<char, 256 + 8> f;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) f[i] = kFolded[static_cast<unsigned char>(text[i])];
+  std::memset(f.data() + n, kSep, 8);
+  // The words' bounds from bit masks of the bytes that are letters or
+  // digits, with no branch per byte: a word begins at a set bit after a
+  // clear one and ends at a set bit before a clear one.
+  std::array<std::uint64_t, 5> mask{};
+  for (std::size_t i = 0; i < n; ++i) {
+    mask[i >> 6] |= std::uint64_t{kWordByte[static_cast<unsigned char>(f[i])]} << (i & 63);
+  }
+  std::array<std::uint8_t, 256> starts, ends;
+  std::size_t words = 0, closed = 0;
+  std::uint64_t carry = 0;
+  for (std::size_t k = 0; k * 64 < n; ++k) {
+    const std::uint64_t w = mask[k];
+    std::uint64_t begin = w & ~(w << 1 | carry);
+    std::uint64_t end = w & ~(w >> 1 | mask[k + 1] << 63);
+    carry = w >> 63;
+    for (; begin != 0; begin &= begin - 1) starts[words++] = static_cast<std::uint8_t>(k * 64 + static_cast<std::size_t>(std::countr_zero(begin)));
+    for (; end != 0; end &= end - 1) ends[closed++] = static_cast<std::uint8_t>(k * 64 + static_cast<std::size_t>(std::countr_zero(end)));
+  }
+  line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
+  words = std::min<std::size_t>(words, 255);
+  lineWords_.resize(line.wordsAt + words);
+  std::uint32_t* ids = lineWords_.data() + line.wordsAt;
+  for (std::size_t k = 0; k < words; ++k) ids[k] = table_->Id(f.data() + starts[k], std::size_t{ends[k]} - starts[k] + 1);
+  line.words = static_cast<std::uint8_t>(words);
+  folded_.append(f.data(), n);
+  line.leads = kWordByte[static_cast<unsigned char>(f[0])];
+  lines_.push_back(line);
+  return true;
+}
 
 void LineIndex::Seal() {
-  // Eight bytes after every word, for WordTable; the contexts are padded
-  // the same way.
-  const std::size_t textLength = folded_.size();
-  folded_.append(8, kSep);
+  // Eight bytes after every word of a context, for WordTable.
   for (std::string& c : contextText_) c.append(8, ' ');
-  WordTable table;
-  const std::vector<std::string_view>& words = table.Words();
-  // Each line's words, in order: one pass over the text, each word's hash
-  // reckoned as it is read.
-  lineWords_.clear();
-  lineWords_.reserve(folded_.size() / 4);
-  for (Line& line : lines_) {
-    const char* f = folded_.data() + line.at;
-    const std::size_t n = line.length;
-    line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
-    std::size_t i = 0;
-    while (i < n) {
-      while (i < n && !kWordByte[static_cast<unsigned char>(f[i])]) ++i;
-      const std::size_t start = i;
-      while (i < n && kWordByte[static_cast<unsigned char>(f[i])]) ++i;
-      if (i > start) lineWords_.push_back(table.Id(f + start, i - start));
-    }
-    line.words = static_cast<std::uint8_t>(std::min<std::size_t>(lineWords_.size() - line.wordsAt, 255));
-    lineWords_.resize(line.wordsAt + line.words);
-  }
+  if (!table_) table_ = std::make_shared<WordTable>();
+  WordTable& table = *table_;
   // Each context's words, once each.
   contextWords_.clear();
   contextWordsAt_.assign(1, 0);
@@ -186,6 +203,7 @@ void LineIndex::Seal() {
     });
     contextWordsAt_.push_back(static_cast<std::uint32_t>(contextWords_.size()));
   }
+  const std::vector<std::string_view> words = table.Words();
   // The vocabulary, each word between two separators.
   vocab_.clear();
   vocabAt_.clear();
@@ -240,8 +258,8 @@ void LineIndex::Seal() {
   for (std::uint32_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].context >= 0) contextLines_[at[static_cast<std::size_t>(lines_[i].context)]++] = static_cast<std::int32_t>(i);
   }
-  folded_.resize(textLength);
   for (std::string& c : contextText_) c.resize(c.size() - 8);
+  table_.reset();
   text_.shrink_to_fit();
   folded_.shrink_to_fit();
   lines_.shrink_to_fit();

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,13 +86,17 @@ class LineIndex {
  private:
   struct Line {
     std::uint32_t at = 0;         // in text_ and folded_
-    std::uint32_t wordsAt = 0;    // in lineWords_, once sealed
+    std::uint32_t wordsAt = 0;    // in lineWords_
     std::uint8_t length = 0;
     std::uint8_t words = 0;
     bool name = false;
     bool leads = false;           // the line begins with a word
     std::int32_t context = -1;
   };
+  // The vocabulary while lines are added: each line's words are numbered
+  // as the line is folded; Seal() lets it go.
+  class WordTable;
+  std::shared_ptr<WordTable> table_;
   // One query word as the vocabulary answers it.
   struct WordHits;
   WordHits Look(std::string_view word) const;
