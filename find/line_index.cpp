@@ -153,14 +153,21 @@ bool LineIndex::AddLine(std::string_view text, int context, bool name) {
   if (!table_) table_ = std::make_shared<WordTable>();
   std::array<char, 256 + 8> f;
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) f[i] = kFolded[static_cast<unsigned char>(text[i])];
   std::memset(f.data() + n, kSep, 8);
   // The words' bounds from bit masks of the bytes that are letters or
   // digits, with no branch per byte: a word begins at a set bit after a
-  // clear one and ends at a set bit before a clear one.
+  // clear one and ends at a set bit before a clear one. Each mask is
+  // gathered in a register as the line is folded.
   std::array<std::uint64_t, 5> mask{};
-  for (std::size_t i = 0; i < n; ++i) {
-    mask[i >> 6] |= std::uint64_t{kWordByte[static_cast<unsigned char>(f[i])]} << (i & 63);
+  for (std::size_t k = 0; k * 64 < n; ++k) {
+    std::uint64_t m = 0;
+    const std::size_t last = std::min(n, k * 64 + 64);
+    for (std::size_t i = k * 64; i < last; ++i) {
+      const char c = kFolded[static_cast<unsigned char>(text[i])];
+      f[i] = c;
+      m |= std::uint64_t{kWordByte[static_cast<unsigned char>(c)]} << (i & 63);
+    }
+    mask[k] = m;
   }
   std::array<std::uint8_t, 256> starts, ends;
   std::size_t words = 0, closed = 0;
