@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "text/search.h"
 
@@ -132,17 +133,41 @@ class LineIndex::WordTable {
 };
 
 
+void LineIndex::GrowingBytes::Free::operator()(char* p) const { std::free(p); }
+
+void LineIndex::GrowingBytes::Append(const char* p, std::size_t n) {
+  if (size_ + n > capacity_) {
+    const std::size_t wanted = std::max<std::size_t>({size_ + n, capacity_ * 2, 4096});
+    char* grown = static_cast<char*>(std::realloc(data_.get(), wanted));
+    if (grown == nullptr) throw std::bad_alloc();
+    static_cast<void>(data_.release());
+    data_.reset(grown);
+    capacity_ = wanted;
+  }
+  std::memcpy(data_.get() + size_, p, n);
+  size_ += n;
+}
+
+void LineIndex::GrowingBytes::ShrinkToFit() {
+  if (size_ == capacity_ || size_ == 0) return;
+  char* shrunk = static_cast<char*>(std::realloc(data_.get(), size_));
+  if (shrunk == nullptr) return;  // the larger block stays, as good
+  static_cast<void>(data_.release());
+  data_.reset(shrunk);
+  capacity_ = size_;
+}
+
 bool LineIndex::AddLine(std::string_view text, int context, bool name) {
   text = Trimmed(text);
   // Every line is a screen line or shorter; the lengths are kept in a byte.
   text = text.substr(0, std::min<std::size_t>(text.size(), 255));
   if (text.empty()) return false;
   Line line;
-  line.at = static_cast<std::uint32_t>(text_.size());
+  line.at = static_cast<std::uint32_t>(text_.Size());
   line.length = static_cast<std::uint8_t>(text.size());
   line.name = name;
   line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
-  text_.append(text);
+  text_.Append(text.data(), text.size());
   static const std::array<char, 256> kFolded = [] {
     std::array<char, 256> t{};
     for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
@@ -186,7 +211,7 @@ bool LineIndex::AddLine(std::string_view text, int context, bool name) {
   std::uint32_t* ids = lineWords_.data() + line.wordsAt;
   for (std::size_t k = 0; k < words; ++k) ids[k] = table_->Id(f.data() + starts[k], std::size_t{ends[k]} - starts[k] + 1);
   line.words = static_cast<std::uint8_t>(words);
-  folded_.append(f.data(), n);
+  folded_.Append(f.data(), n);
   line.leads = kWordByte[static_cast<unsigned char>(f[0])];
   lines_.push_back(line);
   return true;
@@ -267,8 +292,8 @@ void LineIndex::Seal() {
   }
   for (std::string& c : contextText_) c.resize(c.size() - 8);
   table_.reset();
-  text_.shrink_to_fit();
-  folded_.shrink_to_fit();
+  text_.ShrinkToFit();
+  folded_.ShrinkToFit();
   lines_.shrink_to_fit();
   lineWords_.shrink_to_fit();
   contextWords_.shrink_to_fit();
@@ -277,18 +302,18 @@ void LineIndex::Seal() {
 
 std::string_view LineIndex::Text(int i) const {
   const Line& l = lines_.at(static_cast<std::size_t>(i));
-  return std::string_view(text_).substr(l.at, l.length);
+  return static_cast<std::string_view>(text_).substr(l.at, l.length);
 }
 
 std::string_view LineIndex::Folded(int i) const {
   const Line& l = lines_.at(static_cast<std::size_t>(i));
-  return std::string_view(folded_).substr(l.at, l.length);
+  return static_cast<std::string_view>(folded_).substr(l.at, l.length);
 }
 
 std::size_t LineIndex::Bytes() const {
   std::size_t contexts = 0;
   for (const std::string& c : contextText_) contexts += c.capacity();
-  return text_.capacity() + folded_.capacity() + lines_.capacity() * sizeof(Line) + contexts +
+  return text_.Capacity() + folded_.Capacity() + lines_.capacity() * sizeof(Line) + contexts +
          (contextWords_.capacity() + contextWordsAt_.capacity() + contextLinesAt_.capacity() + vocabAt_.capacity() +
           postings_.capacity() + postingsAt_.capacity() + lineWords_.capacity()) *
              sizeof(std::uint32_t) +
@@ -376,7 +401,7 @@ int LineIndex::Place(const WordHits& w, int i, bool& leads) const {
   if (w.text) {
     // Looked for in the line's text, by the rules every query word
     // follows there.
-    const std::string_view f = std::string_view(folded_).substr(line.at, line.length);
+    const std::string_view f = static_cast<std::string_view>(folded_).substr(line.at, line.length);
     const int q = search::WordQuality(f, w.needle);
     if (q >= 0 && f.starts_with(w.needle)) leads = true;
     return q;

@@ -104,8 +104,25 @@ class LineIndex {
   // holds it, -1 when neither; `leads` set when it is the line's first.
   int Place(const WordHits& w, int i, bool& leads) const;
 
+  // Bytes that grow by realloc, which moves a large block's pages rather
+  // than copying them and touching fresh ones, as a string's growth does.
+  class GrowingBytes {
+   public:
+    void Append(const char* p, std::size_t n);
+    void ShrinkToFit();
+    std::size_t Size() const { return size_; }
+    std::size_t Capacity() const { return capacity_; }
+    operator std::string_view() const { return {data_.get(), size_}; }
+
+   private:
+    struct Free {
+      void operator()(char* p) const;
+    };
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
   std::vector<Line> lines_;
-  std::string text_, folded_;
+  GrowingBytes text_, folded_;
   // Contexts: their folded texts, blank-separated, and once sealed their
   // words and lines.
   std::vector<std::string> contextText_;
