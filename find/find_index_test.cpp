@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "find/line_index.h"
+#include "records/catalogue.h"
 #include "records/layout.h"
 #include "tests/support/files_in_memory.h"
 #include "text/codepage437.h"
+#include "text/search.h"
 #include "tools/data_set.h"
 #include "tools/file_writer.h"
 
@@ -290,6 +293,45 @@ TEST(FindSearch, ShortWordsMatchAtWordStartsAndRoutesByTheirAbbreviations) {
     }
     EXPECT_TRUE(has(ownTexts, c.holds)) << c.query << " finds " << c.holds;
     EXPECT_FALSE(has(ownTexts, c.notHeld)) << c.query << " does not find " << c.notHeld;
+  }
+}
+
+// The index finds a line where the query's own rules (which the report's
+// choice by title uses too) say the line's text holds every word, and
+// ranks each word as those rules place it: the vocabulary's answers and a
+// look at the text agree.
+TEST(FindSearch, TheIndexMatchesAsTheQueryItselfMatchesAText) {
+  std::vector<std::string> texts;
+  for (int k = 1; k <= kIncidentCount; ++k) texts.emplace_back(IncidentTitle(k));
+  for (std::string_view t : {"given intrathecally, twice", "1982;62:62-63.", "63. Demo G, a placeholder 1963.",
+                             "Dose (mean/mg): 10 (demo)", "6-mercaptopurine", "discontinued; nonsc", "IT  IV PO"}) {
+    texts.emplace_back(t);
+  }
+  LineIndex index;
+  for (const std::string& t : texts) ASSERT_TRUE(index.AddLine(t, -1, false));
+  index.Seal();
+  const std::string_view queries[] = {"it",    "IT vinca",  "po",     "iv",      "im",       "sc",      "og",
+                                      "in",    "mustard in", "63",    "62-63",   "2-6",      "(demo)",  "dose 10",
+                                      "mer",   "6",          "nitro", "oral po", "analog iv", "1963",   "mg): 1",
+                                      "twice", "it iv po",   "thecal"};
+  for (std::string_view q : queries) {
+    const LineQuery query{Cp(q)};
+    std::vector<int> expected;
+    std::vector<int> quality;
+    for (int i = 0; i < index.Size(); ++i) {
+      if (!query.Matches(index.Folded(i))) continue;
+      expected.push_back(i);
+      int sum = 0;
+      for (const std::string& w : query.Words()) sum += search::WordQuality(index.Folded(i), w);
+      quality.push_back(sum);
+    }
+    std::vector<int> found, foundQuality;
+    for (const LineIndex::Match& m : index.Find(query)) {
+      found.push_back(m.line);
+      foundQuality.push_back(LineRank::Quality(m.rank));
+    }
+    EXPECT_EQ(found, expected) << q;
+    EXPECT_EQ(foundQuality, quality) << q;
   }
 }
 

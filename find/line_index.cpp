@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "text/search.h"
 
@@ -16,23 +17,6 @@ namespace {
 // typed characters are printable), so that a word found in the vocabulary
 // never runs into the next.
 constexpr char kSep = '\x01';
-
-// The routes a clinician writes in two letters, and the word each stands
-// for; a query word that is one of them also finds the word (and the
-// words it begins: "intrathecally").
-struct Route {
-  std::string_view abbreviation, word;
-};
-constexpr std::array<Route, 5> kRoutes = {{
-    {"it", "intrathecal"},
-    {"iv", "intravenous"},
-    {"im", "intramuscular"},
-    {"sc", "subcutaneous"},
-    {"po", "oral"},
-}};
-
-// A query word this short matches only at the start of a word.
-constexpr std::size_t kShortWord = 2;
 
 constexpr std::array<bool, 256> kWordByte = [] {
   std::array<bool, 256> t{};
@@ -63,40 +47,6 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
-// --- The query ---
-
-LineQuery::LineQuery(std::string_view cp437) {
-  const std::string folded = search::Fold(cp437);
-  for (std::size_t at = 0; at < folded.size();) {
-    const std::size_t start = folded.find_first_not_of(' ', at);
-    if (start == std::string::npos) break;
-    const std::size_t end = std::min(folded.find(' ', start), folded.size());
-    std::string word = folded.substr(start, end - start);
-    if (std::find(words_.begin(), words_.end(), word) == words_.end()) words_.push_back(std::move(word));
-    at = end;
-  }
-}
-
-bool LineQuery::Narrows(const LineQuery& before) const {
-  // A word of three or more characters matches wherever it stands, so a
-  // word that holds it matches only where it does; a shorter one has rules
-  // of its own (word starts, routes), and only the same word again keeps
-  // its matches. Each word before must be kept so; and each word now must
-  // keep one from before, for a match needs one of its words in the line
-  // itself.
-  const auto keeps = [](const std::string& now, const std::string& was) {
-    return now == was || (was.size() > kShortWord && now.find(was) != std::string::npos);
-  };
-  const auto keptBy = [&](const std::vector<std::string>& words, auto&& holds) {
-    return std::ranges::all_of(words, [&](const std::string& w) { return holds(w); });
-  };
-  return keptBy(before.words_,
-                [&](const std::string& a) { return std::ranges::any_of(words_, [&](const std::string& b) { return keeps(b, a); }); }) &&
-         keptBy(words_, [&](const std::string& b) {
-           return std::ranges::any_of(before.words_, [&](const std::string& a) { return keeps(b, a); });
-         });
-}
-
 // --- Building ---
 
 int LineIndex::AddContext(std::span<const std::string_view> texts) {
@@ -109,40 +59,15 @@ int LineIndex::AddContext(std::span<const std::string_view> texts) {
   return static_cast<int>(contextText_.size()) - 1;
 }
 
-bool LineIndex::AddLine(std::string_view text, int context, bool name) {
-  text = Trimmed(text);
-  // Every line is a screen line or shorter; the lengths are kept in a byte.
-  text = text.substr(0, std::min<std::size_t>(text.size(), 255));
-  if (text.empty()) return false;
-  Line line;
-  line.at = static_cast<std::uint32_t>(text_.size());
-  line.length = static_cast<std::uint8_t>(text.size());
-  line.name = name;
-  line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
-  text_.append(text);
-  static const std::array<char, 256> kFolded = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
-    return t;
-  }();
-  const std::size_t at = folded_.size();
-  folded_.resize(at + text.size());
-  char* out = folded_.data() + at;
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = kFolded[static_cast<unsigned char>(text[i])];
-  line.leads = search::IsWordByte(folded_[line.at]);
-  lines_.push_back(line);
-  return true;
-}
-
-namespace {
-
 // The words of the vocabulary by their text while it is built: open
 // addressing over a power of two of slots. A word is read eight bytes at a
-// time from text with at least eight bytes after it (the folded text is
-// padded while the table is in use); its first eight bytes, its length and
-// its hash are kept in the slot, so that a word of up to eight letters is
-// told apart without a look at its text.
-class WordTable {
+// time from text with at least eight bytes after it (a line is folded into
+// a padded buffer, a context padded while it is read); its first eight
+// bytes, its length and its hash are kept in the slot, so that a word of up
+// to eight letters is told apart without a look at its text. Each word's
+// text is kept in the table's own store, as the lines' text moves while it
+// grows.
+class LineIndex::WordTable {
  public:
   WordTable() : slots_(1u << 12) {}
   static std::uint64_t Load(const char* p, std::size_t n) {
@@ -161,17 +86,27 @@ class WordTable {
       Slot& s = slots_[at];
       if (s.idPlusOne == 0) {
         s = Slot{head, hash, static_cast<std::uint32_t>(words_.size()) + 1, static_cast<std::uint32_t>(n)};
-        words_.emplace_back(p, n);
+        words_.push_back(static_cast<std::uint32_t>(store_.size()));
+        store_.append(p, n);
         if (words_.size() * 2 > slots_.size()) Grow();
         return static_cast<std::uint32_t>(words_.size()) - 1;
       }
       if (s.hash == hash && s.head == head && s.length == n &&
-          (n <= 8 || std::memcmp(words_[s.idPlusOne - 1].data() + 8, p + 8, n - 8) == 0)) {
+          (n <= 8 || std::memcmp(store_.data() + words_[s.idPlusOne - 1] + 8, p + 8, n - 8) == 0)) {
         return s.idPlusOne - 1;
       }
     }
   }
-  const std::vector<std::string_view>& Words() const { return words_; }
+  // Every word, numbered in order.
+  std::vector<std::string_view> Words() const {
+    std::vector<std::string_view> out;
+    out.reserve(words_.size());
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      const std::size_t end = k + 1 < words_.size() ? words_[k + 1] : store_.size();
+      out.push_back(std::string_view(store_).substr(words_[k], end - words_[k]));
+    }
+    return out;
+  }
 
  private:
   static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
@@ -193,37 +128,100 @@ class WordTable {
     slots_ = std::move(bigger);
   }
   std::vector<Slot> slots_;
-  std::vector<std::string_view> words_;
+  std::string store_;                 // the words' text, one after another
+  std::vector<std::uint32_t> words_;  // where each begins in store_
 };
 
-}  // namespace
+
+void LineIndex::GrowingBytes::Free::operator()(char* p) const { std::free(p); }
+
+void LineIndex::GrowingBytes::Append(const char* p, std::size_t n) {
+  if (size_ + n > capacity_) {
+    const std::size_t wanted = std::max<std::size_t>({size_ + n, capacity_ * 2, 4096});
+    char* grown = static_cast<char*>(std::realloc(data_.get(), wanted));
+    if (grown == nullptr) throw std::bad_alloc();
+    static_cast<void>(data_.release());
+    data_.reset(grown);
+    capacity_ = wanted;
+  }
+  std::memcpy(data_.get() + size_, p, n);
+  size_ += n;
+}
+
+void LineIndex::GrowingBytes::ShrinkToFit() {
+  if (size_ == capacity_ || size_ == 0) return;
+  char* shrunk = static_cast<char*>(std::realloc(data_.get(), size_));
+  if (shrunk == nullptr) return;  // the larger block stays, as good
+  static_cast<void>(data_.release());
+  data_.reset(shrunk);
+  capacity_ = size_;
+}
+
+bool LineIndex::AddLine(std::string_view text, int context, bool name) {
+  text = Trimmed(text);
+  // Every line is a screen line or shorter; the lengths are kept in a byte.
+  text = text.substr(0, std::min<std::size_t>(text.size(), 255));
+  if (text.empty()) return false;
+  Line line;
+  line.at = static_cast<std::uint32_t>(text_.Size());
+  line.length = static_cast<std::uint8_t>(text.size());
+  line.name = name;
+  line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
+  text_.Append(text.data(), text.size());
+  static const std::array<char, 256> kFolded = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = search::Fold(static_cast<char>(c));
+    return t;
+  }();
+  // Folded into a buffer with room for the table's eight-byte reads, and
+  // its words numbered on the way: one pass over the line, in the cache.
+  if (!table_) table_ = std::make_shared<WordTable>();
+  std::array<char, 256 + 8> f;
+  const std::size_t n = text.size();
+  std::memset(f.data() + n, kSep, 8);
+  // The words' bounds from bit masks of the bytes that are letters or
+  // digits, with no branch per byte: a word begins at a set bit after a
+  // clear one and ends at a set bit before a clear one. Each mask is
+  // gathered in a register as the line is folded.
+  std::array<std::uint64_t, 5> mask{};
+  for (std::size_t k = 0; k * 64 < n; ++k) {
+    std::uint64_t m = 0;
+    const std::size_t last = std::min(n, k * 64 + 64);
+    for (std::size_t i = k * 64; i < last; ++i) {
+      const char c = kFolded[static_cast<unsigned char>(text[i])];
+      f[i] = c;
+      m |= std::uint64_t{kWordByte[static_cast<unsigned char>(c)]} << (i & 63);
+    }
+    mask[k] = m;
+  }
+  std::array<std::uint8_t, 256> starts, ends;
+  std::size_t words = 0, closed = 0;
+  std::uint64_t carry = 0;
+  for (std::size_t k = 0; k * 64 < n; ++k) {
+    const std::uint64_t w = mask[k];
+    std::uint64_t begin = w & ~(w << 1 | carry);
+    std::uint64_t end = w & ~(w >> 1 | mask[k + 1] << 63);
+    carry = w >> 63;
+    for (; begin != 0; begin &= begin - 1) starts[words++] = static_cast<std::uint8_t>(k * 64 + static_cast<std::size_t>(std::countr_zero(begin)));
+    for (; end != 0; end &= end - 1) ends[closed++] = static_cast<std::uint8_t>(k * 64 + static_cast<std::size_t>(std::countr_zero(end)));
+  }
+  line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
+  words = std::min<std::size_t>(words, 255);
+  lineWords_.resize(line.wordsAt + words);
+  std::uint32_t* ids = lineWords_.data() + line.wordsAt;
+  for (std::size_t k = 0; k < words; ++k) ids[k] = table_->Id(f.data() + starts[k], std::size_t{ends[k]} - starts[k] + 1);
+  line.words = static_cast<std::uint8_t>(words);
+  folded_.Append(f.data(), n);
+  line.leads = kWordByte[static_cast<unsigned char>(f[0])];
+  lines_.push_back(line);
+  return true;
+}
 
 void LineIndex::Seal() {
-  // Eight bytes after every word, for WordTable; the contexts are padded
-  // the same way.
-  const std::size_t textLength = folded_.size();
-  folded_.append(8, kSep);
+  // Eight bytes after every word of a context, for WordTable.
   for (std::string& c : contextText_) c.append(8, ' ');
-  WordTable table;
-  const std::vector<std::string_view>& words = table.Words();
-  // Each line's words, in order: one pass over the text, each word's hash
-  // reckoned as it is read.
-  lineWords_.clear();
-  lineWords_.reserve(folded_.size() / 4);
-  for (Line& line : lines_) {
-    const char* f = folded_.data() + line.at;
-    const std::size_t n = line.length;
-    line.wordsAt = static_cast<std::uint32_t>(lineWords_.size());
-    std::size_t i = 0;
-    while (i < n) {
-      while (i < n && !kWordByte[static_cast<unsigned char>(f[i])]) ++i;
-      const std::size_t start = i;
-      while (i < n && kWordByte[static_cast<unsigned char>(f[i])]) ++i;
-      if (i > start) lineWords_.push_back(table.Id(f + start, i - start));
-    }
-    line.words = static_cast<std::uint8_t>(std::min<std::size_t>(lineWords_.size() - line.wordsAt, 255));
-    lineWords_.resize(line.wordsAt + line.words);
-  }
+  if (!table_) table_ = std::make_shared<WordTable>();
+  WordTable& table = *table_;
   // Each context's words, once each.
   contextWords_.clear();
   contextWordsAt_.assign(1, 0);
@@ -237,6 +235,7 @@ void LineIndex::Seal() {
     });
     contextWordsAt_.push_back(static_cast<std::uint32_t>(contextWords_.size()));
   }
+  const std::vector<std::string_view> words = table.Words();
   // The vocabulary, each word between two separators.
   vocab_.clear();
   vocabAt_.clear();
@@ -291,10 +290,10 @@ void LineIndex::Seal() {
   for (std::uint32_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].context >= 0) contextLines_[at[static_cast<std::size_t>(lines_[i].context)]++] = static_cast<std::int32_t>(i);
   }
-  folded_.resize(textLength);
   for (std::string& c : contextText_) c.resize(c.size() - 8);
-  text_.shrink_to_fit();
-  folded_.shrink_to_fit();
+  table_.reset();
+  text_.ShrinkToFit();
+  folded_.ShrinkToFit();
   lines_.shrink_to_fit();
   lineWords_.shrink_to_fit();
   contextWords_.shrink_to_fit();
@@ -303,18 +302,18 @@ void LineIndex::Seal() {
 
 std::string_view LineIndex::Text(int i) const {
   const Line& l = lines_.at(static_cast<std::size_t>(i));
-  return std::string_view(text_).substr(l.at, l.length);
+  return static_cast<std::string_view>(text_).substr(l.at, l.length);
 }
 
 std::string_view LineIndex::Folded(int i) const {
   const Line& l = lines_.at(static_cast<std::size_t>(i));
-  return std::string_view(folded_).substr(l.at, l.length);
+  return static_cast<std::string_view>(folded_).substr(l.at, l.length);
 }
 
 std::size_t LineIndex::Bytes() const {
   std::size_t contexts = 0;
   for (const std::string& c : contextText_) contexts += c.capacity();
-  return text_.capacity() + folded_.capacity() + lines_.capacity() * sizeof(Line) + contexts +
+  return text_.Capacity() + folded_.Capacity() + lines_.capacity() * sizeof(Line) + contexts +
          (contextWords_.capacity() + contextWordsAt_.capacity() + contextLinesAt_.capacity() + vocabAt_.capacity() +
           postings_.capacity() + postingsAt_.capacity() + lineWords_.capacity()) *
              sizeof(std::uint32_t) +
@@ -342,7 +341,7 @@ struct LineIndex::WordHits {
 LineIndex::WordHits LineIndex::Look(std::string_view word) const {
   WordHits h;
   h.needle = std::string(word);
-  h.startsOnly = word.size() <= kShortWord;
+  h.startsOnly = word.size() <= search::kShortWord;
   h.text = !AllWordBytes(word);
   h.quality.assign(vocabAt_.size(), WordHits::kNone);
   h.contexts.assign(contextText_.size(), false);
@@ -383,9 +382,7 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
   };
   mark(key, startsOnly, false);
   if (!h.text) {
-    for (const Route& r : kRoutes) {
-      if (word == r.abbreviation) mark(r.word, true, true);
-    }
+    if (const std::string_view route = search::RouteOf(word); !route.empty()) mark(route, true, true);
   }
   for (std::uint32_t id : h.ids) h.estimate += postingsAt_[id + 1] - postingsAt_[id];
   if (!h.text) {
@@ -402,20 +399,12 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
 int LineIndex::Place(const WordHits& w, int i, bool& leads) const {
   const Line& line = lines_[static_cast<std::size_t>(i)];
   if (w.text) {
-    const std::string_view f = std::string_view(folded_).substr(line.at, line.length);
-    const std::string& n = w.needle;
-    int best = -1;
-    for (std::size_t at = f.find(n); at != std::string_view::npos; at = f.find(n, at + 1)) {
-      const bool start = search::StartsWord(f, at);
-      if (w.startsOnly && !start) continue;
-      const std::size_t end = at + n.size();
-      const bool ends = end == f.size() || !search::IsWordByte(f[end]) || !search::IsWordByte(n.back());
-      const int q = start ? (ends ? 0 : 1) : 2;
-      if (best < 0 || q < best) best = q;
-      if (at == 0) leads = true;
-      if (best == 0) break;
-    }
-    return best;
+    // Looked for in the line's text, by the rules every query word
+    // follows there.
+    const std::string_view f = static_cast<std::string_view>(folded_).substr(line.at, line.length);
+    const int q = search::WordQuality(f, w.needle);
+    if (q >= 0 && f.starts_with(w.needle)) leads = true;
+    return q;
   }
   int best = WordHits::kNone;
   for (std::uint32_t k = 0; k < line.words; ++k) {

@@ -14,30 +14,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/search.h"
+
 namespace misadose {
 
-// A query as typed: folded, split at blanks, each word once, in the order
-// typed.
-class LineQuery {
- public:
-  LineQuery() = default;
-  explicit LineQuery(std::string_view cp437);
-
-  bool Empty() const { return words_.empty(); }
-  std::span<const std::string> Words() const { return words_; }
-  // Whether every line this query matches is matched by `before` too, so
-  // that this query may look only through the matches of `before`.
-  bool Narrows(const LineQuery& before) const;
-
- private:
-  std::vector<std::string> words_;
-};
+// The query's words and the rules by which each matches are those of
+// text/search.h, shared with the report's choice of incidents by title.
+using search::LineQuery;
 
 // How a line answers a query; lower ranks first. In order of weight: how
 // many of the query's words the line holds only in its context (more of
@@ -96,13 +86,17 @@ class LineIndex {
  private:
   struct Line {
     std::uint32_t at = 0;         // in text_ and folded_
-    std::uint32_t wordsAt = 0;    // in lineWords_, once sealed
+    std::uint32_t wordsAt = 0;    // in lineWords_
     std::uint8_t length = 0;
     std::uint8_t words = 0;
     bool name = false;
     bool leads = false;           // the line begins with a word
     std::int32_t context = -1;
   };
+  // The vocabulary while lines are added: each line's words are numbered
+  // as the line is folded; Seal() lets it go.
+  class WordTable;
+  std::shared_ptr<WordTable> table_;
   // One query word as the vocabulary answers it.
   struct WordHits;
   WordHits Look(std::string_view word) const;
@@ -110,8 +104,25 @@ class LineIndex {
   // holds it, -1 when neither; `leads` set when it is the line's first.
   int Place(const WordHits& w, int i, bool& leads) const;
 
+  // Bytes that grow by realloc, which moves a large block's pages rather
+  // than copying them and touching fresh ones, as a string's growth does.
+  class GrowingBytes {
+   public:
+    void Append(const char* p, std::size_t n);
+    void ShrinkToFit();
+    std::size_t Size() const { return size_; }
+    std::size_t Capacity() const { return capacity_; }
+    operator std::string_view() const { return {data_.get(), size_}; }
+
+   private:
+    struct Free {
+      void operator()(char* p) const;
+    };
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
   std::vector<Line> lines_;
-  std::string text_, folded_;
+  GrowingBytes text_, folded_;
   // Contexts: their folded texts, blank-separated, and once sealed their
   // words and lines.
   std::vector<std::string> contextText_;

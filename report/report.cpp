@@ -60,8 +60,9 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
     for (int k = 1; k <= kIncidentCount; ++k) choice.incidents.push_back(k);
     return choice;
   }
-  // As the Find window matches: every word, in any order.
-  const search::Query words(query.value_or(std::string()));
+  // As the Find window matches: every word, in any order, by its rules
+  // for short words and routes.
+  const search::LineQuery words(query.value_or(std::string()));
   std::vector<int> matches;
   for (int k = 1; query && !words.Empty() && k <= kIncidentCount; ++k) {
     if (words.Matches(search::Fold(IncidentTitle(k)))) matches.push_back(k);

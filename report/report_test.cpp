@@ -17,6 +17,7 @@
 #include "tests/support/files_in_memory.h"
 #include "tests/support/scratch_dir.h"
 #include "text/codepage437.h"
+#include "text/search.h"
 
 namespace misadose {
 namespace {
@@ -111,6 +112,52 @@ TEST(ChooseReportIncidents, EachWholeTitleNamesItsIncident) {
   for (int k = 1; k <= kIncidentCount; ++k) {
     const ReportChoice c = ChooseReportIncidents(IncidentTitle(k));
     EXPECT_EQ(c.incidents, std::vector<int>{k}) << IncidentTitle(k);
+  }
+}
+
+// Where the title words are taken by Find's rules rather than as letters
+// anywhere in a title: each row's plain-search answer differs from the
+// report's.
+TEST(ChooseReportIncidents, TitleWordsFollowFindsRulesForShortWordsAndRoutes) {
+  struct Row {
+    const char* named;
+    std::vector<int> incidents;  // the titles the report takes
+    std::vector<int> letters;    // the titles holding each word's letters anywhere
+  };
+  const Row rows[] = {
+      {"it", {1, 8, 10, 13}, {4, 5, 6}},           // intrathecal, not nitrogen
+      {"IT", {1, 8, 10, 13}, {4, 5, 6}},
+      {"vinca it", {13}, {}},
+      {"anthracycline IT", {10}, {}},
+      {"po", {2, 4, 5, 14, 16, 17, 18, 19}, {2, 5, 7, 14, 15, 16, 17, 18, 19}},  // oral, not compound or cyclosporin
+      {"nitrogen po", {4, 5}, {5}},
+      {"mustard in", {}, {5}},                     // "in" inside poisoning only
+      {"im", {}, {8, 9}},                          // pyrimidine
+      {"og", {}, {4, 5, 6, 8, 9, 14}},             // nitrogen, analog
+  };
+  for (const Row& r : rows) {
+    std::vector<int> letters;
+    const search::LineQuery query(r.named);
+    for (int k = 1; k <= kIncidentCount; ++k) {
+      bool all = true;
+      for (const std::string& w : query.Words()) {
+        all = all && search::Find(search::Fold(IncidentTitle(k)), w) != std::string::npos;
+      }
+      if (all) letters.push_back(k);
+    }
+    EXPECT_EQ(letters, r.letters) << r.named;
+    ASSERT_NE(letters, r.incidents) << r.named << ": a row where both rules agree shows nothing";
+    const ReportChoice c = ChooseReportIncidents(r.named);
+    if (r.incidents.size() == 1) {
+      EXPECT_EQ(c.incidents, r.incidents) << r.named;
+      EXPECT_EQ(c.error, "") << r.named;
+    } else if (r.incidents.empty()) {
+      EXPECT_TRUE(c.error.starts_with("no incident title holds")) << r.named << ": " << c.error;
+    } else {
+      EXPECT_EQ(c.candidates, r.incidents) << r.named;
+      EXPECT_TRUE(c.error.find("is in " + std::to_string(r.incidents.size()) + " incident titles") != std::string::npos)
+          << r.named << ": " << c.error;
+    }
   }
 }
 

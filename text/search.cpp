@@ -97,94 +97,97 @@ bool StartsWord(std::string_view foldedText, std::size_t at) {
   return at == 0 || !IsWordByte(foldedText[at]) || !IsWordByte(foldedText[at - 1]);
 }
 
-Query::Query(std::string_view cp437) {
+namespace {
+
+// The routes a clinician writes in two letters, and the word each stands
+// for.
+struct Route {
+  std::string_view abbreviation, word;
+};
+constexpr std::array<Route, 5> kRoutes = {{
+    {"it", "intrathecal"},
+    {"iv", "intravenous"},
+    {"im", "intramuscular"},
+    {"sc", "subcutaneous"},
+    {"po", "oral"},
+}};
+
+bool AllWordBytes(std::string_view s) { return std::all_of(s.begin(), s.end(), IsWordByte); }
+
+// The best place of `word` in `text` (0 to 2, -1 when none); at word
+// starts only when `startsOnly`; `whole` counts a match at a word's start
+// as a whole word.
+int PlaceOf(std::string_view text, std::string_view word, bool startsOnly, bool whole) {
+  int best = -1;
+  for (std::size_t at = FindIn(text, word, 0); at != std::string_view::npos; at = FindIn(text, word, at + 1)) {
+    const bool start = StartsWord(text, at);
+    if (startsOnly && !start) continue;
+    const std::size_t end = at + word.size();
+    const bool ends = whole || end == text.size() || !IsWordByte(text[end]) || !IsWordByte(word.back());
+    const int q = start ? (ends ? 0 : 1) : 2;
+    if (best < 0 || q < best) best = q;
+    if (best == 0) break;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string_view RouteOf(std::string_view foldedWord) {
+  for (const Route& r : kRoutes) {
+    if (foldedWord == r.abbreviation) return r.word;
+  }
+  return {};
+}
+
+int WordQuality(std::string_view foldedText, std::string_view foldedWord) {
+  if (foldedWord.empty()) return 0;
+  const bool startsOnly = foldedWord.size() <= kShortWord;
+  int best = PlaceOf(foldedText, foldedWord, startsOnly, false);
+  if (best != 0 && AllWordBytes(foldedWord)) {
+    // A route found counts as the whole word it is short for.
+    if (const std::string_view route = RouteOf(foldedWord); !route.empty()) {
+      const int q = PlaceOf(foldedText, route, true, true);
+      if (q >= 0 && (best < 0 || q < best)) best = q;
+    }
+  }
+  return best;
+}
+
+LineQuery::LineQuery(std::string_view cp437) {
   const std::string folded = Fold(cp437);
-  std::vector<std::string> words;
   for (std::size_t at = 0; at < folded.size();) {
     const std::size_t start = folded.find_first_not_of(' ', at);
     if (start == std::string::npos) break;
     const std::size_t end = std::min(folded.find(' ', start), folded.size());
-    words.push_back(folded.substr(start, end - start));
+    std::string word = folded.substr(start, end - start);
+    if (std::find(words_.begin(), words_.end(), word) == words_.end()) words_.push_back(std::move(word));
     at = end;
   }
-  // A word within another adds nothing to what must be found; the longer
-  // ones are looked for first, as they let through the fewest texts.
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    bool within = false;
-    for (std::size_t j = 0; j < words.size() && !within; ++j) {
-      if (i == j) continue;
-      const bool inside = words[j].find(words[i]) != std::string::npos;
-      within = inside && (words[j].size() > words[i].size() || j < i);
-    }
-    if (!within) words_.push_back(words[i]);
-  }
-  std::stable_sort(words_.begin(), words_.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
-bool Query::Matches(std::string_view foldedText) const {
-  for (const std::string& w : words_) {
-    if (FindIn(foldedText, w, 0) == std::string_view::npos) return false;
-  }
-  return true;
+bool LineQuery::Narrows(const LineQuery& before) const {
+  // A word of three or more characters matches wherever it stands, so a
+  // word that holds it matches only where it does; a shorter one has rules
+  // of its own (word starts, routes), and only the same word again keeps
+  // its matches. Each word before must be kept so; and each word now must
+  // keep one from before, for a match needs one of its words in the line
+  // itself.
+  const auto keeps = [](const std::string& now, const std::string& was) {
+    return now == was || (was.size() > kShortWord && now.find(was) != std::string::npos);
+  };
+  const auto keptBy = [&](const std::vector<std::string>& words, auto&& holds) {
+    return std::ranges::all_of(words, [&](const std::string& w) { return holds(w); });
+  };
+  return keptBy(before.words_,
+                [&](const std::string& a) { return std::ranges::any_of(words_, [&](const std::string& b) { return keeps(b, a); }); }) &&
+         keptBy(words_, [&](const std::string& b) {
+           return std::ranges::any_of(before.words_, [&](const std::string& a) { return keeps(b, a); });
+         });
 }
 
-int Query::WordsInside(std::string_view foldedText) const {
-  const int rank = Rank(foldedText);
-  return rank < 0 ? static_cast<int>(words_.size()) : rank;
-}
-
-std::vector<std::uint8_t> WordStarts(std::string_view foldedText) {
-  std::vector<std::uint8_t> starts;
-  for (std::size_t at = 0; at < foldedText.size() && at <= 255; ++at) {
-    if (IsWordByte(foldedText[at]) && (at == 0 || !IsWordByte(foldedText[at - 1]))) {
-      starts.push_back(static_cast<std::uint8_t>(at));
-    }
-  }
-  return starts;
-}
-
-int Query::Rank(std::string_view foldedText) const {
-  const std::vector<std::uint8_t> starts = WordStarts(foldedText);
-  return Rank(foldedText, starts);
-}
-
-int WordPlace(std::string_view foldedText, std::span<const std::uint8_t> wordStarts, std::string_view word) {
-  if (word.empty()) return 0;
-  if (!IsWordByte(word[0])) return FindIn(foldedText, word, 0) == std::string_view::npos ? -1 : 0;
-  const char* t = foldedText.data();
-  const std::size_t n = word.size();
-  for (std::uint8_t at : wordStarts) {
-    if (at + n > foldedText.size() || t[at] != word[0]) continue;
-    std::size_t k = 1;
-    while (k < n && t[at + k] == word[k]) ++k;
-    if (k == n) return 0;
-  }
-  // WordStarts gives the starts in the first 256 bytes; past those, a
-  // search looks for one.
-  std::size_t at = FindIn(foldedText, word, 0);
-  if (at == std::string_view::npos) return -1;
-  while (at != std::string_view::npos && (at <= 255 || !StartsWord(foldedText, at))) at = FindIn(foldedText, word, at + 1);
-  return at == std::string_view::npos ? 1 : 0;
-}
-
-int Query::Rank(std::string_view foldedText, std::span<const std::uint8_t> wordStarts) const {
-  int inside = 0;
-  for (const std::string& w : words_) {
-    const int place = WordPlace(foldedText, wordStarts, w);
-    if (place < 0) return -1;
-    inside += place;
-  }
-  return inside;
-}
-
-bool Query::Narrows(const Query& wider) const {
-  for (const std::string& w : wider.words_) {
-    bool within = false;
-    for (const std::string& mine : words_) within = within || mine.find(w) != std::string::npos;
-    if (!within) return false;
-  }
-  return true;
+bool LineQuery::Matches(std::string_view foldedText) const {
+  return std::ranges::all_of(words_, [&](const std::string& w) { return WordQuality(foldedText, w) >= 0; });
 }
 
 }  // namespace misadose::search

@@ -31,51 +31,48 @@ bool Contains(std::string_view text, std::string_view query);
 // both letters or digits.
 bool StartsWord(std::string_view foldedText, std::size_t at);
 
-// The places where a run of letters and digits begins in a folded text
-// (texts of up to 255 bytes; a longer text's later runs are left out).
-std::vector<std::uint8_t> WordStarts(std::string_view foldedText);
-
-// Where a folded word stands in a folded text whose WordStarts are
-// `wordStarts`: nowhere (-1), at the start of a word (0), or only inside
-// words (1). A word that does not begin with a letter or digit begins a
-// word wherever it stands.
-int WordPlace(std::string_view foldedText, std::span<const std::uint8_t> wordStarts, std::string_view word);
-
 // Whether a byte is a letter or a digit of a folded text.
 constexpr bool IsWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A query as the Find window takes it: the words typed, split at blanks
-// and folded. A text matches when it holds every word, in any order, each
-// anywhere (inside a word too: "mercapto" finds "6-mercaptopurine").
-class Query {
+// A query as typed, by the rules Find and the report's title matching
+// share: folded, split at blanks, each word once, in the order typed. A
+// word of letters and digits of one or two characters matches only at the
+// start of a word; IT, IV, IM, SC and PO as words also match the route
+// they stand for (and the words it begins: "intrathecally"); a longer word
+// matches anywhere, inside a word too ("mercapto" finds
+// "6-mercaptopurine"); a word with other bytes ("62-63", "(demo)") is
+// looked for as it stands, at a word's start only when that short.
+class LineQuery {
  public:
-  Query() = default;
-  explicit Query(std::string_view cp437);
+  LineQuery() = default;
+  explicit LineQuery(std::string_view cp437);
 
   bool Empty() const { return words_.empty(); }
-  // The folded words, longest first; none repeated, none inside another.
   std::span<const std::string> Words() const { return words_; }
-
-  // Whether the folded text holds every word; an empty query matches
-  // every text.
+  // Whether every line this query matches is matched by `before` too, so
+  // that this query may look only through the matches of `before`.
+  bool Narrows(const LineQuery& before) const;
+  // Whether the folded text holds every word by the rules above; an empty
+  // query matches every text.
   bool Matches(std::string_view foldedText) const;
-  // Of the words, how many stand in the folded text only inside its words,
-  // never at a word's start: 0 when every word begins a word there.
-  int WordsInside(std::string_view foldedText) const;
-  // Both at once: -1 when the folded text does not hold every word, else
-  // WordsInside. Given the text's WordStarts, a word found where a run
-  // begins needs no search through the text.
-  int Rank(std::string_view foldedText) const;
-  int Rank(std::string_view foldedText, std::span<const std::uint8_t> wordStarts) const;
-  // Whether every text this query matches is matched by `wider` too (each
-  // of wider's words stands within one of this query's): typing on never
-  // finds what the shorter query did not.
-  bool Narrows(const Query& wider) const;
 
  private:
   std::vector<std::string> words_;
 };
+
+// A query word of at most this many characters matches at a word's start
+// only.
+inline constexpr std::size_t kShortWord = 2;
+
+// The route a folded query word stands for ("it": "intrathecal"), empty
+// when it stands for none.
+std::string_view RouteOf(std::string_view foldedWord);
+
+// How a folded query word stands in a folded text, by the rules of
+// LineQuery: as a whole word 0, at the start of a word 1, only inside a
+// word 2, or not at all -1 (its best place counts).
+int WordQuality(std::string_view foldedText, std::string_view foldedWord);
 
 }  // namespace misadose::search

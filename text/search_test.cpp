@@ -79,66 +79,72 @@ TEST(SearchQuery, EveryWordMustStandInTheTextInAnyOrder) {
       {"a very long query longer than any line of the data files holds, by far", "a very long query", false},
   };
   for (const Case& c : cases) {
-    const search::Query q(cp437::FromUtf8(c.query).value());
+    const search::LineQuery q(cp437::FromUtf8(c.query).value());
     EXPECT_EQ(q.Matches(Folded(c.text)), c.matches) << c.query << " / " << c.text;
   }
 }
 
-TEST(SearchQuery, WordsAreFoldedAndThoseWithinOthersDropped) {
-  const search::Query q("Mel  melphalan PHALAN x");
-  ASSERT_EQ(q.Words().size(), 2u);
-  EXPECT_EQ(q.Words()[0], "melphalan");
-  EXPECT_EQ(q.Words()[1], "x");
-  EXPECT_TRUE(search::Query("").Empty());
-  EXPECT_TRUE(search::Query("  ").Empty());
-  EXPECT_EQ(search::Query("ab ab").Words().size(), 1u) << "a repeated word counts once";
+TEST(SearchQuery, WordsAreFoldedAndEachKeptOnceInTheOrderTyped) {
+  const search::LineQuery q("Mel  melphalan PHALAN mel x");
+  ASSERT_EQ(q.Words().size(), 4u);
+  EXPECT_EQ(q.Words()[0], "mel");
+  EXPECT_EQ(q.Words()[1], "melphalan");
+  EXPECT_EQ(q.Words()[2], "phalan");
+  EXPECT_EQ(q.Words()[3], "x");
+  EXPECT_TRUE(search::LineQuery("").Empty());
+  EXPECT_TRUE(search::LineQuery("  ").Empty());
+  EXPECT_EQ(search::LineQuery("ab ab").Words().size(), 1u) << "a repeated word counts once";
 }
 
-// Typing on never finds more: a query that narrows another matches a
-// subset of what the other matches, which the Find window relies on.
-TEST(SearchQuery, AQueryThatGrewNarrowsTheOneBefore) {
+// The rules one query word follows in a text, and where they part from a
+// plain search for the word's letters (which is how a title used to be
+// matched): short words at word starts, routes by their abbreviations.
+TEST(SearchQuery, EachWordStandsInATextByTheRulesOfFind) {
   struct Case {
-    std::string_view before, after;
-    bool narrows;
+    std::string_view word, text;
+    int quality;      // WordQuality: whole 0, word start 1, inside 2, none -1
+    bool substring;   // what a search for the letters alone finds
   };
   const Case cases[] = {
-      {"leu", "leuc", true},        {"leuc", "leuc ", true},     {"leuc ", "leuc r", true},
-      {"leuc r", "leuc re", true},  {"leuc", "leu", false},      {"ab", "xab", true},
-      {"ab cd", "cd", false},       {"ab cd", "cd ab", true},   {"", "a", true},  // the empty query matches all
+      {"mel", "melphalan", 1, true},
+      {"mel", "camel", 2, true},
+      {"mel", "camel mel", 0, true},         // the best place counts
+      {"melphalan", "melphalan", 0, true},
+      {"-aza", "5-azacytidine", 1, true},    // a word that starts with a sign
+      {"5-", "5-azacytidine", 0, true},
+      {"aza", "5-azacytidine", 1, true},
+      {"cyt", "5-azacytidine", 2, true},
+      {"it", "nitrogen mustard", -1, true},  // short words: at word starts only
+      {"it", "methotrexate intrathecal", 0, false},  // a route is a whole word
+      {"it", "given intrathecally", 0, false},
+      {"it", "it", 0, true},
+      {"po", "platinum compound", -1, true},
+      {"po", "taken orally", 0, false},
+      {"po", "oral poisoning", 0, true},
+      {"po", "podophyllin", 1, true},
+      {"iv", "intravenous", 0, false},
+      {"im", "pyrimidine", -1, true},
+      {"im", "intramuscular", 0, false},
+      {"sc", "subcutaneous", 0, false},
+      {"sc", "discontinued, nonsc", -1, true},
+      {"og", "analog", -1, true},
+      {"63", "1982;62:62-63.", 0, true},     // after a sign, a number begins
+      {"63", "1963", -1, true},
+      {"6", "6-mercaptopurine", 0, true},
+      {"in", "oral poisoning", -1, true},
+      {"in", "injection", 1, true},
+      {"62-63", "1982;62:62-63.", 0, true},  // a word with signs, as it stands
+      {"2-6", "1982;62:62-63.", 2, true},
+      {"(demo)", "Dose (mean/mg): 10 (demo)", 0, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(search::Query(c.after).Narrows(search::Query(c.before)), c.narrows) << c.before << " -> " << c.after;
+    EXPECT_EQ(search::WordQuality(c.text, c.word), c.quality) << c.word << " / " << c.text;
+    EXPECT_EQ(search::Find(c.text, c.word) != std::string_view::npos, c.substring) << c.word << " / " << c.text;
+    EXPECT_EQ(search::LineQuery(c.word).Matches(c.text), c.quality >= 0) << c.word << " / " << c.text;
   }
-  // And the subset holds on texts: whatever the longer query matches, the
-  // shorter one matches.
-  const std::string_view texts[] = {"leucovorin rescue", "rescue", "leuc", "cd ab", "xab", "abcd"};
-  for (const Case& c : cases) {
-    if (!c.narrows) continue;
-    for (std::string_view t : texts) {
-      if (search::Query(c.after).Matches(search::Fold(t))) {
-        EXPECT_TRUE(search::Query(c.before).Matches(search::Fold(t))) << c.before << " -> " << c.after << ": " << t;
-      }
-    }
-  }
-}
-
-TEST(SearchQuery, WordsFoundOnlyInsideWordsAreCounted) {
-  struct Case {
-    std::string_view query, text;
-    int inside;
-  };
-  const Case cases[] = {
-      {"mel", "melphalan", 0},
-      {"mel", "camel", 1},
-      {"mel", "camel melphalan", 0},  // one occurrence at a word's start is enough
-      {"phal mel", "melphalan", 1},
-      {"-aza", "5-azacytidine", 0},   // a word that starts with a sign
-      {"aza", "5-azacytidine", 0},
-      {"cyt", "5-azacytidine", 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(search::Query(c.query).WordsInside(search::Fold(c.text)), c.inside) << c.query << " / " << c.text;
-  }
+  EXPECT_EQ(search::RouteOf("po"), "oral");
+  EXPECT_EQ(search::RouteOf("pox"), "");
+  EXPECT_EQ(search::RouteOf("IT"), "") << "the word is folded first";
 }
 
 }  // namespace
