@@ -1,12 +1,14 @@
 // The data tool's peak memory and time on the largest data set the format
 // allows and on inputs past the limits: `check` and `dump` of the largest
 // set and of one whose tox.cdf is a 10 GiB sparse file, `build` of the
-// largest set's source and of hostile sources. Each is the real
+// largest set's source and of hostile sources, and `diff` of the largest
+// set and a copy of it with one field changed. Each is the real
 // misadose-data in a child process; its peak resident memory is the
 // child's ru_maxrss.
 //
 //   build/bench/data_tool_bench [--tool PATH]
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -50,16 +52,33 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path dir = pattern;
 
-  const DataSet largest = LargestDataSet();
+  // The inputs are made in a scope of their own and their memory given
+  // back before any child starts: a child's peak resident memory counts
+  // from what the bench held when it forked.
   const fs::path set = dir / "largest";
-  fs::create_directory(set);
+  const fs::path changed = dir / "changed";
   std::uint64_t setBytes = 0;
+  std::size_t sourceBytes = 0;
+  {
+  const DataSet largest = LargestDataSet();
+  fs::create_directory(set);
   for (const FileImage& f : BuildFiles(largest)) {
     Write(set / std::string(f.name), f.bytes);
     setBytes += f.bytes.size();
   }
   const std::string source = WriteSource(largest);
   Write(dir / "largest.toml", source);
+  sourceBytes = source.size();
+
+  // The same set with one field changed, as files and as a source.
+  DataSet edited = largest;
+  std::string& field = edited.incidents[0].toxicities.at(3).second;
+  field.replace(0, 7, "Changed");
+  fs::create_directory(changed);
+  for (const FileImage& f : BuildFiles(edited)) Write(changed / std::string(f.name), f.bytes);
+  Write(dir / "changed.toml", WriteSource(edited));
+  }
+  ::malloc_trim(0);
 
   const fs::path oversized = dir / "oversized";
   fs::copy(set, oversized);
@@ -84,17 +103,21 @@ int main(int argc, char** argv) {
       {"build, the largest set's source", {"build", (dir / "largest.toml").string(), (dir / "built").string()}},
       {"build, a list of 3 million items", {"build", (dir / "list.toml").string(), (dir / "refused").string()}},
       {"build, a key 50,000 parts deep", {"build", (dir / "deep.toml").string(), (dir / "refused").string()}},
+      {"diff, largest and a copy, one field changed", {"diff", set.string(), changed.string()}},
+      {"diff --format html, the same", {"diff", "--format", "html", set.string(), changed.string()}},
+      {"diff, largest and its source, one changed", {"diff", set.string(), (dir / "changed.toml").string()}},
+      {"diff, largest and the sample (all changed)", {"diff", set.string(), MISADOSE_SAMPLE_DATA}},
   };
   std::printf("Peak memory of misadose-data (`build/bench/data_tool_bench`)\n");
   std::printf("largest valid set: %llu bytes in its nine files, a source of %zu bytes (limit %llu)\n\n",
-              static_cast<unsigned long long>(setBytes), source.size(),
+              static_cast<unsigned long long>(setBytes), sourceBytes,
               static_cast<unsigned long long>(limits::kSourceBytes));
-  std::printf("| %-38s | %4s | %12s | %9s |\n", "Run", "Exit", "Peak RSS", "Time");
-  std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(5, '-').append(":").c_str(),
+  std::printf("| %-44s | %4s | %12s | %9s |\n", "Run", "Exit", "Peak RSS", "Time");
+  std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(5, '-').append(":").c_str(),
               std::string(13, '-').append(":").c_str(), std::string(10, '-').append(":").c_str());
   for (const Case& c : cases) {
     const misadose::bench::ChildRun m = misadose::bench::RunChild(tool, c.args);
-    std::printf("| %-38s | %4d | %8.1f MiB | %6.0f ms |\n", c.what, m.status, static_cast<double>(m.maxRssKiB) / 1024.0,
+    std::printf("| %-44s | %4d | %8.1f MiB | %6.0f ms |\n", c.what, m.status, static_cast<double>(m.maxRssKiB) / 1024.0,
                 m.seconds * 1000);
   }
   fs::remove_all(dir);

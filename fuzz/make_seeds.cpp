@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   std::vector<Target> targets = Targets();
   std::vector<std::string_view> all(std::begin(layout::kFileNames), std::end(layout::kFileNames));
   targets.push_back({"check", all, false, {""}});
+  targets.push_back({"diff", all, false, {""}});
   targets.push_back({"report", all, true, {""}});
   // Find: a drug, a word of the management texts and one of the references
   // typed, moved over, opened and left again.

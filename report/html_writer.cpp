@@ -18,6 +18,7 @@
 #include "report/document.h"
 #include "report/writers.h"
 #include "text/codepage437.h"
+#include "text/page_style.h"
 
 namespace misadose::report {
 
@@ -171,21 +172,11 @@ std::string KeySvg(std::string_view shapes) {
 
 // --- The page ---
 
+// The rules of a report's own content, after the shared page style.
 constexpr std::string_view kStyle = R"(
-:root { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.35; color: #000; background: #fff; }
-body { max-width: 60rem; margin: 1.5rem auto; padding: 0 1rem; }
-h1 { font-size: 1.7rem; margin: 0 0 .25rem; }
-h2 { font-size: 1.35rem; margin: 1.6rem 0 .5rem; border-bottom: 1px solid #000; }
-h3 { font-size: 1.15rem; margin: 1.2rem 0 .4rem; }
-h4, h5 { font-size: 1rem; margin: 1rem 0 .3rem; }
-.subtitle { margin: 0 0 1rem; }
-.warning { border: 2px solid #000; padding: 0 1rem; margin: 1rem 0; }
-.warning h2 { border: 0; margin-top: .6rem; }
 .lines, .chart, .not-found { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: .85rem; }
 .lines { white-space: pre-wrap; margin: 0 0 .6rem; }
 .not-found { white-space: pre-wrap; font-weight: bold; }
-table { border-collapse: collapse; margin: .5rem 0 1rem; }
-th, td { text-align: left; vertical-align: top; padding: .2rem 1.2rem .2rem 0; border-bottom: 1px solid #888; }
 .chart { margin: .5rem 0 1rem; }
 .chart ul { list-style: none; margin: 0; padding: 0; }
 .chart .row, .chart li { display: grid; grid-template-columns: var(--label) minmax(0, 1fr); column-gap: 1ch; align-items: start; padding: .15rem 0; }
@@ -209,7 +200,6 @@ ul.references, ol.nonenglish { list-style: none; padding: 0; }
 ul.references > li { margin: 0 0 .6rem; }
 ol.nonenglish > li { margin: 0 0 1.2rem; }
 .abstract-label { font-weight: bold; margin: .3rem 0 .2rem; }
-@page { margin: 16mm 14mm; }
 @media print {
   :root { font-size: 10pt; }
   body { max-width: none; margin: 0; padding: 0; }
@@ -232,6 +222,7 @@ class HtmlWriter {
         "<meta charset=\"utf-8\" />\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n");
     Put("<title>" + Escaped(title) + " (MISADOSE)</title>\n<style>");
+    Put(kPageStyle);
     Put(kStyle);
     Put("</style>\n</head>\n<body>\n<header>\n<h1>" + Escaped(title) + "</h1>\n");
     if (!all_) Put("<p class=\"subtitle\">" + Escaped(IncidentOf(report.incidents.front().incident)) + ", MISADOSE</p>\n");

@@ -93,16 +93,27 @@ expect "$m" --report "" -- all "$(title 1)" "$(title 2)" "$(title 3)" "$(title 4
 expect "$m" --report xyz --
 
 # The data tool: commands, options, then its operands.
-expect misadose-data "" -- build check dump
+expect misadose-data "" -- build check dump diff preview
+expect misadose-data d -- dump diff
+expect misadose-data check --format "" -- text json
+expect misadose-data diff --format h -- html
+expect misadose-data diff --format html "" -- data-one data-two docs data.toml
+expect misadose-data diff data-one data -- data-one data-two data.toml
+expect misadose-data diff data-one data.toml "" --
+expect misadose-data diff - -- --help --format
+expect misadose-data preview "" -- data-one data-two docs data.toml
+expect misadose-data preview --log data-n -- data-notes.txt
+expect misadose-data preview --log notes.log data -- data-one data-two data.toml
+expect misadose-data preview - -- --help --log
 expect misadose-data ch -- check
 expect misadose-data - -- --help --version
 expect misadose-data build "" -- data-one data-two docs data.toml
 expect misadose-data build data -- data-one data-two data.toml
 expect misadose-data build data.toml data- -- data-one data-two
 expect misadose-data build data.toml out "" --
-expect misadose-data check d -- data-one data-two docs
+expect misadose-data check d -- data-one data-two docs data.toml
 expect misadose-data dump --help data-t -- data-two
-expect misadose-data check - -- --help
+expect misadose-data check - -- --help --format
 
 echo "$cases cases, $failures failed"
 [ "$failures" -eq 0 ] || exit 1

@@ -43,7 +43,7 @@ endfunction()
 
 # Usage: help on every command; a usage error is exit 2 with a word on standard error.
 run(0 "Subcommands:" "-" --help)
-foreach(command build check dump)
+foreach(command build check dump diff preview)
   run(0 "Usage: misadose-data ${command}" "-" ${command} --help)
 endforeach()
 # Every usage error names what is wrong and ends with the pointer to --help.
@@ -58,14 +58,20 @@ function(usage_error message)
     fail("misadose-data ${ARGN}: the usage error does not end with the pointer to --help:\n${last_err}")
   endif()
 endfunction()
-usage_error("a command is needed: build, check or dump")
+usage_error("a command is needed: build, check, dump, diff or preview")
 usage_error("OUTDIR is required" build ${SAMPLE})
 usage_error("unexpected argument 'b'" check a b)
-usage_error("unknown command 'frobnicate'; the commands are build, check and dump" frobnicate)
+usage_error("unknown command 'frobnicate'; the commands are build, check, dump, diff and preview" frobnicate)
 usage_error("unknown option '--bogus'" --bogus)
 usage_error("unknown option '-x'" -x check ${WORK})
 usage_error("unknown option '--bogus'" build --bogus ${SAMPLE} ${WORK}/never)
 usage_error("unknown option '--force'" dump ${WORK} --force)
+usage_error("OLD is required" diff)
+usage_error("NEW is required" diff ${SAMPLE})
+usage_error("--format: pdf not in {text,html}" diff --format pdf ${SAMPLE} ${SAMPLE})
+usage_error("--format: xml not in {text,json}" check --format xml ${SAMPLE})
+usage_error("SOURCE is required" preview)
+usage_error("unexpected argument 'c'" diff a b c)
 if(EXISTS ${WORK}/never)
   fail("a usage error built ${WORK}/never")
 endif()
@@ -77,6 +83,10 @@ if(NOT named)
 endif()
 run(0 "misadose-data ${VERSION}\n" "-" --version)
 
+# A source checks as build reads it.
+run(0 "misadose-data: ${SAMPLE}: the source is valid" "-" check ${SAMPLE})
+run(0 "[]" "-" check --format json ${SAMPLE})
+
 # Build, check, dump, build again: the same bytes.
 run(0 "misadose-data: built ${WORK}/first" "-" build ${SAMPLE} ${WORK}/first)
 run(0 "misadose-data: ${WORK}/first: the nine data files read correctly" "-" check ${WORK}/first)
@@ -84,6 +94,12 @@ run(0 "[incident.19]" "-" dump ${WORK}/first)
 file(WRITE ${WORK}/dump.toml "${last_out}")
 run(0 "-" "-" build ${WORK}/dump.toml ${WORK}/second)
 same_files(${WORK}/first ${WORK}/second)
+# What the program shows of a set, of its dump and of the source it came
+# from is the same.
+run(0 "-" "-" diff ${WORK}/first ${WORK}/dump.toml)
+if(NOT last_out STREQUAL "")
+  fail("diff of a set and its dump wrote:\n${last_out}")
+endif()
 
 # A bad source writes nothing: no new folder, no staging folder beside it,
 # and an existing data set stays as it was.
@@ -98,6 +114,9 @@ same_files(${WORK}/first ${WORK}/second)
 run(1 "-" "misadose-data: cannot read ${WORK}/no-such.toml: No such file or directory"
     build ${WORK}/no-such.toml ${WORK}/fresh)
 run(1 "-" "misadose-data: cannot read ${WORK}: Is a directory" build ${WORK} ${WORK}/fresh)
+run(1 "bad.toml:2: incident.1.cases: 123456 does not fit" "-" check ${WORK}/bad.toml)
+run(2 "-" "bad.toml:2: incident.1.cases: 123456 does not fit" diff ${WORK}/bad.toml ${SAMPLE})
+run(1 "-" "nothing to preview" preview ${WORK}/bad.toml)
 
 # Check and dump of a broken data set.
 file(COPY ${WORK}/first/ DESTINATION ${WORK}/broken)

@@ -12,6 +12,7 @@
 
 #include "text/codepage437.h"
 #include "text/fields.h"
+#include "tools/json.h"
 #include "tools/output.h"
 #include "records/data_files.h"
 #include "records/record_file.h"
@@ -32,6 +33,15 @@ std::string Quoted(std::string_view bytes) { return "'" + cp437::ToUtf8(bytes) +
 
 std::string Who(std::uint32_t k) { return "incident " + std::to_string(k); }
 
+// The field a problem lies in, and the incident whose field it is (0 for
+// the files of no incident).
+struct FieldName {
+  std::uint32_t incident = 0;
+  std::string field;
+  std::string Label() const { return incident == 0 ? field : Who(incident) + ": " + field; }
+};
+FieldName Of(std::uint32_t incident, std::string field) { return {incident, std::move(field)}; }
+
 bool Blank(std::string_view text) { return text.find_first_not_of(" ", 0) == std::string_view::npos; }
 
 // One data file, read through the program's RecordFile from a copy of its
@@ -44,14 +54,14 @@ class Source {
     const std::uint64_t largest = limits::LargestFileSize(name);
     LoadedFile loaded = load(name, largest);
     if (!loaded.failure.empty()) {
-      Report(0, loaded.failure);
+      Report(0, {}, loaded.failure);
       return;
     }
     size_ = loaded.size;
     bytes_ = std::move(loaded.bytes);
     if (bytes_.size() > largest) bytes_.resize(static_cast<std::size_t>(largest));
     if (size_ > largest) {
-      Report(0, "larger than any data set (" + std::to_string(size_) + " bytes; at most " + std::to_string(largest) + ")",
+      Report(0, {}, "larger than any data set (" + std::to_string(size_) + " bytes; at most " + std::to_string(largest) + ")",
              "the source leaves out the bytes past " + std::to_string(largest) + ", which the program never reads");
     }
     copies.Put(name, bytes_);
@@ -67,27 +77,29 @@ class Source {
   std::string_view Name() const { return name_; }
   std::string_view Bytes() const { return bytes_; }
 
-  void Report(std::uint64_t offset, std::string what, std::string inDump = {}) {
-    problems_.push_back({std::string(name_), static_cast<std::uint32_t>(offset), std::move(what), std::move(inDump)});
+  void Report(std::uint64_t offset, const FieldName& in, std::string what, std::string inDump = {}) {
+    problems_.push_back(
+        {std::string(name_), static_cast<std::uint32_t>(offset), std::move(what), std::move(inDump), in.incident, in.field});
   }
 
   // A field as the program reads it; nothing when it runs past the end of
   // the file. `continued`: the program reads it right after the field
   // before, without setting the position (a line feed there moves it).
-  std::optional<std::string> Text(std::uint64_t at, std::uint32_t width, const std::string& what,
+  std::optional<std::string> Text(std::uint64_t at, std::uint32_t width, const FieldName& in,
                                   bool continued = false) {
+    const std::string what = in.Label();
     if (at + width > ReadSize()) {
-      Report(at, what + (Size() > ReadSize() ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
+      Report(at, in, what + (Size() > ReadSize() ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
                                              : " runs past the end of the file (" + std::to_string(Size()) + " bytes)"));
       return std::nullopt;
     }
     const std::string_view raw = Bytes().substr(static_cast<std::size_t>(at), width);
     if (std::size_t lf = raw.find('\n'); lf != std::string_view::npos) {
-      Report(at + lf, what + " holds a line feed: the program skips it and reads a byte past the field",
+      Report(at + lf, in, what + " holds a line feed: the program skips it and reads a byte past the field",
              "the source gives the field as the program reads it");
     }
     if (std::size_t cr = raw.find('\r'); cr != std::string_view::npos) {
-      Report(at + cr, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
+      Report(at + cr, in, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
              "the source gives the " + cp437::ToUtf8(0x1E));
     }
     std::string field(width, '\0');
@@ -97,7 +109,7 @@ class Source {
     // before: no source can give that.
     if (std::size_t nul = field.find('\0'); nul != std::string::npos) {
       std::size_t rawNul = raw.find('\0');
-      Report(at + (rawNul != std::string_view::npos ? rawNul : width),
+      Report(at + (rawNul != std::string_view::npos ? rawNul : width), in,
              what + " holds a NUL byte, which ends its text on the screen");
     }
     return field;
@@ -111,27 +123,28 @@ class Source {
   }
   // A right-aligned decimal field, converted as the program converts it.
   // Nothing when it cannot be read or is not such a number.
-  std::optional<std::uint32_t> Number(std::uint64_t at, std::uint32_t width, const std::string& what,
+  std::optional<std::uint32_t> Number(std::uint64_t at, std::uint32_t width, const FieldName& in,
                                       bool trailingBlanks = false,
                                       std::uint32_t max = std::numeric_limits<std::uint16_t>::max()) {
-    std::optional<std::string> text = Text(at, width, what);
+    const std::string what = in.Label();
+    std::optional<std::string> text = Text(at, width, in);
     if (!text) return std::nullopt;
     std::size_t i = text->find_first_not_of(' ');
     if (i == std::string::npos) {
-      Report(at, what + " is blank (the program reads it as 0)");
+      Report(at, in, what + " is blank (the program reads it as 0)");
       return std::nullopt;
     }
     std::size_t digitsEnd = text->find_first_not_of("0123456789", i);
     std::size_t end =
         trailingBlanks && digitsEnd != std::string::npos ? text->find_first_not_of(' ', digitsEnd) : digitsEnd;
     if (digitsEnd == i || end != std::string::npos) {
-      Report(at, what + " is not a number: " + Quoted(*text));
+      Report(at, in, what + " is not a number: " + Quoted(*text));
       return std::nullopt;
     }
     if (trailingBlanks) TrimRight(*text);
     const std::uint32_t value = ParseUnsigned(*text);
     if (value > max) {
-      Report(at, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max));
+      Report(at, in, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max));
       return std::nullopt;
     }
     return value;
@@ -163,9 +176,8 @@ void ReadCases(Source& f, DataSet& d) {
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
     CaseRecord& c = d.incidents[k - 1].cases;
     std::uint32_t at = RecordAt(k);
-    std::string who = Who(k);
     auto field = [&](layout::Field fl, const std::string& what) {
-      return f.Text(at + fl.offset, fl.width, who + ": " + what);
+      return f.Text(at + fl.offset, fl.width, Of(k, what));
     };
     std::optional<std::string> cases = field(kNumberOfCases, "number of cases");
     if (!cases) return;  // the file ends: later records are not there either
@@ -179,7 +191,7 @@ void ReadCases(Source& f, DataSet& d) {
       }
     }
     // The program reads the number of deaths right after the last line.
-    auto deaths = f.Text(at + kNumberOfDeaths.offset, kNumberOfDeaths.width, who + ": number of deaths", true);
+    auto deaths = f.Text(at + kNumberOfDeaths.offset, kNumberOfDeaths.width, Of(k, "number of deaths"), true);
     if (!deaths) return;
     c.numberOfDeaths = *deaths;
     // The program reads the comments up to the first empty line; it never
@@ -187,10 +199,10 @@ void ReadCases(Source& f, DataSet& d) {
     bool ended = false;
     for (std::uint32_t j = 1; j <= kCommentLines; ++j) {
       std::uint32_t lineAt = at + kCommentsAt + kCommentWidth * (j - 1);
-      std::string what = who + ": comment line " + std::to_string(j);
+      const FieldName what = Of(k, "comment line " + std::to_string(j));
       if (ended) {
         if (!f.BlankUnread(lineAt, kCommentWidth)) {
-          f.Report(lineAt, what + " follows an empty one and is never shown", "left out of the source");
+          f.Report(lineAt, what, what.Label() + " follows an empty one and is never shown", "left out of the source");
         }
         continue;
       }
@@ -211,14 +223,14 @@ Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& 
   if (!index.Open()) return offsets;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
     std::uint32_t at = layout.EntryAt(k);
-    auto value = index.Number(at, layout.offsetWidth, Who(k) + ": offset", layout.trimTrailing,
+    auto value = index.Number(at, layout.offsetWidth, Of(k, "offset"), layout.trimTrailing,
                               std::numeric_limits<std::uint32_t>::max());
     if (!value) {
       if (at + layout.offsetWidth > index.ReadSize()) break;  // reported once; the rest lie beyond it
       continue;
     }
     if (data.Open() && *value >= data.Size()) {
-      index.Report(at, Who(k) + ": offset " + std::to_string(*value) + " lies outside " + std::string(data.Name()) +
+      index.Report(at, Of(k, "offset"), Who(k) + ": offset " + std::to_string(*value) + " lies outside " + std::string(data.Name()) +
                            " (" + std::to_string(data.Size()) + " bytes)");
       continue;
     }
@@ -234,10 +246,10 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
     if (!offsets[k - 1]) continue;
     std::uint64_t p = *offsets[k - 1];
     std::string who = Who(k);
-    auto n = f.Number(p + kCount.offset, kCount.width, who + ": entry count");
+    auto n = f.Number(p + kCount.offset, kCount.width, Of(k, "entry count"));
     if (!n) continue;
     if (*n > limits::kToxEntries) {
-      f.Report(p + kCount.offset, who + ": " + std::to_string(*n) + " entries may take " + std::to_string(4 * *n + 2) +
+      f.Report(p + kCount.offset, Of(k, "entry count"), who + ": " + std::to_string(*n) + " entries may take " + std::to_string(4 * *n + 2) +
                                       " lines; the program holds " + std::to_string(kToxLineCount));
       continue;
     }
@@ -248,7 +260,7 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
       bool complete = true;
       for (std::uint32_t l = 0; l < kLinesPerEntry && complete; ++l) {
         auto text = f.Text(e + kLineWidth * l, kLineWidth,
-                           who + ": entry " + std::to_string(t) + " line " + std::to_string(l + 1));
+                           Of(k, "entry " + std::to_string(t) + " line " + std::to_string(l + 1)));
         complete = text.has_value();
         if (text) lines[l] = *text;
       }
@@ -265,10 +277,10 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
     if (!offsets[k - 1]) continue;
     std::uint64_t p = *offsets[k - 1];
     std::string who = Who(k);
-    auto count = f.Number(p + kIndicationCount.offset, kIndicationCount.width, who + ": indication count");
+    auto count = f.Number(p + kIndicationCount.offset, kIndicationCount.width, Of(k, "indication count"));
     if (!count) continue;
     if (*count > limits::kIndications) {
-      f.Report(p + kIndicationCount.offset, who + ": " + std::to_string(*count) + " indications; the program holds " +
+      f.Report(p + kIndicationCount.offset, Of(k, "indication count"), who + ": " + std::to_string(*count) + " indications; the program holds " +
                                                 std::to_string(limits::kIndications));
       continue;
     }
@@ -276,36 +288,38 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
     std::uint64_t r = p + kRecordsAt;
     std::size_t therapies = 0;
     for (std::uint32_t i = 1; i <= *count; ++i) {
-      std::string which = who + ": indication " + std::to_string(i);
-      auto t = f.Number(r + kTherapyCount.offset, kTherapyCount.width, which + " therapy count");
+      const std::string indication = "indication " + std::to_string(i);
+      const std::string which = who + ": " + indication;
+      const FieldName countField = Of(k, indication + " therapy count");
+      auto t = f.Number(r + kTherapyCount.offset, kTherapyCount.width, countField);
       if (!t) break;
       if (*t == 0) {
-        f.Report(r + kTherapyCount.offset, which + " has no therapies: the program would read its record again");
+        f.Report(r + kTherapyCount.offset, countField, which + " has no therapies: the program would read its record again");
         break;
       }
       therapies += *t;
       if (therapies > limits::kTherapies) {
-        f.Report(r + kTherapyCount.offset, which + " brings the therapies to " + std::to_string(therapies) +
+        f.Report(r + kTherapyCount.offset, countField, which + " brings the therapies to " + std::to_string(therapies) +
                                                ", which take " + std::to_string(4 * therapies) +
                                                " lines; the program holds " + std::to_string(kTherapyLineCount));
         break;
       }
-      auto name = f.Text(r + kIndicationName.offset, kIndicationName.width, which + " name");
+      auto name = f.Text(r + kIndicationName.offset, kIndicationName.width, Of(k, indication + " name"));
       if (!name) break;
-      Indication indication{*name, {}};
+      Indication read{*name, {}};
       bool complete = true;
       for (std::uint32_t j = 1; j <= *t && complete; ++j) {
         Therapy therapy;
         for (std::uint32_t l = 0; l < kLinesPerRecord && complete; ++l) {
           auto text = f.Text(r + kHeaderLength + kLineWidth * l, kLineWidth,
-                             which + " therapy " + std::to_string(j) + " line " + std::to_string(l + 1));
+                             Of(k, indication + " therapy " + std::to_string(j) + " line " + std::to_string(l + 1)));
           complete = text.has_value();
           if (text) therapy.lines[l] = *text;
         }
-        if (complete) indication.therapies.push_back(therapy);
+        if (complete) read.therapies.push_back(therapy);
         r += kRecordLength;
       }
-      indications.push_back(std::move(indication));
+      indications.push_back(std::move(read));
       if (!complete) break;
     }
   }
@@ -318,39 +332,39 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     if (!offsets[k - 1]) continue;
     std::uint64_t b = *offsets[k - 1];
     std::string who = Who(k);
-    auto n = f.Number(b + kSectionCount.offset, kSectionCount.width, who + ": section count");
+    auto n = f.Number(b + kSectionCount.offset, kSectionCount.width, Of(k, "section count"));
     if (!n) continue;
     if (*n == 0 || *n > limits::kManagementSections) {
-      f.Report(b + kSectionCount.offset, who + ": " + std::to_string(*n) + " sections; the program holds 1 to " +
+      f.Report(b + kSectionCount.offset, Of(k, "section count"), who + ": " + std::to_string(*n) + " sections; the program holds 1 to " +
                                              std::to_string(limits::kManagementSections));
       continue;
     }
     // The menu's count says how many sections there must be: check that
     // before reading counts that may not be counts at all.
-    auto menuCount = f.Number(b + CountAt(1), kCountWidth, who + ": line count of section 1");
+    auto menuCount = f.Number(b + CountAt(1), kCountWidth, Of(k, "line count of section 1"));
     if (!menuCount) continue;
     std::uint32_t menu = *menuCount;
     if (menu == 0 || menu % 2 != 0 || menu > limits::kMenuLines) {
-      f.Report(b + CountAt(1), who + ": a menu section of " + std::to_string(menu) +
+      f.Report(b + CountAt(1), Of(k, "line count of section 1"), who + ": a menu section of " + std::to_string(menu) +
                                    " lines; it holds pairs of lines, 2 to " + std::to_string(limits::kMenuLines));
       continue;
     }
     if (*n != menu / 2 + 1) {
-      f.Report(b + kSectionCount.offset, who + ": " + std::to_string(*n) + " sections for a menu of " +
+      f.Report(b + kSectionCount.offset, Of(k, "section count"), who + ": " + std::to_string(*n) + " sections for a menu of " +
                                              Measures(menu / 2) + ", which needs " + std::to_string(menu / 2 + 1));
       continue;
     }
     std::vector<std::uint32_t> counts{menu};
     bool good = true;
     for (std::uint32_t s = 2; s <= *n && good; ++s) {
-      auto c = f.Number(b + CountAt(s), kCountWidth, who + ": line count of section " + std::to_string(s));
+      auto c = f.Number(b + CountAt(s), kCountWidth, Of(k, "line count of section " + std::to_string(s)));
       good = c.has_value();
       if (c) counts.push_back(*c);
     }
     if (!good) continue;
     for (std::uint32_t s = 2; s <= *n; ++s) {
       if (counts[s - 1] > limits::kSectionLines) {
-        f.Report(b + CountAt(s), who + ": section " + std::to_string(s) + " has " + std::to_string(counts[s - 1]) +
+        f.Report(b + CountAt(s), Of(k, "line count of section " + std::to_string(s)), who + ": section " + std::to_string(s) + " has " + std::to_string(counts[s - 1]) +
                                      " lines; the program holds " + std::to_string(limits::kSectionLines));
         good = false;
       }
@@ -358,7 +372,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     if (!good) continue;
     std::uint64_t line = b + LinesAt(*n);
     auto next = [&](std::uint32_t s, std::uint32_t j) {
-      auto text = f.Text(line, kLineWidth, who + ": section " + std::to_string(s) + " line " + std::to_string(j));
+      auto text = f.Text(line, kLineWidth, Of(k, "section " + std::to_string(s) + " line " + std::to_string(j)));
       line += kLineStride;
       return text;
     };
@@ -386,7 +400,7 @@ void ReadSortref(Source& f, DataSet& d) {
   using namespace layout::sortref;
   if (!f.Open()) return;
   for (std::uint32_t i = 1; i <= kLines; ++i) {
-    auto text = f.Text(LineAt(i), kLineWidth, "reference line " + std::to_string(i));
+    auto text = f.Text(LineAt(i), kLineWidth, Of(0, "reference line " + std::to_string(i)));
     if (!text) return;
     d.references.push_back(*text);
   }
@@ -398,23 +412,23 @@ void ReadNonrefs(Source& f, DataSet& d) {
   std::uint64_t at = 0;
   for (std::uint32_t i = 1; i <= kReferences; ++i) {
     std::string who = "reference " + std::to_string(i);
-    auto a = f.Number(at + kAbstractCount.offset, kAbstractCount.width, who + ": abstract line count");
+    auto a = f.Number(at + kAbstractCount.offset, kAbstractCount.width, Of(0, who + ": abstract line count"));
     if (!a) return;  // the records after it cannot be found
     if (*a > limits::kAbstractLines) {
-      f.Report(at + kAbstractCount.offset, who + ": " + std::to_string(*a) + " abstract lines; the program holds " +
+      f.Report(at + kAbstractCount.offset, Of(0, who + ": abstract line count"), who + ": " + std::to_string(*a) + " abstract lines; the program holds " +
                                                std::to_string(limits::kAbstractLines));
       return;
     }
     NonEnglishReference r;
     for (std::uint32_t l = 0; l < layout::nonrefs::kCitationLines; ++l) {
       auto text =
-          f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, who + ": citation line " + std::to_string(l + 1));
+          f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, Of(0, who + ": citation line " + std::to_string(l + 1)));
       if (!text) return;
       r.citation[l] = *text;
     }
     for (std::uint32_t l = 0; l < *a; ++l) {
       auto text =
-          f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, who + ": abstract line " + std::to_string(l + 1));
+          f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, Of(0, who + ": abstract line " + std::to_string(l + 1)));
       if (!text) return;
       r.abstract.push_back(*text);
     }
@@ -433,6 +447,14 @@ std::string CheckReport(const FolderContents& contents, std::string_view folder,
   if (n > 0) return out + "misadose-data: " + std::to_string(n) + (n == 1 ? " problem" : " problems") + " in " +
                     std::string(folder) + "\n";
   return out + "misadose-data: " + std::string(folder) + ": the nine data files read correctly\n";
+}
+
+std::string CheckReportJson(const FolderContents& contents) {
+  std::vector<Finding> findings;
+  for (const Problem& p : contents.problems) {
+    findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what});
+  }
+  return FindingsJson(findings);
 }
 
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out) {

@@ -25,6 +25,11 @@ struct Problem {
   // from it shows what this one shows; empty where a source cannot give
   // what the program shows (a missing file, a count or offset it misreads).
   std::string inDump;
+  // The incident whose field it is (1 to 19; 0 for a problem of the files
+  // no incident owns, or of a whole file), and the field ("entry 2 line 1",
+  // "offset"); empty for a problem of a whole file.
+  std::uint32_t incident = 0;
+  std::string field;
 };
 // "file: offset: what"
 std::string Describe(const Problem& problem);
@@ -74,6 +79,11 @@ class FolderFiles {
 // `status` becomes the exit status: 0 when the files read correctly, 1
 // when there are problems.
 std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status);
+
+// What `check --format json` writes: a JSON array of one object per
+// problem, with its file, byte offset, incident and field (null where it
+// has none) and message.
+std::string CheckReportJson(const FolderContents& contents);
 
 // The `check` command on the files `files` opens.
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out);

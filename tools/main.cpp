@@ -1,6 +1,7 @@
 // misadose-data: builds the nine data files from their source, checks a
-// folder of data files as the program reads them, and writes the source of
-// an existing data set.
+// folder of data files as the program reads them, writes the source of an
+// existing data set, compares what two data sets show, and previews a
+// source on the screens while it is edited.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,7 +16,10 @@
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
 #include "tools/folder_writer.h"
+#include "tools/data_diff.h"
+#include "tools/json.h"
 #include "tools/output.h"
+#include "tools/preview.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
 
@@ -161,12 +165,46 @@ FolderContents ReadFiles(const FolderFiles& files) {
   return ReadFolder([&files](std::string_view name, std::uint64_t limit) { return files.Load(name, limit); });
 }
 
-int Check(Output& o, const std::string& dir) {
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The errors of a source, as `build` would give them, but as the report on
+// standard output.
+int CheckSource(Output& o, const std::string& path, bool json) {
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(path, text, size, why)) {
+    o.Say("cannot read " + path + ": " + why);
+    return kProblems;
+  }
+  const SourceResult source = ReadSource(text, path, size);
+  std::string report;
+  if (json) {
+    std::vector<Finding> findings;
+    for (const SourceError& e : source.details) {
+      findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what});
+    }
+    report = FindingsJson(findings);
+  } else {
+    for (const std::string& e : source.errors) report += Printable(e) + "\n";
+    report += source.errors.empty() ? PrintableLines("misadose-data: " + path + ": the source is valid\n")
+                                    : PrintableLines("misadose-data: " + Count(source.errors.size(), "error", "errors") +
+                                                     " in " + path + "\n");
+  }
+  if (!o.Out(report)) o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
+  return source.errors.empty() ? 0 : kProblems;
+}
+
+int Check(Output& o, const std::string& dir, bool json) {
+  if (IsRegularFile(dir)) return CheckSource(o, dir, json);
   FolderFiles files(dir);
   if (!OpenFolder(o, files, dir)) return kProblems;
   int status = kProblems;
-  std::string report = CheckReport(ReadFiles(files), dir, status);
-  if (!o.Out(PrintableLines(report))) {
+  const FolderContents contents = ReadFiles(files);
+  std::string report = CheckReport(contents, dir, status);
+  if (!o.Out(json ? CheckReportJson(contents) : PrintableLines(report))) {
     o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
   }
   return status;
@@ -200,6 +238,89 @@ int Dump(Output& o, const std::string& dir) {
   return 0;
 }
 
+constexpr int kTrouble = 2;  // diff: neither the same nor different, as diff says it
+
+// One side of a comparison: the files of a data folder, or of a source
+// built in memory. Nothing, after saying why, when it cannot be read.
+std::unique_ptr<misadose::DataFiles> OpenSide(Output& o, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    o.Say("cannot read " + path + ": " + Reason(errno));
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    FolderFiles folder(path);
+    if (!OpenFolder(o, folder, path)) return nullptr;
+    return std::make_unique<misadose::DirectoryFiles>(path);
+  }
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(path, text, size, why)) {
+    o.Say("cannot read " + path + ": " + why);
+    return nullptr;
+  }
+  SourceResult source = ReadSource(text, path, size);
+  for (const std::string& e : source.errors) o.Err(e);
+  if (!source.dataSet) {
+    o.Say(path + ": " + Count(source.errors.size(), "error", "errors") + "; nothing compared");
+    return nullptr;
+  }
+  auto files = std::make_unique<misadose::MemoryFiles>();
+  for (FileImage& image : BuildFiles(*source.dataSet)) files->Put(image.name, std::move(image.bytes));
+  return files;
+}
+
+int Diff(Output& o, const std::string& oldPath, const std::string& newPath, bool html) {
+  const std::unique_ptr<misadose::DataFiles> oldFiles = OpenSide(o, oldPath);
+  if (!oldFiles) return kTrouble;
+  const std::unique_ptr<misadose::DataFiles> newFiles = OpenSide(o, newPath);
+  if (!newFiles) return kTrouble;
+  const std::vector<ShownTopic> oldTopics = ReadShownTopics(*oldFiles);
+  const std::vector<ShownTopic> newTopics = ReadShownTopics(*newFiles);
+  const std::vector<TopicDiff> diffs = CompareShown(oldTopics, newTopics);
+  const std::string page = html ? DiffHtml(diffs, oldPath, newPath) : PrintableLines(DiffText(diffs, oldPath, newPath));
+  if (!o.Out(page)) {
+    o.Say("cannot write the differences to standard output: " + Reason(o.OutError()));
+    return kTrouble;
+  }
+  return diffs.empty() ? 0 : 1;
+}
+
+// One build of the preview: as `build` builds, each message kept for the
+// preview's log.
+PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& outDir) {
+  PreviewBuild out;
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(sourcePath, text, size, why)) {
+    out.messages.push_back("misadose-data: cannot read " + sourcePath + ": " + why);
+    return out;
+  }
+  SourceResult source = ReadSource(text, sourcePath, size);
+  out.messages = std::move(source.errors);
+  if (!source.dataSet) return out;
+  WriteSteps steps;
+  steps.note = [&out](const std::string& note) { out.messages.push_back("misadose-data: " + note); };
+  const WriteResult r = WriteFolder(BuildFiles(*source.dataSet), outDir, steps);
+  if (!r.failure.empty()) out.messages.push_back("misadose-data: " + r.failure);
+  out.built = r.target == WriteResult::Target::kReplaced;
+  return out;
+}
+
+int Preview(Output& o, const std::string& sourcePath, const std::string& log) {
+  PreviewOptions options;
+  options.source = sourcePath;
+  options.program = ProgramBesideTool();
+  options.log = log;
+  options.build = [&sourcePath](const std::string& folder) { return BuildForPreview(sourcePath, folder); };
+  // The source's errors and the messages of `build` stand as they are.
+  options.say = [&o, &sourcePath](const std::string& message) {
+    const bool ownForm = message.starts_with("misadose-data: ") || message.starts_with(sourcePath + ":");
+    o.Err(ownForm ? message : "misadose-data: " + message);
+  };
+  return RunPreview(options);
+}
+
 // A usage error: what is wrong, and where to read more, as GNU tools say it.
 int UsageError(Output& o, std::string_view what) {
   o.Say(what);
@@ -229,7 +350,7 @@ std::string InstalledGuide() {
 }
 
 int Run(Output& o, int argc, char** argv) {
-  CLI::App app{"Builds, checks and dumps the data files of misadose.", "misadose-data"};
+  CLI::App app{"Builds, checks, dumps, compares and previews the data files of misadose.", "misadose-data"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "misadose-data " MISADOSE_VERSION, "Print the version and exit");
   app.footer(
@@ -250,11 +371,18 @@ int Run(Output& o, int argc, char** argv) {
       "Each error names the source file, line and field; nothing changes unless\n"
       "the whole source is valid. Exit 0 when built, 1 on errors, 2 on a usage\n"
       "error.");
-  CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them");
-  check->add_option("DIR", dir, "the folder of the data files")->required();
+  std::string format = "text";
+  CLI::App* check = app.add_subcommand("check", "check a folder of data files as the program reads them, or a source");
+  check->add_option("DIR", dir, "the folder of the data files, or a source file")->required();
+  check->add_option("--format", format, "text (the default) or json")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->option_text("text|json");
   check->footer(
-      "Lists every problem as `file: byte offset: what is wrong`. Exit 0 when\n"
-      "there is none, 1 when there are some, 2 on a usage error.");
+      "Lists every problem as `file: byte offset: what is wrong`, or every error\n"
+      "of a source as `FILE:LINE: FIELD: what is wrong`. With --format json, a\n"
+      "JSON array of one object per finding: file, offset (or line), incident,\n"
+      "field and message. Exit 0 when there is none, 1 when there are some, 2 on\n"
+      "a usage error.");
   CLI::App* dump = app.add_subcommand("dump", "write the source of a data set to standard output");
   dump->add_option("DIR", dir, "the folder of the data files")->required();
   dump->footer(
@@ -263,19 +391,51 @@ int Run(Output& o, int argc, char** argv) {
       "error, and the source gives what the program shows; a data set whose\n"
       "problems no source can give is not dumped (exit 1).");
 
+  std::string oldSide, newSide;
+  CLI::App* diff = app.add_subcommand("diff", "show what changes on the screens from one data set to another");
+  diff->add_option("OLD", oldSide, "the data set before: a folder of data files, or a source")->required();
+  diff->add_option("NEW", newSide, "the data set after: a folder of data files, or a source")->required();
+  std::string diffFormat = "text";
+  diff->add_option("--format", diffFormat, "text (the default, as diff -u) or html (one page, side by side)")
+      ->check(CLI::IsMember({"text", "html"}))
+      ->option_text("text|html");
+  diff->footer(
+      "Compares what the program shows, topic by topic, not the bytes: each\n"
+      "change as `diff -u` gives it, under the incident and the topic, with a\n"
+      "timeline given as its times (`~toxicity 3: onset 6h → 12h`). Exit 0 when\n"
+      "nothing shown differs, 1 when something does, 2 on trouble (a side that\n"
+      "cannot be read, a source with errors). --format html writes one web page:\n"
+      "the old and the new lines side by side, the words that changed marked.");
+
+  std::string previewSource, previewLog;
+  CLI::App* preview = app.add_subcommand("preview", "show a source on the screens, rebuilt on every save");
+  preview->add_option("SOURCE", previewSource, "the source file (TOML, UTF-8)")->required();
+  preview->add_option("--log", previewLog, "the file for the messages of each build (default: a new file in $TMPDIR)")
+      ->option_text("FILE");
+  preview->footer(
+      "Builds SOURCE into a private temporary folder and starts misadose on it\n"
+      "in this terminal. Each save of SOURCE rebuilds the folder whole, as build\n"
+      "does: the program's next visit that reads shows the edit. A save with\n"
+      "errors keeps the last good set; the messages of every build go to the log\n"
+      "named at the start, and the last build's outcome to the terminal's title.\n"
+      "The folder is removed when the program ends, whatever ends it. Exits as\n"
+      "the program does; 1 when SOURCE does not build at the start.");
+
   // What CLI11 would take for a missing command is named here: a mistyped
   // command, or an option the tool does not have before the command.
-  if (argc < 2) return UsageError(o, "a command is needed: build, check or dump");
+  if (argc < 2) return UsageError(o, "a command is needed: build, check, dump, diff or preview");
   const std::string_view first = argv[1];
   if (first.starts_with('-') && first != "-h" && first != "--help" && first != "--version") {
     return UsageError(o, "unknown option '" + std::string(first) + "'");
   }
-  if (!first.starts_with('-') &&
-      !(build->check_name(argv[1]) || check->check_name(argv[1]) || dump->check_name(argv[1]))) {
-    return UsageError(o, "unknown command '" + std::string(first) + "'; the commands are build, check and dump");
+  if (!first.starts_with('-') && !(build->check_name(argv[1]) || check->check_name(argv[1]) ||
+                                   dump->check_name(argv[1]) || diff->check_name(argv[1]) ||
+                                   preview->check_name(argv[1]))) {
+    return UsageError(o, "unknown command '" + std::string(first) +
+                             "'; the commands are build, check, dump, diff and preview");
   }
   // Arguments a command does not take are named by the tool itself.
-  for (CLI::App* command : {build, check, dump}) command->allow_extras();
+  for (CLI::App* command : {build, check, dump, diff, preview}) command->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -286,7 +446,7 @@ int Run(Output& o, int argc, char** argv) {
     if (!o.Out(out.str())) o.Say("cannot write to standard output: " + Reason(o.OutError()));
     return 0;
   }
-  for (CLI::App* command : {build, check, dump}) {
+  for (CLI::App* command : {build, check, dump, diff, preview}) {
     if (!command->parsed()) continue;
     for (const std::string& extra : command->remaining()) {
       if (extra.size() > 1 && extra.starts_with('-')) return UsageError(o, "unknown option '" + extra + "'");
@@ -294,7 +454,9 @@ int Run(Output& o, int argc, char** argv) {
     }
   }
   if (build->parsed()) return Build(o, source, outDir);
-  if (check->parsed()) return Check(o, dir);
+  if (check->parsed()) return Check(o, dir, format == "json");
+  if (diff->parsed()) return Diff(o, oldSide, newSide, diffFormat == "html");
+  if (preview->parsed()) return Preview(o, previewSource, previewLog);
   return Dump(o, dir);
 }
 

@@ -161,14 +161,17 @@ class Reader {
   void Error(std::uint32_t line, std::string_view field, std::string_view what) {
     std::string e = fileName_ + ":" + std::to_string(std::max<std::uint32_t>(line, 1)) + ": ";
     if (!field.empty()) e += std::string(field) + ": ";
-    errors_.push_back({line, e + std::string(what)});
+    errors_.push_back({line, e + std::string(what), {std::max<std::uint32_t>(line, 1), std::string(field), std::string(what)}});
   }
 
-  std::vector<std::string> Errors() {
-    std::stable_sort(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> out;
-    for (auto& e : errors_) out.push_back(std::move(e.second));
-    return out;
+  // The errors in source order, as lines and in parts.
+  void TakeErrors(SourceResult& result) {
+    std::stable_sort(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    for (auto& e : errors_) {
+      result.errors.push_back(std::move(e.text));
+      result.details.push_back(std::move(e.parts));
+    }
+    errors_.clear();
   }
 
  private:
@@ -593,12 +596,29 @@ class Reader {
     check(layout::manage::kIndex, starts.manage, "management");
   }
 
+  struct Reported {
+    std::uint32_t line;
+    std::string text;
+    SourceError parts;
+  };
   std::string fileName_;
   int suggestions_ = 0;  // unknown keys a suggestion was looked for
-  std::vector<std::pair<std::uint32_t, std::string>> errors_;
+  std::vector<Reported> errors_;
 };
 
 }  // namespace
+
+std::uint32_t SourceError::Incident() const {
+  constexpr std::string_view kPrefix = "incident.";
+  if (!field.starts_with(kPrefix)) return 0;
+  std::uint32_t n = 0;
+  std::size_t i = kPrefix.size();
+  for (; i < field.size() && i < kPrefix.size() + 2 && field[i] >= '0' && field[i] <= '9'; ++i) {
+    n = n * 10 + static_cast<std::uint32_t>(field[i] - '0');
+  }
+  const bool ends = i == field.size() || field[i] == '.';
+  return ends && n >= 1 && n <= layout::kIncidents ? n : 0;
+}
 
 SourceResult ReadSource(std::string_view text, std::string_view fileName, std::uint64_t fileSize) {
   Reader reader(fileName);
@@ -612,14 +632,14 @@ SourceResult ReadSource(std::string_view text, std::string_view fileName, std::u
     reader.Error(static_cast<std::uint32_t>(1 + lines), "",
                  "larger than the source of any data set (" + held + "; at most " +
                      std::to_string(limits::kSourceBytes) + "): the source is not read further");
-    result.errors = reader.Errors();
+    reader.TakeErrors(result);
     return result;
   }
   const ScanLimits scanLimits{limits::kSourceNesting, limits::kSourceValues, limits::kDataSetNesting,
                               limits::LargestSourceValues()};
   if (std::optional<ScanError> e = ScanSource(text, scanLimits)) {
     reader.Error(e->line, "", e->what + ": the source is not read further");
-    result.errors = reader.Errors();
+    reader.TakeErrors(result);
     return result;
   }
   toml::table root;
@@ -627,11 +647,11 @@ SourceResult ReadSource(std::string_view text, std::string_view fileName, std::u
     root = toml::parse(text, fileName);
   } catch (const toml::parse_error& e) {
     reader.Error(e.source().begin.line, "", std::string(e.description()));
-    result.errors = reader.Errors();
+    reader.TakeErrors(result);
     return result;
   }
   DataSet d = reader.Read(root);
-  result.errors = reader.Errors();
+  reader.TakeErrors(result);
   if (result.errors.empty()) result.dataSet = std::move(d);
   return result;
 }

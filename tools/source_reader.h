@@ -3,6 +3,7 @@
 // program's tables. tools/README.md describes the format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,21 @@
 
 namespace misadose::data {
 
+// One error of a source, in parts.
+struct SourceError {
+  std::uint32_t line = 1;
+  std::string field;  // "incident.6.toxicity.3.line"; empty for the source as a whole
+  std::string what;
+  // The incident the field belongs to (1 to 19), or 0.
+  std::uint32_t Incident() const;
+};
+
 struct SourceResult {
   std::optional<DataSet> dataSet;  // only when the whole source is valid
   // "FILE:LINE: FIELD: what is wrong", in source order.
   std::vector<std::string> errors;
+  // The same errors in parts, in the same order.
+  std::vector<SourceError> details;
 };
 
 // `fileName` names the source in the errors. A source larger than

@@ -10,14 +10,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <stdexcept>
+#include <tuple>
 #include <sstream>
 #include <thread>
 
 #include "tests/support/scratch_dir.h"
 #include "tests/support/text.h"
+#include "records/record_file.h"
 #include "tools/data_set.h"
 #include "tools/test_screen_walk.h"
 
@@ -507,6 +512,267 @@ testing::Files ReadSet(const fs::path& folder) {
   testing::Files files;
   for (std::string_view name : layout::kFileNames) files[std::string(name)] = Slurp(folder / std::string(name));
   return files;
+}
+
+// `diff` of the sample set against a copy with one field of one file
+// changed, the smallest change there is, for each of the nine files: what
+// the screens show differently, and exit 1.
+struct FieldEdit {
+  std::string_view file;
+  // Where the edit goes, found in the file's bytes.
+  std::function<std::size_t(const std::string&)> at;
+  std::string bytes;
+  std::string shown;  // what diff writes after its two lines naming the sides
+};
+
+std::size_t Found(const std::string& bytes, std::string_view text, std::size_t from = 0) {
+  const std::size_t at = bytes.find(text, from);
+  if (at == std::string::npos) throw std::runtime_error("the sample has no '" + std::string(text) + "'");
+  return at;
+}
+
+std::vector<FieldEdit> FieldEdits() {
+  using namespace layout;
+  return {
+      {"cases.cdf", [](const std::string&) { return std::size_t{cases::RecordAt(3)}; }, "   42",
+       "=== Incident 3: dactinomycin IV overdose ─ Case characteristics\n"
+       "@@ -1,4 +1,4 @@\n"
+       "-Number of cases: 4\n"
+       "+Number of cases: 42\n"
+       " \n"
+       " Age (mean/yr): 4.3 (demo)         Weight (mean/kg): 13.9 (demo)\n"
+       " range 1-12 (demo)                 range 11-43 (demo)\n"},
+      // Incident 16 lists no toxicities; its entry now leads to incident 4's.
+      {"tox.cdx", [](const std::string&) { return std::size_t{tox::kIndex.EntryAt(16)}; }, " 3720",
+       "=== Incident 16: allopurinol oral poisoning ─ Reported toxicities and complications\n"
+       "@@ -1,2 +1,8 @@ toxicity 1\n"
+       "+  5 (1)  Placeholder effect A  [onset 2h, stop 4.7h]\n"
+       "+         Generic placeholder finding A; demonstration text only.\n"
+       "+\n"
+       "+  6 (1)  Placeholder effect B  [onset 12h, stop 6d]\n"
+       "+         Generic placeholder finding B; demonstration text only.\n"
+       "+\n"
+       " \n"
+       " End of reported toxicities and complications\n"},
+      // The stop mark of incident 1's first toxicity one column later.
+      {"tox.cdf",
+       [](const std::string& b) { return Found(b, "\xc4\xb4", tox::kEntriesAt + tox::kTimelineAt); }, "\xc4\xc4\xb4",
+       "=== Incident 1: methotrexate intrathecal overdose ─ Reported toxicities and complications\n"
+       "@@ -1,4 +1,4 @@ toxicity 1\n"
+       "~toxicity 1: stop 2.7h → 3.3h\n"
+       "          Generic placeholder finding A; demonstration text only.\n"
+       "          A second placeholder line about effect A.\n"
+       " \n"},
+      // Incident 16's interventions from incident 4's block: the same
+      // indication and therapy, drawn with other times.
+      {"therapy.cdx", [](const std::string&) { return std::size_t{therapy::kIndex.EntryAt(16)}; }, " 4077",
+       "=== Incident 16: allopurinol oral poisoning ─ Reported interventions\n"
+       "@@ -1,5 +1,5 @@ indication 1: Placeholder indication A\n"
+       " Placeholder indication A\n"
+       "~indication 1 therapy 1: onset 18h → 2h, stop 19.5d → 7.5h\n"
+       "   given in the demonstration cases only\n"
+       " \n"
+       " \n"},
+      {"therapy.cdf", [](const std::string& b) { return Found(b, "indication A", 19449) + 11; }, "B",
+       "=== Incident 16: allopurinol oral poisoning ─ Reported interventions\n"
+       "@@ -1,4 +1,4 @@ indication 1: Placeholder indication A\n"
+       "-Placeholder indication A\n"
+       "+Placeholder indication B\n"
+       " Placeholder measure A1  5 (0)  [onset 18h, stop 19.5d]\n"
+       "   given in the demonstration cases only\n"
+       " \n"},
+      // Incident 16's management from incident 2's block.
+      {"manage.cdx", [](const std::string&) { return std::size_t{manage::kIndex.EntryAt(16)}; }, "  3375",
+       "=== Incident 16: allopurinol oral poisoning ─ Suggested management\n"
+       "@@ -1,5 +1,12 @@ menu\n"
+       " Placeholder measure 1  ─  Placeholder condition 1\n"
+       "+Placeholder measure 2  ─  Placeholder condition 2\n"
+       " Placeholder measure 1: demonstration text, not clinical guidance.\n"
+       "+  Line 2 of 6: generic placeholder wording for the layout of the view.\n"
+       "+  Line 3 of 6: generic placeholder wording for the layout of the view.\n"
+       "+  Line 4 of 6: generic placeholder wording for the layout of the view.\n"
+       "+\n"
+       "+End of the demonstration text.\n"
+       "+Placeholder measure 2: demonstration text, not clinical guidance.\n"
+       "   Line 2 of 4: generic placeholder wording for the layout of the view.\n"
+       "   Line 3 of 4: generic placeholder wording for the layout of the view.\n"
+       " End of the demonstration text.\n"},
+      {"manage.cdf", [](const std::string& b) { return Found(b, "Placeholder condition 1", 4482) + 22; }, "7",
+       "=== Incident 3: dactinomycin IV overdose ─ Suggested management\n"
+       "@@ -1,4 +1,4 @@ menu\n"
+       "-Placeholder measure 1  ─  Placeholder condition 1\n"
+       "+Placeholder measure 1  ─  Placeholder condition 7\n"
+       " Placeholder measure 2  ─  Placeholder condition 2\n"
+       " Placeholder measure 3  ─  Placeholder condition 3\n"
+       " Placeholder measure 1: demonstration text, not clinical guidance.\n"},
+      {"sortref.cdf", [](const std::string& b) { return Found(b, "Example D") + 8; }, "E",
+       "=== Case references (the same for every incident)\n"
+       "@@ -1,4 +1,4 @@\n"
+       "-  1. Specimen C, Example D. Demonstration reference 1.\n"
+       "+  1. Specimen C, Example E. Demonstration reference 1.\n"
+       "      Journal of Placeholder Studies 1981;1:1-2.\n"
+       " \n"
+       "   2. Placeholder E, Sample F. Demonstration reference 2.\n"},
+      // The first citation line of reference 2, after reference 1's nine
+      // abstract lines.
+      {"nonrefs.cdf", [](const std::string&) { return std::size_t{nonrefs::RecordLength(9) + nonrefs::kCitationsAt + 10}; },
+       "F",
+       "=== Nonenglish references (the same for every incident)\n"
+       "@@ -11,7 +11,7 @@ reference 2\n"
+       "   Line 7 of 9 of a placeholder abstract, for the layout of the window.\n"
+       "   Line 8 of 9 of a placeholder abstract, for the layout of the window.\n"
+       " End of the demonstration abstract.\n"
+       "-Placeholder E, Sample F. Demonstration reference 2 (not in English).\n"
+       "+PlaceholdeF E, Sample F. Demonstration reference 2 (not in English).\n"
+       " Revue Fictive de Démonstration 1987;2:12-14.\n"
+       " [Placeholder language; fictitious citation]\n"
+       " \n"},
+  };
+}
+
+void WriteSet(const fs::path& folder, const testing::Files& files) {
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+TEST(Diff, OneFieldOfEachFileIsWhatTheScreensShowDifferently) {
+  ScratchDir dir;
+  const fs::path base = dir.path() / "base";
+  ASSERT_EQ(Tool({"build", Sample(), base.string()}).status, 0);
+  const testing::Files files = ReadSet(base);
+  for (const FieldEdit& edit : FieldEdits()) {
+    SCOPED_TRACE(std::string(edit.file));
+    testing::Files edited = files;
+    std::string& bytes = edited.at(std::string(edit.file));
+    const std::size_t at = edit.at(bytes);
+    ASSERT_LE(at + edit.bytes.size(), bytes.size());
+    bytes.replace(at, edit.bytes.size(), edit.bytes);
+    const fs::path changed = dir.path() / std::string(edit.file);
+    WriteSet(changed, edited);
+    const Ran diff = Tool({"diff", base.string(), changed.string()});
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    EXPECT_EQ(diff.err, "");
+    EXPECT_EQ(diff.out, "--- " + base.string() + "\n+++ " + changed.string() + "\n" + edit.shown);
+  }
+}
+
+// The same changes as one web page: the old line beside the new, the
+// word that changed marked on each side, well-formed XML; and a page that
+// says so when nothing differs.
+TEST(Diff, AsAWebPageSideBySideWithTheChangedWordsMarked) {
+  ScratchDir dir;
+  const fs::path base = dir.path() / "base";
+  ASSERT_EQ(Tool({"build", Sample(), base.string()}).status, 0);
+  testing::Files edited = ReadSet(base);
+  std::string& refs = edited.at("sortref.cdf");
+  refs.replace(Found(refs, "Example D") + 8, 1, "E");
+  const fs::path changed = dir.path() / "changed";
+  WriteSet(changed, edited);
+  const Ran diff = Tool({"diff", "--format", "html", base.string(), changed.string()});
+  EXPECT_EQ(diff.status, 1) << diff.err;
+  const fs::path page = dir.path() / "diff.html";
+  std::ofstream(page) << diff.out;
+  EXPECT_EQ(std::system((std::string(MISADOSE_XMLLINT) + " --noout '" + page.string() + "'").c_str()), 0);
+  EXPECT_NE(diff.out.find("<h2>Case references (the same for every incident)</h2>"), std::string::npos);
+  EXPECT_NE(diff.out.find("<tr class=\"changed\"><td class=\"number\">1</td><td class=\"text\">  1. Specimen C, "
+                          "Example <del>D.</del> Demonstration reference 1.</td><td class=\"number\">1</td>"
+                          "<td class=\"text\">  1. Specimen C, Example <ins>E.</ins> Demonstration reference 1.</td></tr>"),
+            std::string::npos)
+      << diff.out;
+  EXPECT_NE(diff.out.find("@media print"), std::string::npos);
+  EXPECT_EQ(diff.out.find("<script"), std::string::npos);
+
+  const Ran same = Tool({"diff", "--format", "html", base.string(), Sample()});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_NE(same.out.find("Nothing shown differs."), std::string::npos);
+  EXPECT_EQ(same.out.find("<table"), std::string::npos);
+}
+
+// Bytes the program never reads: the index files' and cases.cdf's first
+// two bytes, the end of a case record, what follows an index entry's
+// offset, the end of a toxicity entry past its three lines, the line ends,
+// a comment after an empty one, the reference lines past 190, the padding
+// past a block's counts and the bytes past a file's last block.
+TEST(Diff, BytesTheProgramNeverReadsAreNoDifference) {
+  using namespace layout;
+  ScratchDir dir;
+  const fs::path base = dir.path() / "base";
+  ASSERT_EQ(Tool({"build", Sample(), base.string()}).status, 0);
+  testing::Files files = ReadSet(base);
+  for (const char* name : {"cases.cdf", "tox.cdx", "therapy.cdx", "manage.cdx"}) files[name].replace(0, 2, "##");
+  files["cases.cdf"].replace(cases::RecordAt(1) + 814, 4, "####");
+  files["tox.cdx"].replace(tox::kIndex.EntryAt(5) + 5, 4, "####");
+  // Left-aligned, as the interventions read it the same.
+  const std::size_t entry = therapy::kIndex.EntryAt(7);
+  const std::string offset = files["therapy.cdx"].substr(entry, 5);
+  std::string leftAligned = offset.substr(offset.find_first_not_of(' '));
+  leftAligned.resize(5, ' ');
+  files["therapy.cdx"].replace(entry, 5, leftAligned);
+  files["tox.cdf"].replace(tox::kEntriesAt + 3 * tox::kLineWidth, 7, "#######");
+  files["sortref.cdf"].replace(sortref::LineAt(2) - 2, 2, "##");
+  files["sortref.cdf"].replace(sortref::LineAt(192), 10, "Never seen");
+  // An incident whose comments end before the last line: the line after
+  // the first empty one is never read.
+  std::string& cases = files["cases.cdf"];
+  bool hidden = false;
+  for (std::uint32_t k = 1; k <= kIncidents && !hidden; ++k) {
+    for (std::uint32_t j = 0; j + 1 < cases::kCommentLines && !hidden; ++j) {
+      const std::size_t line = cases::RecordAt(k) + cases::kCommentsAt + cases::kCommentWidth * j;
+      if (cases.substr(line, cases::kCommentWidth).find_first_not_of(' ') != std::string::npos) continue;
+      cases.replace(line + cases::kCommentWidth, 10, "Never read");
+      hidden = true;
+    }
+  }
+  ASSERT_TRUE(hidden);
+  // Incident 16 lists no toxicities: its block's count says 0, and what
+  // follows it up to incident 17's block is never read.
+  files["tox.cdf"].insert(16629, std::string(tox::kEntryLength, '#'));
+  std::string& index = files["tox.cdx"];
+  for (std::uint32_t k = 17; k <= 19; ++k) {
+    const std::size_t at = tox::kIndex.EntryAt(k);
+    const std::uint32_t moved = ParseUnsigned(std::string_view(index).substr(at, 5)) + tox::kEntryLength;
+    std::string digits = std::to_string(moved);
+    index.replace(at, 5, std::string(5 - digits.size(), ' ') + digits);
+  }
+  for (const char* name : {"tox.cdf", "therapy.cdf", "manage.cdf", "nonrefs.cdf"}) files[name] += "past the end";
+  const fs::path padded = dir.path() / "padded";
+  WriteSet(padded, files);
+  ASSERT_NE(ReadSet(padded), ReadSet(base));
+  const Ran diff = Tool({"diff", base.string(), padded.string()});
+  EXPECT_EQ(diff.status, 0) << diff.out;
+  EXPECT_EQ(diff.out, "");
+}
+
+TEST(Diff, AFolderAndItsOwnDumpAreTheSame) {
+  ScratchDir dir;
+  const fs::path base = dir.path() / "base";
+  ASSERT_EQ(Tool({"build", Sample(), base.string()}).status, 0);
+  const Ran dump = Tool({"dump", base.string()});
+  ASSERT_EQ(dump.status, 0);
+  const fs::path source = dir.path() / "dump.toml";
+  std::ofstream(source) << dump.out;
+  for (const auto& [a, b] : {std::pair{base, source}, std::pair{source, base}, std::pair{fs::path(Sample()), base}}) {
+    const Ran diff = Tool({"diff", a.string(), b.string()});
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+    EXPECT_EQ(diff.out, "");
+  }
+}
+
+// Trouble, as diff has it: exit 2 and why, whichever side it is.
+TEST(Diff, ASideThatCannotBeReadIsTrouble) {
+  ScratchDir dir;
+  const fs::path bad = dir.path() / "bad.toml";
+  std::ofstream(bad) << "[incident.1]\ncases = 123456\n";
+  const fs::path missing = dir.path() / "no-such";
+  for (const auto& [a, b, says] :
+       {std::tuple{fs::path(Sample()), missing, missing.string() + ": No such file or directory"},
+        std::tuple{bad, fs::path(Sample()), bad.string() + ":2: incident.1.cases: 123456 does not fit"},
+        std::tuple{fs::path(Sample()), bad, std::string("; nothing compared")}}) {
+    const Ran diff = Tool({"diff", a.string(), b.string()});
+    EXPECT_EQ(diff.status, 2);
+    EXPECT_EQ(diff.out, "");
+    EXPECT_NE(diff.err.find(says), std::string::npos) << diff.err;
+  }
 }
 
 // A set made by hand or by an older tool: comment lines the program never
