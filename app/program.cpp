@@ -47,9 +47,13 @@ int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* f
 }
 
 int RunInteractive(Display& display, InputSource& input, const std::string& dataFolder) {
+  const DirectoryFiles files(dataFolder);
+  return RunInteractive(display, input, files);
+}
+
+int RunInteractive(Display& display, InputSource& input, const DataFiles& files) {
   Ui ui(display, input);
   StatusLine status(ui);
-  DirectoryFiles files(dataFolder);
   BlockHeap heap;
   ProgramTopics topics(ui, files, heap);
   return RunProgram(ui, heap, topics, &files);

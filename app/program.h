@@ -25,5 +25,8 @@ int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* f
 // The program as a presenter runs it: on its display and input, with the
 // data files of the folder `dataFolder`. Returns the exit code.
 int RunInteractive(Display& display, InputSource& input, const std::string& dataFolder);
+// The same with the data files `files` holds (the browser edition's, in
+// memory).
+int RunInteractive(Display& display, InputSource& input, const DataFiles& files);
 
 }  // namespace misadose

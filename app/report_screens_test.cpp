@@ -1,9 +1,13 @@
-// The text report beside the screens themselves: on the sample data set,
-// the toxicity window and every therapy chart of an incident, scrolled
-// from their first line to their last on the headless platform, show the
-// report's lines in the report's columns (its column 0 is the window's
-// first inner column), the timelines under the scale as the screen
-// draws them.
+// The screens, Find's index and the report all come from one model: the
+// shown lines of each topic (records/shown_lines.h), which every screen
+// draws and from which the index and the report are built. What is left
+// to check is how each reader lays those lines out, and that the index
+// holds the model's lines: on the sample data set, the toxicity window and
+// every therapy chart of an incident, scrolled from their first line to
+// their last on the headless platform, show the report's lines in the
+// report's columns (its column 0 is the window's first inner column), the
+// timelines under the scale as the screen draws them; and every line Find
+// leads to is the model's line at that place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "find/find_index.h"
 #include "records/data_files.h"
 #include "records/shelf.h"
+#include "records/shown_lines.h"
+#include "records/topic_table.h"
 #include "report/report.h"
 #include "tests/support/topic_harness.h"
 #include "topics/topics.h"
@@ -177,6 +184,32 @@ TEST_F(ReportBesideScreens, EachTherapyChartStandsWhereTheWindowShowsIt) {
     ASSERT_EQ(shown[k].size(), lines.size()) << "chart " << k;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(shown[k][static_cast<int>(i)], lines[i]) << i;
     EXPECT_EQ(legends[k], chart.back()) << "chart " << k;
+  }
+}
+
+TEST_F(ReportBesideScreens, EveryLineFindLeadsToIsTheModelsLineAtThatPlace) {
+  const FindIndex index(files);
+  for (const TopicDescriptor& topic : TopicTable()) {
+    const int incident = topic.Shared() ? 0 : kIncident;
+    const TopicLines model = ReadShownLines(topic, files, incident, shelf, t.heap);
+    ASSERT_TRUE(model.missing.empty()) << topic.menuName;
+    int found = 0;
+    for (int i = 0; i < index.Size(); ++i) {
+      const FindEntry& entry = index.Entry(i);
+      if (entry.IsName() || entry.topic != topic.id || entry.incident != incident) continue;
+      ++found;
+      const auto line = std::find_if(model.lines.begin(), model.lines.end(),
+                                     [&](const ShownLine& l) { return l.place == entry.place; });
+      ASSERT_NE(line, model.lines.end()) << topic.menuName << ": entry " << i << " leads to no line of the model";
+      EXPECT_FALSE(line->closing) << topic.menuName << ": entry " << i;
+      // The index keeps the line without its blanks at either end.
+      const std::string_view text = line->text;
+      const std::size_t from = text.find_first_not_of(' ');
+      ASSERT_NE(from, std::string_view::npos) << topic.menuName << ": entry " << i << " is a blank line";
+      EXPECT_EQ(index.Text(i), text.substr(from, text.find_last_not_of(' ') - from + 1))
+          << topic.menuName << ": entry " << i;
+    }
+    EXPECT_GT(found, 0) << topic.menuName;
   }
 }
 

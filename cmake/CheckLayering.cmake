@@ -1,8 +1,9 @@
 # cmake -DSOURCE_DIR=... -DRULES="text= records=text console=text ..." -P CheckLayering.cmake
 #
 # Fails, naming the file, the line and the rule, when a source or header of
-# a module includes a header of a module it does not depend on, or when
-# any file but the terminal side of the console includes curses. Unit tests
+# a module includes a header of a module it does not depend on, when any
+# file but the terminal side of the console includes curses, or when any
+# file but the page's platform includes emscripten's headers. Unit tests
 # (*_test.cpp) and their helpers (test_*.h) are glue, not part of their
 # module: they may include any module and the shared test support.
 cmake_minimum_required(VERSION 3.25)
@@ -29,6 +30,11 @@ foreach(module IN LISTS modules)
     file(STRINGS ${file} system REGEX "^[ \t]*#[ \t]*include[ \t]+<(n?curses|term|ncursesw/[a-z]+)\\.h>")
     if(system AND NOT where STREQUAL "console/terminal_platform.cpp")
       message(SEND_ERROR "${where}: ${system}: only console/terminal_platform.cpp sees curses")
+      math(EXPR faults "${faults} + 1")
+    endif()
+    file(STRINGS ${file} emscripten REGEX "^[ \t]*#[ \t]*include[ \t]+<emscripten[/.>]")
+    if(emscripten AND NOT where STREQUAL "web/web_platform.cpp")
+      message(SEND_ERROR "${where}: ${emscripten}: only web/web_platform.cpp sees emscripten")
       math(EXPR faults "${faults} + 1")
     endif()
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")

@@ -65,3 +65,15 @@ install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)
+
+# The browser edition is built apart, with emscripten (emcmake cmake -B
+# build-web; the native build never needs it): naming the page it made
+# installs it beside the data, in share/misadose/web/, and so puts it in
+# the Debian package.
+set(MISADOSE_WEB_PAGE "" CACHE FILEPATH "A built misadose.html (the browser edition) to install in share/misadose/web")
+if(MISADOSE_WEB_PAGE)
+  if(NOT EXISTS "${MISADOSE_WEB_PAGE}")
+    message(FATAL_ERROR "MISADOSE_WEB_PAGE names ${MISADOSE_WEB_PAGE}, which does not exist")
+  endif()
+  install(FILES ${MISADOSE_WEB_PAGE} DESTINATION ${MISADOSE_INSTALL_DATA_DIR}/web)
+endif()

@@ -49,15 +49,16 @@ function(misadose_layering_check)
   add_test(NAME layering COMMAND ${command})
 
   # The check itself: a header of text/ that includes one of console/ is
-  # named, with the modules text/ may include from, and so is a header of
-  # console/ that includes curses.
+  # named, with the modules text/ may include from, and so are a header of
+  # console/ that includes curses and one that includes emscripten.
   set(fixture ${CMAKE_BINARY_DIR}/layering_fixture)
   file(WRITE ${fixture}/text/fields.h "#pragma once\n#include <string>\n#include \"text/table.h\"\n")
   file(WRITE ${fixture}/text/table.h "#pragma once\n  #  include \"console/screen.h\"\n")
   file(WRITE ${fixture}/console/screen.h "#pragma once\n#include <curses.h>\n#include \"text/fields.h\"\n")
+  file(WRITE ${fixture}/console/timer.h "#pragma once\n#include <emscripten/html5.h>\n")
   add_test(NAME layering_names_an_include_across_the_layers
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} "-DRULES=text= console=text"
                    -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake)
   set_tests_properties(layering_names_an_include_across_the_layers PROPERTIES
-    PASS_REGULAR_EXPRESSION "text/table.h: +# +include \"console/screen.h\": text/ may include only from:[^a-z]+text.*console/screen.h: #include <curses.h>: only console/terminal_platform.cpp[^a-z]+sees curses.*2 include")
+    PASS_REGULAR_EXPRESSION "text/table.h: +# +include \"console/screen.h\": text/ may include only from:[^a-z]+text.*console/screen.h: #include <curses.h>: only console/terminal_platform.cpp[^a-z]+sees curses.*console/timer.h: #include <emscripten/html5.h>: only web/web_platform.cpp[^a-z]+sees emscripten.*3 include")
 endfunction()

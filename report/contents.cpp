@@ -85,7 +85,7 @@ ToxicitiesTopicText ToxicitiesTopic(const TopicLines& topic) {
   return out;
 }
 
-InterventionsTopicText InterventionsTopic(const TopicLines& topic, const InterventionTable& table) {
+InterventionsTopicText InterventionsTopic(const TopicLines& topic) {
   InterventionsTopicText out;
   out.missing = topic.missing;
   std::vector<std::vector<const ShownLine*>> charts;
@@ -100,7 +100,7 @@ InterventionsTopicText InterventionsTopic(const TopicLines& topic, const Interve
       charts.back().push_back(&line);
     }
   }
-  if (out.indications.empty() && out.missing.empty()) out.noneReported = Shown(Text(table.indications[0]));
+  if (out.indications.empty() && out.missing.empty() && !topic.page.empty()) out.noneReported = Shown(topic.page[0]);
   // Each therapy: its three lines and an empty one.
   constexpr std::size_t kLines = layout::therapy::kLinesPerRecord;
   for (std::size_t k = 0; k < charts.size(); ++k) {
@@ -141,12 +141,12 @@ ReferencesTopicText ReferencesTopic(const TopicLines& topic) {
   return out;
 }
 
-NonEnglishTopicText NonEnglishTopic(const TopicLines& topic, const NonEnglishList& list) {
+NonEnglishTopicText NonEnglishTopic(const TopicLines& topic) {
   NonEnglishTopicText out;
   out.missing = topic.missing;
   if (!out.missing.empty()) return out;
   // The page ends with a blank line and its prompt.
-  for (std::size_t i = 0; i + 2 < list.intro.size(); ++i) out.intro.push_back(Shown(Text(list.intro[i])));
+  for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(Shown(topic.page[i]));
   DropTrailingBlanks(out.intro);
   out.references.resize(kNonEnglishReferences);
   for (const ShownLine& line : topic.lines) {
@@ -178,7 +178,7 @@ IncidentText ReadIncident(const DataFiles& files, int incident, ReportShelf& she
   const TopicShelf& read = shelf.shelf();
   out.cases = CasesTopic(Read(Topic::kCases, files, incident, shelf), read.cases);
   out.toxicities = ToxicitiesTopic(Read(Topic::kToxicities, files, incident, shelf));
-  out.interventions = InterventionsTopic(Read(Topic::kInterventions, files, incident, shelf), read.interventions);
+  out.interventions = InterventionsTopic(Read(Topic::kInterventions, files, incident, shelf));
   out.management = ManagementTopic(Read(Topic::kManagement, files, incident, shelf));
   return out;
 }
@@ -186,7 +186,7 @@ IncidentText ReadIncident(const DataFiles& files, int incident, ReportShelf& she
 SharedText ReadShared(const DataFiles& files, ReportShelf& shelf) {
   SharedText out;
   out.references = ReferencesTopic(Read(Topic::kReferences, files, 0, shelf));
-  out.nonEnglish = NonEnglishTopic(Read(Topic::kNonEnglish, files, 0, shelf), shelf.shelf().nonEnglish);
+  out.nonEnglish = NonEnglishTopic(Read(Topic::kNonEnglish, files, 0, shelf));
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Topic 1: the summary of the published cases of one incident, from its
-// "cases.cdf" record (read afresh on every visit).
+// "cases.cdf" record (read afresh on every visit), as its shown lines
+// hold it: the case window's lines and the comments.
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "records/cases.h"
@@ -21,11 +22,12 @@ constexpr auto kCaseTitle = "Case characteristics══════════C
 
 }  // namespace
 
-void CasesTopic(Ui& ui, const std::optional<CaseRecord>& record, std::optional<TopicPlace> at) {
-  // Everything starts empty: after a missing file the windows open with
+void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  // After a missing file the model holds no line: the windows open with
   // empty lines and no comments, showing nothing that was never read.
-  const CaseRecord shown = record.value_or(CaseRecord{});
-  const CaseLines lines = record ? BuildCaseLines(*record) : CaseLines{};
+  const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
+  const std::span<const ShownLine> shownComments = topic.Part(TopicPlace::In::kComments);
+  const int commentCount = static_cast<int>(shownComments.size());
 
   // Opened at a line (from Find): that line of the case window or that
   // comment is highlighted, the case line scrolled into view.
@@ -36,10 +38,16 @@ void CasesTopic(Ui& ui, const std::optional<CaseRecord>& record, std::optional<T
   ScopedWindow caseWindow(ui.windows, kCaseWindow, true, kCaseTitle);
   ScrollView view(ui.screen.Window(), 0, 0, kCaseLineCount - 1);
   if (focusLine >= 0) view.StartAt(focusLine);
-  const auto put = [&](int line, int row) { ui.screen.PutString(lines[line], row, 0, attrOf(line, focusLine)); };
+  const auto put = [&](int line, int row) {
+    if (static_cast<std::size_t>(line) < lines.size()) {
+      ui.screen.PutString(lines[static_cast<std::size_t>(line)].Shown(), row, 0, attrOf(line, focusLine));
+    }
+  };
   view.Fill(put);
-  ScopedWindow comments(ui.windows, CommentsWindow(shown.commentCount), true, "Comments");
-  for (int j = 0; j < shown.commentCount; ++j) ui.screen.PutString(shown.comments[j], j, 1, attrOf(j, focusComment));
+  ScopedWindow comments(ui.windows, CommentsWindow(commentCount), true, "Comments");
+  for (int j = 0; j < commentCount; ++j) {
+    ui.screen.PutString(shownComments[static_cast<std::size_t>(j)].Shown(), j, 1, attrOf(j, focusComment));
+  }
   ui.windows.SelectWindow(caseWindow.handle(), true);
 
   RunModal(

@@ -18,7 +18,7 @@ namespace {
 void VisitCases(testing::TopicHarness& h, int incident) {
   const std::optional<CaseRecord> record = ReadCases(h.files, incident);
   if (!record) ShowFileNotFound(h.ui, layout::cases::kFile);
-  CasesTopic(h.ui, record);
+  CasesTopic(h.ui, ShownLinesOf(record));
 }
 
 namespace cases = layout::cases;

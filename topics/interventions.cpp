@@ -1,12 +1,11 @@
 // Topic 3: the therapies reported for an incident, grouped by indication.
 // A one-line selector picks the indication; its therapy lines are then
-// charted under the time scale.
+// charted under the time scale. Both come from the topic's shown lines.
 #include <algorithm>
 
 #include "console/modal.h"
 #include "console/pick_list.h"
 #include "console/scroll_view.h"
-#include "records/interventions.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "topics/key_help.h"
@@ -18,6 +17,8 @@ namespace misadose {
 namespace {
 
 constexpr Rect kMainWindow{5, 0, 24, kCols - 1};
+// The charts draw a therapy line's shown part across the whole interior.
+static_assert(kTherapyLineShown == kMainWindow.Width() - 2);
 constexpr Rect kHelpWindow{15, 5, 17, 74};
 constexpr Rect kSelectorWindow{10, 20, 13, 59};
 constexpr auto kMainTitle = "Reported interventions══════════════════════ESC returns"_cp;
@@ -34,10 +35,12 @@ constexpr Rect kSelectorLine{kSelectorWindow.top + 1, kSelectorWindow.left + 1, 
 
 class InterventionsScreen {
  public:
-  InterventionsScreen(Ui& ui, const InterventionTable& table)
+  InterventionsScreen(Ui& ui, const TopicLines& topic)
       : ui_(ui),
-        table_(table),
-        count_(std::clamp(table.count, 0, table.indications.size())),
+        topic_(topic),
+        count_(static_cast<int>(std::count_if(topic.lines.begin(), topic.lines.end(), [](const ShownLine& line) {
+          return line.place.in == TopicPlace::In::kIndication;
+        }))),
         pick_(count_, 0, PickList::Ends::kStop, kSelectorPage) {}
 
   void Run(std::optional<TopicPlace> at) {
@@ -79,8 +82,8 @@ class InterventionsScreen {
   void ShowChart(int focus) {
     selector_.Remove();
     help_.Remove();
-    ZoomIndicationTitle(ui_, table_.indications[pick_.Selected()]);
-    ShowTherapyChart(ui_, table_.lines, table_.ranges[pick_.Selected()], focus);
+    ZoomIndicationTitle(ui_, Indication());
+    ShowTherapyChart(ui_, topic_.Part(TopicPlace::In::kTherapy, pick_.Selected()), focus);
     OpenSelector();
   }
 
@@ -94,14 +97,22 @@ class InterventionsScreen {
     DrawMarks();
   }
 
-  void PutIndication() { ui_.screen.PutString(table_.indications[pick_.Selected()], 0, 1, kAttrNormal); }
+  // The name of the indication chosen; without any, what the list says
+  // instead.
+  std::string_view Indication() const {
+    const std::span<const ShownLine> name = topic_.Part(TopicPlace::In::kIndication, pick_.Selected());
+    if (!name.empty()) return name.front().Shown();
+    return topic_.page.empty() ? std::string_view() : std::string_view(topic_.page.front());
+  }
+
+  void PutIndication() { ui_.screen.PutString(Indication(), 0, 1, kAttrNormal); }
 
   void DrawMarks() {
     DrawScrollMarks(ui_.screen, kMarksRow, kUpMarkCol, kDownMarkCol, !pick_.AtFirst(), !pick_.AtLast());
   }
 
   Ui& ui_;
-  const InterventionTable& table_;
+  const TopicLines& topic_;
   const int count_;
   PickList pick_;
   ScopedWindow help_, selector_;
@@ -109,8 +120,8 @@ class InterventionsScreen {
 
 }  // namespace
 
-void InterventionsTopic(Ui& ui, const InterventionTable& table, std::optional<TopicPlace> at) {
-  InterventionsScreen(ui, table).Run(at);
+void InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  InterventionsScreen(ui, topic).Run(at);
 }
 
 }  // namespace misadose

@@ -40,7 +40,7 @@ class InterventionsTopicTest : public ::testing::Test {
     t.p.Key(keys::kEsc);
     t.Run([&] {
       if (load) ShowMissingFiles(t.ui, ReadInterventions(t.files, incident, table));
-      InterventionsTopic(t.ui, table);
+      InterventionsTopic(t.ui, ShownLinesOf(table));
     });
   }
   void Snap() {

@@ -55,10 +55,11 @@ std::string MenuTitle() {
 
 class ManagementScreen {
  public:
-  ManagementScreen(Ui& ui, const ManagementTable& table)
+  ManagementScreen(Ui& ui, const TopicLines& topic)
       : ui_(ui),
-        table_(table),
-        menuLines_(std::clamp(table.MenuLines(), 0, kManagementMenuLinesMax)),
+        topic_(topic),
+        menuShown_(topic.Part(TopicPlace::In::kMenu)),
+        menuLines_(static_cast<int>(menuShown_.size())),
         pick_((menuLines_ + 1) / 2, 0, PickList::Ends::kStop) {}
 
   void Run(std::optional<TopicPlace> at) {
@@ -127,25 +128,26 @@ class ManagementScreen {
     return Step::kStay;
   }
 
-  // The text section of the highlighted measure, as far as the screen
-  // holds it whatever the table says.
+  // The text section of the highlighted measure.
   int Section() const { return pick_.Selected() + 1; }
-  int SectionLength() const { return std::clamp(table_.counts[Section()], 0, kManagementSectionLines); }
+  std::span<const ShownLine> SectionLines() const { return topic_.Part(TopicPlace::In::kSection, Section()); }
+  int SectionLength() const { return static_cast<int>(SectionLines().size()); }
   void PutLine(int k, int row) {
     const bool focus = Section() == focusSection_ && k == focusLine_;
-    ui_.screen.PutString(*table_.texts[Section()][k], row, 1, focus ? kAttrSelected : kAttrNormal);
+    ui_.screen.PutString(SectionLines()[static_cast<std::size_t>(k)].Shown(), row, 1,
+                         focus ? kAttrSelected : kAttrNormal);
   }
 
   // Measure i of the menu: its line 2i, on window row 2i.
   void Highlight(int i, std::uint8_t attr) {
-    if (menuLines_ > 0) ui_.screen.PutString(table_.menu[2 * i], 2 * i, kMeasureCol, attr);
+    if (menuLines_ > 0) ui_.screen.PutString(MenuLine(2 * i), 2 * i, kMeasureCol, attr);
   }
 
   void OpenMenuWindows() {
     help_ = ScopedWindow(ui_.windows, kHelpWindow, true);
     ui_.screen.PutString(kHelpText, 0, 3, kAttrNormal);
     menu_ = ScopedWindow(ui_.windows, MenuWindow(menuLines_), true, MenuTitle());
-    ShowMenuColumns(ui_, menuLines_, table_);
+    ShowMenuColumns(ui_, menuShown_);
     Highlight(pick_.Selected(), kAttrSelected);
   }
 
@@ -153,7 +155,7 @@ class ManagementScreen {
     viewing_ = true;
     menu_.Remove();
     help_.Remove();
-    HeadingEffect(ui_, table_.menu[2 * pick_.Selected()], MenuWindow(menuLines_).bottom);
+    HeadingEffect(ui_, MenuLine(2 * pick_.Selected()), MenuWindow(menuLines_).bottom);
     view_ = ScrollView(kTextArea, kTextRow, 0, SectionLength() - 1);
     if (Section() == focusSection_) view_.StartAt(focusLine_);
     if (SectionLength() > kViewLines) {
@@ -174,8 +176,11 @@ class ManagementScreen {
     OpenMenuWindows();
   }
 
+  std::string_view MenuLine(int line) const { return menuShown_[static_cast<std::size_t>(line)].Shown(); }
+
   Ui& ui_;
-  const ManagementTable& table_;
+  const TopicLines& topic_;
+  const std::span<const ShownLine> menuShown_;
   const int menuLines_;
   PickList pick_;  // the highlighted measure
   bool viewing_ = false;
@@ -186,14 +191,15 @@ class ManagementScreen {
 
 }  // namespace
 
-void ShowMenuColumns(Ui& ui, int count, const ManagementTable& table) {
-  count = std::clamp(count, 0, table.menu.size());
-  for (int line = 0; line < count; line += 2) ui.screen.PutString(table.menu[line], line, kMeasureCol, kAttrNormal);
-  for (int line = 1; line < count; line += 2) ui.screen.PutString(table.menu[line], line - 1, kWhenCol, kAttrNormal);
+void ShowMenuColumns(Ui& ui, std::span<const ShownLine> menu) {
+  const int count = static_cast<int>(menu.size());
+  const auto text = [&](int line) { return menu[static_cast<std::size_t>(line)].Shown(); };
+  for (int line = 0; line < count; line += 2) ui.screen.PutString(text(line), line, kMeasureCol, kAttrNormal);
+  for (int line = 1; line < count; line += 2) ui.screen.PutString(text(line), line - 1, kWhenCol, kAttrNormal);
 }
 
-void ManagementTopic(Ui& ui, const ManagementTable& table, std::optional<TopicPlace> at) {
-  ManagementScreen(ui, table).Run(at);
+void ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  ManagementScreen(ui, topic).Run(at);
 }
 
 }  // namespace misadose

@@ -59,7 +59,7 @@ class ManagementTest : public ::testing::Test {
 
   void Visit(int incident, bool load) {
     if (load) ShowMissingFiles(ui, ReadManagement(files, incident, table));
-    ManagementTopic(ui, table);
+    ManagementTopic(ui, ShownLinesOf(table));
   }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }

@@ -1,6 +1,7 @@
 // Topic 6: the references of the non-English literature, read once per run:
 // an introduction page, then one citation at a time with its English
-// abstract, where there is one, in a window below.
+// abstract, where there is one, in a window below, all from the topic's
+// shown lines and its page.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -9,7 +10,6 @@
 #include "console/modal.h"
 #include "console/pick_list.h"
 #include "console/scroll_view.h"
-#include "records/non_english.h"
 #include "topics/key_help.h"
 #include "topics/titles.h"
 #include "topics/topics.h"
@@ -49,8 +49,8 @@ constexpr Rect kCitationRows{kListWindow.top + 1, kListWindow.left + 1, kListWin
 
 class NonEnglishScreen {
  public:
-  NonEnglishScreen(Ui& ui, const NonEnglishList& list)
-      : ui_(ui), list_(list), pick_(kNonEnglishReferences, 0, PickList::Ends::kStop, kReferencePage) {}
+  NonEnglishScreen(Ui& ui, const TopicLines& topic)
+      : ui_(ui), topic_(topic), pick_(kNonEnglishReferences, 0, PickList::Ends::kStop, kReferencePage) {}
 
   void Run(std::optional<TopicPlace> at) {
     // Opened at a line of a citation or an abstract, the introduction is
@@ -84,14 +84,15 @@ class NonEnglishScreen {
 
  private:
   int Current() const { return pick_.Selected(); }
-  int AbstractLength() const { return std::clamp(list_.abstractLines[Current()], 0, kAbstractLinesMax); }
+  std::span<const ShownLine> Abstract() const { return topic_.Part(TopicPlace::In::kAbstract, Current()); }
+  int AbstractLength() const { return static_cast<int>(Abstract().size()); }
   // Whether line k of the citation or the abstract shown is the one the
   // topic opened at.
   bool IsFocus(TopicPlace::In in, int k) const {
     return focus_ && focus_->in == in && focus_->part == Current() && focus_->line == k;
   }
   void PutAbstractLine(int k, int row) {
-    ui_.screen.PutString(*list_.abstracts[Current()][k], row, 1,
+    ui_.screen.PutString(Abstract()[static_cast<std::size_t>(k)].Shown(), row, 1,
                          IsFocus(TopicPlace::In::kAbstract, k) ? kAttrSelected : kAttrNormal);
   }
 
@@ -129,16 +130,17 @@ class NonEnglishScreen {
 
   void ShowIntroduction() {
     ScopedWindow introWindow(ui_.windows, kIntroWindow, true);
-    for (std::size_t i = 0; i < list_.intro.size(); ++i) {
-      ui_.screen.PutString(list_.intro[i], static_cast<int>(i), kIntroCol, kAttrNormal);
+    for (std::size_t i = 0; i < topic_.page.size(); ++i) {
+      ui_.screen.PutString(topic_.page[i], static_cast<int>(i), kIntroCol, kAttrNormal);
     }
     WaitForAnyKey(ui_, Clock::kShown);
   }
 
   void ShowCitation() {
-    for (int k = 0; k < kCitationLines; ++k) {
-      ui_.screen.PutString(list_.citations[Current()][k], k, 1,
-                           IsFocus(TopicPlace::In::kCitation, k) ? kAttrSelected : kAttrNormal);
+    const std::span<const ShownLine> citation = topic_.Part(TopicPlace::In::kCitation, Current());
+    for (std::size_t k = 0; k < citation.size(); ++k) {
+      ui_.screen.PutString(citation[k].Shown(), static_cast<int>(k), 1,
+                           IsFocus(TopicPlace::In::kCitation, static_cast<int>(k)) ? kAttrSelected : kAttrNormal);
     }
   }
 
@@ -163,7 +165,7 @@ class NonEnglishScreen {
   }
 
   Ui& ui_;
-  const NonEnglishList& list_;
+  const TopicLines& topic_;
   PickList pick_;  // the reference shown
   ScrollView view_;  // the abstract shown
   ScopedWindow abstract_;
@@ -172,8 +174,8 @@ class NonEnglishScreen {
 
 }  // namespace
 
-void NonEnglishTopic(Ui& ui, const NonEnglishList& list, std::optional<TopicPlace> at) {
-  NonEnglishScreen(ui, list).Run(at);
+void NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  NonEnglishScreen(ui, topic).Run(at);
 }
 
 }  // namespace misadose

@@ -51,7 +51,7 @@ class NonEnglishTest : public ::testing::Test {
 
   void Visit(bool load) {
     if (load) ShowMissingFiles(ui, ReadNonEnglish(files, heap, list));
-    NonEnglishTopic(ui, list);
+    NonEnglishTopic(ui, ShownLinesOf(list));
   }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }

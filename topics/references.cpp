@@ -12,10 +12,10 @@ namespace misadose {
 namespace {
 
 // The list area is window rows 1 to 15 (screen rows 7 to 21, columns 2 to
-// 77). The view stops with line 190 at the bottom (kReferenceLinesShown).
+// 77). The view stops with the last shown line at the bottom (line 190,
+// kReferenceLinesShown).
 constexpr Rect kWindow{5, 0, 24, kCols - 1};
 constexpr int kViewLines = 15;
-constexpr int kLinesShown = kReferenceLinesShown;
 constexpr Rect kListArea{7, 2, 21, 77};
 constexpr int kFooterRow = 17;
 constexpr int kUpMarkCol = 27;
@@ -24,14 +24,16 @@ static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace
 
-void ReferencesTopic(Ui& ui, const ReferenceList& list, std::optional<TopicPlace> at) {
+void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
   ScopedWindow window(ui.windows, kWindow, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
-  ScrollView view(kListArea, 1, 0, kLinesShown - 1);
+  ScrollView view(kListArea, 1, 0, static_cast<int>(lines.size()) - 1);
   const int focus = at && at->in == TopicPlace::In::kLines ? at->line : -1;
   if (focus >= 0) view.StartAt(focus);
   const auto put = [&](int line, int row) {
-    ui.screen.PutString(list.lines[line], row, 1, line == focus ? kAttrSelected : kAttrNormal);
+    ui.screen.PutString(lines[static_cast<std::size_t>(line)].Shown(), row, 1,
+                        line == focus ? kAttrSelected : kAttrNormal);
   };
   view.Fill(put);
   const auto marks = [&] {

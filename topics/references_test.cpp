@@ -34,7 +34,7 @@ class ReferencesTest : public ::testing::Test {
 
   void Visit(bool load) {
     if (load) ShowMissingFiles(ui, ReadReferences(files, list));
-    ReferencesTopic(ui, list);
+    ReferencesTopic(ui, ShownLinesOf(list));
   }
   void Then(std::function<void()> step) { p.Then(std::move(step)); }
   void Keys(std::initializer_list<KeyStroke> k) { p.Keys(k); }

@@ -40,7 +40,9 @@ void BuildTimeScale(std::span<char> scale) {
   TrimRight(scale);
 }
 
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int focus) {
+void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus) {
+  const int first = lines.empty() ? 0 : lines.front().place.line;
+  const int last = first + static_cast<int>(lines.size()) - 1;
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
   ui.screen.PutString(kHeading, kHeadingRow, kScaleCol, kAttrNormal);
@@ -49,14 +51,15 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int
   // The lines of the view move in the screen rectangle of window rows 4 to 15.
   const Rect window = ui.screen.Window();
   ScrollView view(Rect{window.top + kFirstLineRow, window.left, window.top + kLastLineRow, window.right},
-                  kFirstLineRow, range.first, range.last);
-  if (focus >= range.first && focus <= range.last) view.StartAt(focus);
+                  kFirstLineRow, first, last);
+  if (focus >= first && focus <= last) view.StartAt(focus);
   const auto put = [&](int line, int row) {
-    ui.screen.PutString(*lines[line], row, 0, line == focus ? kAttrSelected : kAttrNormal);
+    ui.screen.PutString(lines[static_cast<std::size_t>(line - first)].Shown(), row, 0,
+                        line == focus ? kAttrSelected : kAttrNormal);
   };
   view.Fill(put);
 
-  const int count = range.last - range.first + 1;
+  const int count = last - first + 1;
   const auto marks = [&] {
     if (count > kVisibleLines) {
       DrawScrollMarks(ui.screen, kHeadingRow, kUpMarkCol, kDownMarkCol, view.MoreAbove(), view.MoreBelow());
@@ -80,7 +83,7 @@ void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int
       help::kTherapyChart);
 }
 
-void ZoomIndicationTitle(Ui& ui, const IndicationName& name) {
+void ZoomIndicationTitle(Ui& ui, std::string_view name) {
   for (const Rect& box : kZoomFrames) {
     DrawBox(ui, box, false);
     Delay(ui, kZoomDelayMs);

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "console/ui.h"
-#include "records/interventions.h"
-#include "records/tables.h"
+#include "records/shown_lines.h"
 #include "records/time_scale.h"
 
 namespace misadose {
@@ -17,14 +17,15 @@ namespace misadose {
 // NUL after "60d" and a 45-element one is full.
 void BuildTimeScale(std::span<char> scale);
 
-// Shows lines range.first..range.last of `lines` under the time scale in
-// the current window, twelve at a time, scrolled by the cursor keys;
-// returns on ESC with the window's interior blank. With `focus` (a line of
-// the range) the chart opens with that line in view and highlighted.
-void ShowTherapyChart(Ui& ui, const TherapyLines& lines, TherapyRange range, int focus = -1);
+// Shows one indication's therapy lines (their places numbered on from the
+// first's) under the time scale in the current window, twelve at a time,
+// scrolled by the cursor keys; returns on ESC with the window's interior
+// blank. With `focus` (the place number of one of them) the chart opens
+// with that line in view and highlighted.
+void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus = -1);
 
 // Three frames moving up and left in the current window, then the name in a
 // small box at its top left: rows 0 to 3, columns 2 to length + 5.
-void ZoomIndicationTitle(Ui& ui, const IndicationName& name);
+void ZoomIndicationTitle(Ui& ui, std::string_view name);
 
 }  // namespace misadose

@@ -60,7 +60,13 @@ class TherapyChartTest : public ::testing::Test {
   }
   void Chart(int first, int last) {
     t.p.Key(keys::kEsc);
-    t.Run([&] { ShowTherapyChart(t.ui, lines, TherapyRange{first, last}); });
+    // Lines first..last as an indication's shown lines.
+    std::vector<ShownLine> shown;
+    for (int i = first; i <= last; ++i) {
+      shown.push_back(ShownLine{TopicPlace{TopicPlace::In::kTherapy, 0, i}, Text(*lines[i]),
+                                kTherapyLineShown});
+    }
+    t.Run([&] { ShowTherapyChart(t.ui, shown); });
   }
   // The expected interior rows 6 to 23 with lines from..to in view and the
   // marks given (each "▲", "▼" or blanks).
@@ -148,7 +154,7 @@ TEST_F(TherapyChartTest, TheZoomEndsWithTheNameInASmallBoxAtTheTopLeft) {
   IndicationName name{};
   Assign(name, "Indication");  // ten characters
   const auto slept = t.p.SleptMs();
-  t.Run([&] { ZoomIndicationTitle(t.ui, name); });
+  t.Run([&] { ZoomIndicationTitle(t.ui, Text(name)); });
 
   // Window rows 4, 3, 2 and columns 19, 15, 11: screen rows 10, 9, 8 and
   // columns 20, 16, 12.

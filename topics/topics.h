@@ -1,9 +1,10 @@
-// The topic screens. Each shows what its reader (records/) put on the
-// shelf, in framed windows over the incident title, and returns on ESC
-// with every window it opened removed. A screen reads no file: a visit
-// that loads reads the topic's files first and announces each one that
-// cannot be opened (VisitTopic); which visits load is the main loop's
-// decision.
+// The topic screens. Each draws the topic's shown lines
+// (records/shown_lines.h: what its reader put on the shelf, every count
+// clamped there once), in framed windows over the incident title, and
+// returns on ESC with every window it opened removed. A screen reads no
+// file: a visit that loads reads the topic's files first and announces
+// each one that cannot be opened (VisitTopic); which visits load is the
+// main loop's decision.
 //
 // Each topic can also open at one of its lines (`at`, where Find leads):
 // that line is highlighted and in view, and where the topic chooses
@@ -18,36 +19,38 @@
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/shelf.h"
+#include "records/shown_lines.h"
 #include "records/topic_place.h"
 
 namespace misadose {
 
 // Topic 1: the summary of the published cases (none read: empty windows).
-void CasesTopic(Ui& ui, const std::optional<CaseRecord>& record, std::optional<TopicPlace> at = std::nullopt);
+void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 2: toxicities and complications with their timelines.
-void ToxicitiesTopic(Ui& ui, const ToxicityList& list, std::optional<TopicPlace> at = std::nullopt);
+void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 3: therapies by indication: a selector, then each indication's
 // therapy chart.
-void InterventionsTopic(Ui& ui, const InterventionTable& table, std::optional<TopicPlace> at = std::nullopt);
+void InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 4: the management menu and each measure's text.
-void ManagementTopic(Ui& ui, const ManagementTable& table, std::optional<TopicPlace> at = std::nullopt);
+void ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 5: the reference list, the same for every incident.
-void ReferencesTopic(Ui& ui, const ReferenceList& list, std::optional<TopicPlace> at = std::nullopt);
+void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
 // Topic 6: the non-English references and their abstracts. Opened at a
 // line, it goes straight to the reference, past the introduction page.
-void NonEnglishTopic(Ui& ui, const NonEnglishList& list, std::optional<TopicPlace> at = std::nullopt);
+void NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
 
-// The screen of `topic`, showing what the shelf holds for it.
-void ShowTopic(Ui& ui, Topic topic, const TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt);
+// The screen of the topic `lines` are of, showing them.
+void ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at = std::nullopt);
 
 // One visit: with `load`, the topic's reader (records/topic_table.h) reads
 // its files for `incident` onto the shelf, with heap blocks from `heap`,
-// and each file it could not open is announced; then the topic's screen.
+// and each file it could not open is announced; then the topic's screen
+// shows its lines as the shelf holds them (ShownLinesOf).
 void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
                 TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt);
 

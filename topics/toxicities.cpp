@@ -1,9 +1,7 @@
 // Topic 2: the toxicities and complications reported for an incident, each
-// with its timeline under the time scale, from the lines the reader put
-// into the line blocks of the shelf (LineBlocks). A missing file leaves the
-// list empty: no line is shown that was not read.
-#include <algorithm>
-
+// with its timeline under the time scale, from the topic's shown lines
+// (what the reader put into the line blocks of the shelf, LineBlocks). A
+// missing file leaves the list empty: no line is shown that was not read.
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "records/layout.h"
@@ -34,23 +32,27 @@ constexpr int kFirstListRow = 2;
 constexpr int kVisibleLines = 14;
 constexpr int kLegendRow = 17;
 constexpr int kListCol = 1;
+// A line's shown part fills the window's interior from there.
+static_assert(kListCol + kToxicityLineShown == kWindow.Width() - 2);
 // The list's rows on the screen.
 constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1,
                          kWindow.top + 1 + kFirstListRow + kVisibleLines - 1, kWindow.right - 1};
 
 }  // namespace
 
-void ToxicitiesTopic(Ui& ui, const ToxicityList& list, std::optional<TopicPlace> at) {
+void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+  const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
   ScopedWindow window(ui.windows, kWindow, true, kTitle);
   ui.screen.PutString(kHeading, 0, 0, kAttrNormal);
   ui.screen.PutString(scale, kScaleRow, kScaleCol, kAttrBright);
-  ScrollView view(kListArea, kFirstListRow, 0, std::min(list.count, list.lines.size()) - 1);
+  ScrollView view(kListArea, kFirstListRow, 0, static_cast<int>(lines.size()) - 1);
   const int focus = at && at->in == TopicPlace::In::kLines ? at->line : -1;
   if (focus >= 0) view.StartAt(focus);
   const auto put = [&](int line, int row) {
-    ui.screen.PutString(*list.lines[line], row, kListCol, line == focus ? kAttrSelected : kAttrNormal);
+    ui.screen.PutString(lines[static_cast<std::size_t>(line)].Shown(), row, kListCol,
+                        line == focus ? kAttrSelected : kAttrNormal);
   };
   view.Fill(put);
   ui.screen.PutString(kLegend, kLegendRow, 0, kAttrBright);

@@ -36,7 +36,7 @@ class ToxicitiesTopicTest : public ::testing::Test {
     t.p.Key(keys::kEsc);
     t.Run([&] {
       if (load) ShowMissingFiles(t.ui, ReadToxicities(t.files, incident, list));
-      ToxicitiesTopic(t.ui, list);
+      ToxicitiesTopic(t.ui, ShownLinesOf(list));
     });
   }
   void Snap() {
@@ -147,7 +147,7 @@ TEST_F(ToxicitiesTopicTest, TheListScrollsOneLinePerKeyBetweenItsEnds) {
     h.p.Key(keys::kEsc);
     h.Run([&] {
       ShowMissingFiles(h.ui, ReadToxicities(h.files, 1, l));
-      ToxicitiesTopic(h.ui, l);
+      ToxicitiesTopic(h.ui, ShownLinesOf(l));
     });
     ASSERT_EQ(l.count, c.lines);
 

@@ -1,0 +1,553 @@
+// The page of the browser edition: shows the program's cells as rows of
+// spans, takes keys, clicks, taps and the wheel into the program's input
+// queue, runs the clock the program reads, and holds the controls beside
+// the screen (the data folder, the print button, the end and restart).
+//
+// Each run of the program is a fresh instance of the module (a new start
+// after the end, or with another data set), over a run object that holds
+// its input queue and timers; a run that is replaced is closed and hears
+// nothing more.
+//
+// With ?test in the address the clock stands at 1995-03-07 09:05:07 and
+// moves only when the program sleeps, as on the headless platform, and the
+// program starts when window.misadose.start() is called, so that a test
+// can queue its keys first.
+'use strict';
+
+(() => {
+  const ROWS = 25;
+  const COLS = 80;
+  const DATA_FILE_NAMES = ['cases.cdf', 'tox.cdx', 'tox.cdf', 'therapy.cdx', 'therapy.cdf', 'manage.cdx',
+                           'manage.cdf', 'sortref.cdf', 'nonrefs.cdf'];
+  const params = new URLSearchParams(location.search);
+  const testClock = params.has('test');
+
+  const screenEl = document.getElementById('screen');
+  const endedEl = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const restartEl = document.getElementById('restart');
+  const printEl = document.getElementById('print');
+  const openEl = document.getElementById('open-data');
+  const folderInput = document.getElementById('folder-input');
+  const dataNameEl = document.getElementById('data-name');
+  const saidEl = document.getElementById('said');
+  const touchKeysEl = document.getElementById('touch-keys');
+  const typeInEl = document.getElementById('type-in');
+
+  // --- The screen: 25 rows, each of spans of one attribute ---
+
+  const rowEls = [];
+  for (let r = 0; r < ROWS; ++r) {
+    const row = document.createElement('div');
+    row.textContent = ' '.repeat(COLS);
+    screenEl.appendChild(row);
+    rowEls.push(row);
+  }
+  screenEl.tabIndex = 0;
+  let glyphs = null;  // 256 strings, from the program's code page table
+  const shown = new Uint8Array(ROWS * COLS * 2);
+
+  function attrClass(attr) {
+    return 'f' + (attr & 15) + ' g' + ((attr >> 4) & 7) + (attr & 0x80 ? ' k' : '');
+  }
+
+  // Draws row r as runs of one attribute; where the row keeps its runs
+  // (a list scrolled, a clock tick) only the texts of the spans change.
+  const rowRuns = [];
+  function drawRow(r, cells) {
+    const runs = [];
+    let c = 0;
+    while (c < COLS) {
+      const attr = cells[(r * COLS + c) * 2 + 1];
+      let text = '';
+      while (c < COLS && cells[(r * COLS + c) * 2 + 1] === attr) {
+        text += glyphs[cells[(r * COLS + c) * 2]];
+        ++c;
+      }
+      runs.push({attr, text});
+    }
+    const row = rowEls[r];
+    const before = rowRuns[r];
+    if (before && before.length === runs.length && runs.every((run, i) => run.attr === before[i].attr &&
+                                                                        run.text.length === before[i].text.length)) {
+      runs.forEach((run, i) => {
+        if (run.text !== before[i].text) row.children[i].firstChild.data = run.text;
+      });
+    } else {
+      const fragment = document.createDocumentFragment();
+      for (const run of runs) {
+        const span = document.createElement('span');
+        span.className = attrClass(run.attr);
+        span.textContent = run.text;
+        fragment.appendChild(span);
+      }
+      row.replaceChildren(fragment);
+    }
+    rowRuns[r] = runs;
+  }
+
+  // --- Fitting the screen to the window, 80x25 kept ---
+
+  let cellWidthEm = 0.6;
+  function measure() {
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px';
+    probe.style.fontFamily = getComputedStyle(screenEl).fontFamily;
+    probe.textContent = '\u2550'.repeat(COLS);
+    document.body.appendChild(probe);
+    const width = probe.getBoundingClientRect().width;
+    probe.remove();
+    if (width > 0) cellWidthEm = width / COLS / 100;
+  }
+  function fit() {
+    const stage = document.getElementById('stage');
+    const box = stage.getBoundingClientRect();
+    const lineEm = 1.05;  // as #screen's line-height
+    const size = Math.max(4, Math.min(box.width / (COLS * cellWidthEm), box.height / (ROWS * lineEm)));
+    // In quarters of a device pixel, so that every zoom draws the same
+    // cell widths across a row.
+    const ratio = window.devicePixelRatio || 1;
+    screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+  }
+
+  // --- Input ---
+
+  // Keystrokes as the PC keyboard gives them: [character, scan code].
+  const KEYS = {
+    ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4B], ArrowRight: [0, 0x4D],
+    PageUp: [0, 0x49], PageDown: [0, 0x51], Home: [0, 0x47], End: [0, 0x4F],
+    Insert: [0, 0x52], Delete: [0, 0x53], Enter: [13, 0x1C], Escape: [27, 0x01], Backspace: [8, 0x0E],
+  };
+  // Of the function keys the program uses F1 (the keys of the screen) and
+  // F3 (Find); the others stay the browser's (F5 reloads, F11, F12).
+  KEYS.F1 = [0, 0x3B];
+  KEYS.F3 = [0, 0x3D];
+  const TOUCH_KEYS = {
+    up: KEYS.ArrowUp, down: KEYS.ArrowDown, pgup: KEYS.PageUp, pgdn: KEYS.PageDown,
+    enter: KEYS.Enter, esc: KEYS.Escape, find: KEYS.F3, f1: KEYS.F1,
+  };
+  let byteOf = null;  // a character typed -> its code page byte
+
+  let run = null;  // the program now running (or ended)
+
+  function queue(input) {
+    if (run && !run.finished) run.push(input);
+  }
+
+  function keyOf(event) {
+    // Shortcuts with Ctrl, Alt or the command key are the browser's; AltGr
+    // (Ctrl and Alt together on some systems) types characters.
+    const altGr = event.getModifierState && event.getModifierState('AltGraph');
+    if (event.metaKey || ((event.ctrlKey || event.altKey) && !altGr)) return null;
+    const named = KEYS[event.key];
+    if (named) return named;
+    // A character: its code page byte is looked up when the program takes
+    // it (the table comes with the program); one the code page lacks is
+    // dropped there, as the terminal side drops it.
+    if ([...event.key].length === 1) return [event.key, 0];
+    return null;
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (run && run.finished) {
+      if (event.key === 'Enter' && event.target !== restartEl) {
+        event.preventDefault();
+        restart();
+      }
+      return;
+    }
+    const target = event.target;
+    // A control keeps the keys it acts on itself.
+    if (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
+    if (target instanceof HTMLInputElement && target !== typeInEl) return;
+    const key = keyOf(event);
+    if (!key) return;  // the browser's own (Ctrl-C copies, Tab moves on, F5 reloads)
+    event.preventDefault();
+    queue({kind: 1, a: key[0], b: key[1], c: 0});
+  });
+
+  function cellAt(clientX, clientY) {
+    const box = screenEl.getBoundingClientRect();
+    const col = Math.floor((clientX - box.left) / (box.width / COLS));
+    const row = Math.floor((clientY - box.top) / (box.height / ROWS));
+    if (row < 0 || row >= ROWS || col < 0 || col >= COLS) return null;
+    return {row, col};
+  }
+
+  screenEl.addEventListener('click', (event) => {
+    // A click that ends a selection of text leaves the selection alone.
+    const selection = window.getSelection();
+    if (selection && !selection.isCollapsed && screenEl.contains(selection.anchorNode)) return;
+    const cell = cellAt(event.clientX, event.clientY);
+    if (cell) queue({kind: 2, a: 0, b: cell.row, c: cell.col});
+    screenEl.focus({preventScroll: true});
+  });
+
+  // One notch of the wheel is one turn for the program; a touchpad's many
+  // small steps add up to notches.
+  const NOTCH = 100;
+  let wheelRest = 0;
+  let lastNotch = 0;
+  screenEl.addEventListener('wheel', (event) => {
+    const cell = cellAt(event.clientX, event.clientY);
+    if (!cell) return;
+    event.preventDefault();
+    const step = event.deltaMode === 1 ? 33.4 : event.deltaMode === 2 ? NOTCH : 1;
+    wheelRest += event.deltaY * step;
+    let notches = Math.trunc(wheelRest / NOTCH);
+    const now = performance.now();
+    if (notches === 0 && wheelRest !== 0 && now - lastNotch > 200) notches = Math.sign(wheelRest);
+    if (notches === 0) return;
+    wheelRest -= notches * NOTCH;
+    if (Math.sign(wheelRest) === Math.sign(notches)) wheelRest = 0;
+    lastNotch = now;
+    for (let i = 0; i < Math.abs(notches); ++i) queue({kind: 2, a: notches < 0 ? 1 : 2, b: cell.row, c: cell.col});
+  }, {passive: false});
+
+  // A swipe scrolls: a cell's height of travel is a notch of the wheel
+  // (a swipe up brings later lines, as the wheel turned down does).
+  // The moves of a touch go to the element it began on, even once a new
+  // picture has taken that span out of the screen: they are heard there.
+  let swipe = null;
+  function onSwipeMove(event) {
+    if (!swipe || !swipe.cell || event.touches.length !== 1) return;
+    const t = event.touches[0];
+    const rowHeight = screenEl.getBoundingClientRect().height / ROWS;
+    const moved = Math.trunc((swipe.y - t.clientY) / rowHeight + 1e-6);
+    if (event.cancelable) event.preventDefault();
+    if (moved === 0) return;
+    swipe.y -= moved * rowHeight;
+    swipe.moved = true;
+    for (let i = 0; i < Math.abs(moved); ++i) {
+      queue({kind: 2, a: moved > 0 ? 2 : 1, b: swipe.cell.row, c: swipe.cell.col});
+    }
+  }
+  function onSwipeEnd(event) {
+    // A swipe is not a tap: no click after it.
+    if (swipe && swipe.moved && event.cancelable) event.preventDefault();
+    if (swipe) {
+      swipe.target.removeEventListener('touchmove', onSwipeMove);
+      swipe.target.removeEventListener('touchend', onSwipeEnd);
+      swipe.target.removeEventListener('touchcancel', onSwipeEnd);
+    }
+    swipe = null;
+  }
+  screenEl.addEventListener('touchstart', (event) => {
+    if (swipe || event.touches.length !== 1) return;
+    const t = event.touches[0];
+    swipe = {y: t.clientY, cell: cellAt(t.clientX, t.clientY), target: event.target};
+    event.target.addEventListener('touchmove', onSwipeMove, {passive: false});
+    event.target.addEventListener('touchend', onSwipeEnd);
+    event.target.addEventListener('touchcancel', onSwipeEnd);
+  }, {passive: true});
+
+  touchKeysEl.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    const key = TOUCH_KEYS[button.dataset.key];
+    queue({kind: 1, a: key[0], b: key[1], c: 0});
+    // Find wants words typed: the field under the keys brings up the
+    // touch screen's own keyboard, and what is typed there goes to the
+    // program as keys.
+    if (button.dataset.key === 'find') typeInEl.focus({preventScroll: true});
+  });
+  // Soft keyboards give their characters as input, not as keys.
+  typeInEl.addEventListener('input', (event) => {
+    if (event.inputType === 'deleteContentBackward') {
+      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
+    } else if (event.data) {
+      for (const ch of event.data) queue({kind: 1, a: ch, b: 0, c: 0});
+    }
+    typeInEl.value = '';
+  });
+  // Touch keys keep the focus on the screen, so that the on-screen keyboard
+  // does not open and the keys go on reaching the program.
+  touchKeysEl.addEventListener('pointerdown', (event) => event.preventDefault());
+
+  function noteTouch() {
+    const touch = window.matchMedia('(hover: none) and (pointer: coarse)').matches ||
+                  (navigator.maxTouchPoints > 0 && window.matchMedia('(pointer: coarse)').matches);
+    document.body.classList.toggle('touch', touch);
+    fit();
+  }
+
+  // --- The screen reader's line ---
+
+  let sayTimer = 0;
+  let toSay = '';
+  function say(text) {
+    // While a screen changes in several steps (a window opened, then its
+    // lines), only the last picture is said.
+    toSay = text;
+    clearTimeout(sayTimer);
+    sayTimer = setTimeout(() => { saidEl.textContent = toSay; }, 120);
+  }
+
+  // --- The clock ---
+
+  const TEST_START = Date.UTC(1995, 2, 7, 9, 5, 7);  // as the headless platform's
+
+  function clockOf(ms) {
+    const d = new Date(ms);
+    return [d.getUTCFullYear(), d.getUTCMonth() + 1, d.getUTCDate(), d.getUTCHours(), d.getUTCMinutes(),
+            d.getUTCSeconds(), Math.floor(d.getUTCMilliseconds() / 10)];
+  }
+  function localNow() {
+    const d = new Date();
+    return [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds(),
+            Math.floor(d.getMilliseconds() / 10)];
+  }
+
+  // --- One run of the program ---
+
+  class Run {
+    constructor(files) {
+      this.files = files;  // null: the page's own data set
+      this.inputs = [];
+      this.wake = null;
+      this.timer = 0;
+      this.closed = false;
+      this.finished = false;
+      this.waiting = false;  // the program waits for input and has none
+      this.clockMs = TEST_START;
+      this.presents = 0;
+      this.incidentShown = 0;
+    }
+
+    push(input) {
+      if (byteOf && typeof input.a === 'string' && !byteOf.has(input.a)) return;
+      this.inputs.push(input);
+      if (this.wake) this.wake();
+    }
+
+    // What the program's platform calls (web/web_platform.cpp).
+    glyphs(table) {
+      glyphs = Array.from(table, (u) => String.fromCodePoint(u));
+      byteOf = new Map();
+      for (let b = 255; b >= 1; --b) byteOf.set(glyphs[b], b);
+      for (let b = 0x20; b < 0x7F; ++b) byteOf.set(String.fromCharCode(b), b);
+    }
+    present(cells, rows) {
+      if (this.closed) return;
+      for (let r = 0; r < ROWS; ++r) {
+        if (rows & (1 << r)) drawRow(r, cells);
+      }
+      shown.set(cells);
+      if (++this.presents === 1) {
+        const drawn = performance.now();
+        requestAnimationFrame(() => { firstFrame = {drawn, painted: performance.now()}; });
+      }
+      if (this.onPresent) this.onPresent();
+    }
+    say(text) { if (!this.closed) say(text); }
+    incident(n) {
+      if (this.closed) return;
+      this.incidentShown = n;
+      printEl.disabled = n === 0;
+    }
+    bell() {
+      if (this.closed) return;
+      screenEl.classList.add('bell');
+      setTimeout(() => screenEl.classList.remove('bell'), 100);
+    }
+    ended(code) {
+      if (this.closed) return;
+      this.finished = true;
+      this.incident(0);
+      endedText.textContent = 'MISADOSE has ended';
+      endedEl.hidden = false;
+      restartEl.focus();
+    }
+    // The program could not go on (the browser has no WebAssembly, or ran
+    // out of memory): said on the end screen, which can start it again.
+    failed(why) {
+      if (this.closed || this.finished) return;
+      console.error('MISADOSE stopped: ' + why);
+      this.ended(1);
+      endedText.textContent = 'MISADOSE stopped: ' + why;
+    }
+    inputWaiting() { return this.inputs.length; }
+    takeInput() {
+      const input = this.inputs.shift();
+      if (input && typeof input.a === 'string') {
+        const b = byteOf.get(input.a);
+        return b === undefined ? {kind: 0} : {kind: 1, a: b, b: 0, c: 0};
+      }
+      return input;
+    }
+    wait(ms) {
+      if (this.inputs.length) return Promise.resolve();
+      this.waiting = true;
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(this.timer);
+          this.wake = null;
+          this.waiting = false;
+          if (!this.closed) resolve();
+        };
+        this.wake = done;
+        // Under the test clock nothing changes while no input comes: the
+        // program waits for it, where the headless platform's script ends.
+        if (!testClock) this.timer = setTimeout(done, Math.max(0, ms));
+      });
+    }
+    sleep(ms) {
+      if (testClock) {
+        this.clockMs += ms;
+        // The test clock runs ahead; the page still yields, so that it
+        // paints and takes events.
+        return new Promise((resolve) => { this.timer = setTimeout(() => { if (!this.closed) resolve(); }, 0); });
+      }
+      return new Promise((resolve) => { this.timer = setTimeout(() => { if (!this.closed) resolve(); }, ms); });
+    }
+    now() { return testClock ? clockOf(this.clockMs) : localNow(); }
+
+    close() {
+      this.closed = true;
+      clearTimeout(this.timer);
+      this.wake = null;
+    }
+  }
+
+  let firstFrame = null;  // when the first picture was put in and painted
+  let pageFiles = null;  // the user's data set, or null for the page's own
+  let held = testClock;  // under test, the program starts when told
+
+  function start() {
+    if (run) run.close();
+    endedEl.hidden = true;
+    printEl.disabled = true;
+    saidEl.textContent = '';
+    const r = new Run(pageFiles);
+    run = r;
+    if (held) return r;
+    launch(r);
+    return r;
+  }
+
+  function launch(r) {
+    const stopped = (why) => r.failed(String(why));
+    try {
+      createMisadose({page: r, print: () => {}, printErr: (text) => console.warn(text), onAbort: stopped})
+        .then((module) => { r.module = module; }, stopped);
+    } catch (e) {
+      stopped(e);  // no WebAssembly in this browser
+    }
+  }
+
+  function restart() {
+    start();
+    screenEl.focus({preventScroll: true});
+  }
+  restartEl.addEventListener('click', restart);
+
+  // --- Print this incident: the program's own report of it ---
+
+  printEl.addEventListener('click', () => {
+    if (!run || !run.module || run.incidentShown === 0) return;
+    const html = run.module.UTF8ToString(run.module._misadose_report(run.incidentShown));
+    const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
+    const opened = window.open(url, '_blank');
+    if (!opened) {
+      // A blocked window: the report as a download instead.
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = 'misadose-incident-' + run.incidentShown + '.html';
+      a.click();
+    }
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    screenEl.focus({preventScroll: true});
+  });
+
+  // --- Your own data: a folder of the nine files, read here, never sent ---
+
+  async function useFiles(fileList, label) {
+    const chosen = new Map();
+    for (const file of fileList) {
+      const name = file.name.toLowerCase();
+      if (DATA_FILE_NAMES.includes(name) && !chosen.has(name)) chosen.set(name, file);
+    }
+    if (chosen.size === 0) {
+      dataNameEl.textContent = 'No data files (' + DATA_FILE_NAMES.join(', ') + ') in ' + label +
+                               '; the data set in use stays.';
+      return;
+    }
+    const files = [];
+    for (const [name, file] of chosen) files.push({name, bytes: new Uint8Array(await file.arrayBuffer())});
+    pageFiles = files;
+    const missing = DATA_FILE_NAMES.filter((n) => !chosen.has(n));
+    dataNameEl.textContent = 'Data: ' + label + (missing.length ? ' (missing: ' + missing.join(', ') + ')' : '');
+    held = false;
+    restart();
+  }
+
+  openEl.addEventListener('click', () => folderInput.click());
+  folderInput.addEventListener('change', () => {
+    const files = Array.from(folderInput.files);
+    const first = files[0] && files[0].webkitRelativePath;
+    const label = first && first.includes('/') ? first.slice(0, first.indexOf('/')) : 'the chosen files';
+    useFiles(files, label);
+    folderInput.value = '';
+  });
+
+  // Drag and drop: the nine files, or the folder that holds them.
+  function readEntries(reader) {
+    return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  }
+  async function filesOfEntry(entry) {
+    if (entry.isFile) return [await new Promise((resolve, reject) => entry.file(resolve, reject))];
+    const out = [];
+    const reader = entry.createReader();
+    for (let batch = await readEntries(reader); batch.length; batch = await readEntries(reader)) {
+      for (const e of batch) if (e.isFile) out.push(await new Promise((res, rej) => e.file(res, rej)));
+    }
+    return out;
+  }
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    const items = Array.from(event.dataTransfer.items || []);
+    const entries = items.map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+    let files = [];
+    let label = 'the dropped files';
+    if (entries.length === 1 && entries[0].isDirectory) label = entries[0].name;
+    if (entries.length) {
+      for (const e of entries) files = files.concat(await filesOfEntry(e));
+    } else {
+      files = Array.from(event.dataTransfer.files);
+    }
+    useFiles(files, label);
+  });
+
+  // --- Start ---
+
+  window.addEventListener('resize', fit);
+  window.matchMedia('(pointer: coarse)').addEventListener('change', noteTouch);
+  measure();
+  noteTouch();
+  dataNameEl.textContent = 'Data: the bundled sample (synthetic)';
+
+  // What the tests and the benchmark look at.
+  window.misadose = {
+    get run() { return run; },
+    // Starts the program held under the test clock.
+    start() {
+      held = false;
+      if (run && !run.module && !run.launched) {
+        run.launched = true;
+        launch(run);
+      }
+    },
+    get firstFrame() { return firstFrame; },
+    idle() { return !!run && (run.finished || (run.waiting && run.inputs.length === 0)); },
+    useFiles,
+  };
+
+  start();
+  screenEl.focus({preventScroll: true});
+})();

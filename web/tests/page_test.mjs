@@ -1,0 +1,396 @@
+// The browser edition in headless Chromium: the page's cells against the
+// headless platform's for every key script, and what the page adds around
+// the screen (the touch keys, a data folder of the user's, the print
+// button, the end and restart, resizing, the screen reader's line, the
+// browser's own keys) with an accessibility scan and screenshots kept in
+// the artefacts folder.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {
+  cellCentre, differences, require, headlessCells, launch, pageCells, pageUrl, parseArgs, play, readScripts, runScript,
+  runTests, ROWS, COLS,
+} from './harness.mjs';
+
+const args = parseArgs(process.argv.slice(2));
+const scripts = readScripts(args.scripts);
+const headless = headlessCells(args);
+const browser = await launch(args);
+
+async function newPage(viewport = {width: 1024, height: 720}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  return page;
+}
+
+// Retries `check` until it passes or `ms` have gone by.
+async function eventually(check, ms = 3000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    try {
+      return await check();
+    } catch (e) {
+      if (Date.now() > deadline) throw e;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+}
+
+// Watches every picture the running program shows for one that matches
+// `pattern` (a notice that stands only while the clock runs, which under
+// the test clock is no time at all); seen() waits for it.
+async function watchScreen(page, pattern) {
+  await page.evaluate((source) => {
+    const re = new RegExp(source);
+    window.screenSeen = false;
+    window.misadose.run.onPresent = () => {
+      if (re.test(document.getElementById('screen').innerText)) window.screenSeen = true;
+    };
+  }, pattern.source);
+  return {seen: () => page.waitForFunction(() => window.screenSeen, {timeout: 10000})};
+}
+
+function rowsText(cells) {
+  return cells.map((r) => r.text).join('\n');
+}
+
+const tests = [];
+
+// The test that matters most: for each script, the cells of the page (read
+// from its DOM) are the cells the headless platform has for the same keys
+// and clock.
+tests.push(['every key script gives the headless platform\'s cells', async () => {
+  const page = await newPage();
+  const failures = [];
+  for (const [name, tokens] of scripts) {
+    const touch = name.startsWith('touch');
+    if (touch) await page.emulate({viewport: {width: 800, height: 900, hasTouch: true, isMobile: true},
+                                   userAgent: await browser.userAgent()});
+    try {
+      await runScript(page, args, tokens, {touch});
+    } catch (e) {
+      failures.push(`${name}: ${e.message}`);
+      continue;
+    }
+    const diff = differences(headless.get(name), await pageCells(page));
+    if (diff.length) failures.push(`${name}:\n${diff.join('\n')}`);
+    if (touch) await page.setViewport({width: 1024, height: 720});
+  }
+  assert.deepEqual(page.errors, []);
+  assert.equal(headless.size, scripts.size);
+  assert.ok(scripts.size >= 30, 'the table walks every screen');
+  assert.deepEqual(failures, []);
+  await page.close();
+}]);
+
+tests.push(['the touch keys show on a touch screen only, as real buttons', async () => {
+  const page = await newPage();
+  await page.goto(pageUrl(args));
+  assert.equal(await page.$eval('#touch-keys', (e) => getComputedStyle(e).display), 'none');
+  await page.emulate({viewport: {width: 800, height: 900, hasTouch: true, isMobile: true},
+                      userAgent: await browser.userAgent()});
+  await page.goto(pageUrl(args));
+  assert.equal(await page.$eval('#touch-keys', (e) => getComputedStyle(e).display), 'flex');
+  const labels = await page.$$eval('#touch-keys button', (bs) => bs.map((b) => b.textContent));
+  assert.deepEqual(labels, ['↑', '↓', 'PgUp', 'PgDn', 'Enter', 'ESC', 'Find', 'F1']);
+  // The screen still fits under the keys.
+  const screen = await page.$eval('#screen', (e) => e.getBoundingClientRect().bottom);
+  const keys = await page.$eval('#touch-keys', (e) => e.getBoundingClientRect().top);
+  assert.ok(screen <= keys + 1, `screen bottom ${screen} above the keys at ${keys}`);
+  // Find brings up the touch screen's keyboard (a field takes the focus);
+  // what its keyboard gives as input goes to the program.
+  await page.goto(pageUrl(args, '?test'));
+  await page.waitForFunction(() => window.misadose && window.misadose.run);
+  await play(page, ['Enter', 'Enter', 'F3'], {touch: true});
+  await page.evaluate(() => window.misadose.start());
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
+  await page.waitForFunction(() => window.misadose.idle());
+  await page.evaluate(() => {
+    const field = document.getElementById('type-in');
+    for (const [data, inputType] of [['mus', 'insertText'], ['x', 'insertText'], [null, 'deleteContentBackward'],
+                                     ['tard', 'insertText']]) {
+      if (data) field.value += data;
+      field.dispatchEvent(new InputEvent('input', {data, inputType, bubbles: true}));
+    }
+  });
+  await eventually(async () => assert.match((await pageCells(page))[5].text, /^║ Find: mustard_ +║$/));
+  assert.equal(await page.$eval('#type-in', (e) => e.value), '');
+  await page.close();
+}]);
+
+tests.push(['a swipe scrolls the list under it', async () => {
+  const page = await newPage();
+  await page.emulate({viewport: {width: 1024, height: 720, hasTouch: true, isMobile: false},
+                      userAgent: await browser.userAgent()});
+  // The toxicities of the first incident, then a swipe up of two rows.
+  await runScript(page, args, scripts.get('topic-2'));
+  const before = rowsText(await pageCells(page));
+  const from = await cellCentre(page, 12, 20);
+  const to = await cellCentre(page, 10, 20);  // two rows up (and a little more at the end)
+  const client = await page.createCDPSession();
+  const touch = (type, p) => client.send('Input.dispatchTouchEvent',
+                                         {type, touchPoints: p ? [{x: p.x, y: p.y}] : []});
+  await touch('touchStart', from);
+  for (let step = 1; step <= 6; ++step) {
+    await touch('touchMove', {x: from.x, y: from.y + (to.y - from.y) * step / 5});
+  }
+  await touch('touchEnd');
+  // As two turns of the wheel down over the list would.
+  const want = headless.get('wheel-topic');
+  assert.notEqual(rowsText(want), before);
+  await eventually(async () => assert.deepEqual(differences(want, await pageCells(page)), []));
+  await page.close();
+}]);
+
+tests.push(['a data folder of the user\'s is read in the page; a missing file shows the not-found notice', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'misadose-web-'));
+  const folder = path.join(dir, 'my-data');
+  fs.mkdirSync(folder);
+  for (const name of fs.readdirSync(args.data)) {
+    if (name !== 'tox.cdf') fs.copyFileSync(path.join(args.data, name), path.join(folder, name));
+  }
+  const page = await newPage();
+  const requests = [];
+  page.on('request', (r) => requests.push(r.url()));
+  await page.goto(pageUrl(args, '?test'));
+  await page.waitForFunction(() => window.misadose && window.misadose.run);
+  // The folder as the folder picker gives it (each file with its path
+  // under the folder).
+  const client = await page.createCDPSession();
+  const choose = async (chosen) => {
+    const {root} = await client.send('DOM.getDocument');
+    const {nodeId} = await client.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#folder-input'});
+    await client.send('DOM.setFileInputFiles', {nodeId, files: [chosen]});
+  };
+  await choose(folder);
+  await page.waitForFunction(() => document.getElementById('data-name').textContent ===
+                             'Data: my-data (missing: tox.cdf)');
+  // The program started afresh on the files; the toxicities need tox.cdf.
+  const notice = await watchScreen(page, /File not found: +"tox\.cdf"/);
+  await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Enter']);
+  await notice.seen();
+  // Nothing was sent anywhere: the page asked for no URL but its own.
+  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('blob:') &&
+                                          !u.startsWith('data:')), []);
+  // A folder with none of the files leaves the data set in use.
+  const other = path.join(dir, 'notes');
+  fs.mkdirSync(other);
+  fs.writeFileSync(path.join(other, 'notes.txt'), 'nothing of the program');
+  const running = await page.evaluateHandle(() => window.misadose.run);
+  await choose(other);
+  await page.waitForFunction(() => /^No data files .* in notes; the data set in use stays/.test(
+      document.getElementById('data-name').textContent));
+  assert.equal(await page.evaluate((r) => r === window.misadose.run && !r.closed, running), true);
+  fs.rmSync(dir, {recursive: true});
+  await page.close();
+}]);
+
+tests.push(['files dropped on the page are a data set too', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('main-menu'));
+  const files = fs.readdirSync(args.data).filter((n) => n !== 'sortref.cdf')
+    .map((name) => ({name, bytes: Array.from(fs.readFileSync(path.join(args.data, name)))}));
+  const before = await page.evaluateHandle(() => window.misadose.run);
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files);
+  await page.waitForFunction(() => document.getElementById('data-name').textContent ===
+                             'Data: the dropped files (missing: sortref.cdf)');
+  assert.equal(await page.evaluate((r) => r !== window.misadose.run && r.closed, before), true,
+               'the program started afresh on them');
+  // The case references need sortref.cdf.
+  const notice = await watchScreen(page, /File not found: +"sortref\.cdf"/);
+  await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Down', 'Down', 'Down', 'Enter']);
+  await notice.seen();
+  await page.close();
+}]);
+
+tests.push(['Print this incident opens the program\'s report of the incident on screen', async () => {
+  const page = await newPage();
+  await page.goto(pageUrl(args, '?test'));
+  assert.equal(await page.$eval('#print', (b) => b.disabled), true, 'no incident on the title screen');
+  await runScript(page, args, scripts.get('topic-3'));
+  const title = (await pageCells(page))[2].text.slice(37).replace(/[║▒]/g, '').trim();
+  assert.equal(title, 'methotrexate intrathecal overdose');
+  await page.waitForFunction(() => !document.getElementById('print').disabled);
+  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+  await page.click('#print');
+  const report = await (await opened).page();
+  await report.waitForFunction(() => document.readyState === 'complete');
+  const heading = await report.$eval('h1', (h) => h.textContent);
+  assert.match(heading, /methotrexate intrathecal overdose/i);
+  assert.match(await report.evaluate(() => document.body.innerText), /Case characteristics/);
+  await report.close();
+  // Back in the main menu no incident is on screen.
+  await play(page, ['Esc', 'Esc', 'Esc']);
+  await page.waitForFunction(() => document.getElementById('print').disabled);
+  await page.close();
+}]);
+
+tests.push(['ESC in the main menu ends the program; the button and Enter start it again', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('end'));
+  assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#ended-text', (e) => e.textContent), 'MISADOSE has ended');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+  for (const how of ['Enter', 'button']) {
+    if (how === 'Enter') await page.keyboard.press('Enter');
+    else await page.click('#restart');
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+    // From the title again: the disclaimer, the main menu, and ESC ends it.
+    await page.waitForFunction(() => /Press any key/.test(document.getElementById('screen').innerText),
+                               {timeout: 10000});
+    await play(page, ['Enter', 'Enter']);
+    await page.waitForFunction(() => /Main Menu/.test(document.getElementById('screen').innerText));
+    await play(page, ['Esc']);
+    await page.waitForFunction(() => !document.getElementById('ended').hidden);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}]);
+
+tests.push(['a browser without WebAssembly is told so on the end screen', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(pageUrl(args));
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 10000});
+  assert.match(await page.$eval('#ended-text', (e) => e.textContent), /^MISADOSE stopped: .*wasm/i);
+  assert.equal(await page.$eval('#restart', (b) => b.textContent), 'Start again');
+  await page.close();
+}]);
+
+tests.push(['the screen keeps 80x25 and fits the window as it is resized', async () => {
+  const page = await newPage();
+  await page.goto(pageUrl(args));
+  const sizes = [];
+  for (const viewport of [{width: 1280, height: 800}, {width: 640, height: 900}, {width: 1600, height: 400},
+                          {width: 360, height: 640}]) {
+    await page.setViewport(viewport);
+    await page.waitForFunction((w) => window.innerWidth === w, {}, viewport.width);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const box = await page.$eval('#screen', (e) => {
+      const r = e.getBoundingClientRect();
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height,
+              rows: Array.from(e.children, (row) => row.getBoundingClientRect().width)};
+    });
+    assert.ok(box.left >= 0 && box.right <= viewport.width + 0.5, `fits across at ${viewport.width}`);
+    assert.ok(box.top >= 0 && box.bottom <= viewport.height + 0.5, `fits down at ${viewport.height}`);
+    // Width and height grow together: the aspect of 80 cells by 25 rows.
+    sizes.push(box.width / box.height);
+    assert.ok(box.width >= viewport.width * 0.9 || box.height >= (viewport.height - 120) * 0.85,
+              `fills the window one way at ${JSON.stringify(viewport)}: ${box.width}x${box.height}`);
+  }
+  for (const ratio of sizes) assert.ok(Math.abs(ratio - sizes[0]) < 0.03 * sizes[0], `aspect ${sizes}`);
+  await page.close();
+}]);
+
+tests.push(['the screen reader hears the window and the highlighted line', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('main-menu'));
+  await page.waitForFunction(() => /Main Menu/.test(document.getElementById('said').textContent));
+  await play(page, ['Down']);
+  await page.waitForFunction(() => document.getElementById('said').textContent === 'dactinomycin');
+  assert.equal(await page.$eval('#said', (e) => e.getAttribute('aria-live')), 'polite');
+  // The screen's text is there as text.
+  assert.match(await page.$eval('#screen', (e) => e.innerText), /methotrexate\s+║/);
+  await page.close();
+}]);
+
+tests.push(['keys the program does not use are left to the browser', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('main-menu'));
+  const prevented = await page.evaluate(() => {
+    const out = {};
+    for (const [name, init] of [['Ctrl-C', {key: 'c', ctrlKey: true}], ['F5', {key: 'F5'}], ['Tab', {key: 'Tab'}],
+                                ['Alt-Left', {key: 'ArrowLeft', altKey: true}], ['Down', {key: 'ArrowDown'}],
+                                ['F1', {key: 'F1'}], ['slash', {key: '/'}], ['PageDown', {key: 'PageDown'}]]) {
+      const e = new KeyboardEvent('keydown', {...init, bubbles: true, cancelable: true});
+      document.getElementById('screen').dispatchEvent(e);
+      out[name] = e.defaultPrevented;
+    }
+    return out;
+  });
+  assert.deepEqual(prevented, {'Ctrl-C': false, 'F5': false, 'Tab': false, 'Alt-Left': false, 'Down': true,
+                               'F1': true, 'slash': true, 'PageDown': true});
+  await page.close();
+}]);
+
+tests.push(['the clock of an ordinary load is the local time', async () => {
+  const page = await newPage();
+  await page.goto(pageUrl(args));
+  await page.waitForFunction(() => /Press any key/.test(document.getElementById('screen').innerText),
+                             {timeout: 10000});
+  await play(page, ['Enter', 'Enter']);
+  await page.waitForFunction(() => /Main Menu/.test(document.getElementById('screen').innerText));
+  const row0 = (await pageCells(page))[0].text;
+  const year = String(new Date().getFullYear());
+  assert.ok(row0.includes(year), `row 0 "${row0}" holds this year`);
+  // The seconds run: the next second shows another time.
+  await page.waitForFunction((r) => document.querySelector('#screen > div').textContent !== r, {timeout: 3000}, row0);
+  await page.close();
+}]);
+
+tests.push(['the page works from a static web server as from a file', async () => {
+  const server = http.createServer((request, response) => {
+    if (request.url.split('?')[0] !== '/misadose.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(args.page));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const page = await newPage();
+  const asked = [];
+  page.on('request', (r) => asked.push(r.url()));
+  await page.goto(`http://127.0.0.1:${server.address().port}/misadose.html?test`);
+  await page.waitForFunction(() => window.misadose && window.misadose.run);
+  await play(page, scripts.get('main-menu'));
+  await page.evaluate(() => window.misadose.start());
+  await page.waitForFunction(() => window.misadose.idle());
+  assert.deepEqual(differences(headless.get('main-menu'), await pageCells(page)), []);
+  // One request, for the page itself: everything else is inside it.
+  assert.deepEqual(asked.filter((u) => !u.startsWith('data:')), [page.url()]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  server.close();
+}]);
+
+tests.push(['an accessibility scan finds nothing serious or critical', async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('topic-1'));
+  await page.addScriptTag({content: fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8')});
+  for (const state of ['topic', 'ended']) {
+    if (state === 'ended') {
+      await play(page, ['Esc', 'Esc', 'Esc']);
+      await page.waitForFunction(() => !document.getElementById('ended').hidden);
+    }
+    const result = await page.evaluate(async () => JSON.stringify(await window.axe.run(document)));
+    const bad = JSON.parse(result).violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+    assert.deepEqual(bad.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`), [],
+                     state);
+  }
+  await page.close();
+}]);
+
+tests.push(['screenshots of the main menu and a topic', async () => {
+  const page = await newPage({width: 1280, height: 800});
+  for (const [name, script] of [['main-menu', 'main-menu'], ['topic', 'topic-2']]) {
+    await runScript(page, args, scripts.get(script));
+    const file = path.join(args.out, `page-${name}.png`);
+    await page.screenshot({path: file});
+    assert.ok(fs.statSync(file).size > 10000, `${file} holds a picture`);
+  }
+  await page.close();
+}]);
+
+const failed = await runTests(tests);
+await browser.close();
+process.exit(failed ? 1 : 0);
