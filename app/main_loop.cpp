@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "find/find_window.h"
 #include "navigation/main_menu.h"
@@ -24,19 +25,19 @@ class Loop {
 
   void Run() {
     for (;;) {
-      const MainMenuResult menu = MainMenu(ui_, state_.mainMenuLine);
-      std::optional<IncidentChoice> choice = menu.choice;
-      if (std::optional<FindEntry> hit = TakeChosen()) {
+      const MainMenuOutcome outcome = mainMenu_.Run(ui_);
+      std::optional<IncidentChoice> choice;
+      if (const IncidentChoice* chosen = std::get_if<IncidentChoice>(&outcome)) {
+        choice = *chosen;
+      } else if (std::holds_alternative<LeftForFind>(outcome)) {
         // Chosen in Find over the "Incident" submenu.
-        state_.mainMenuLine = menu.line;
-        choice = Find(0, {}, hit);
+        choice = Find(0, {}, TakeChosen());
         if (!choice) continue;
-      } else if (menu.find) {
+      } else if (const FindAsked* find = std::get_if<FindAsked>(&outcome)) {
         // ESC in Find comes back to the main menu as it was left.
-        state_.mainMenuLine = menu.line;
-        choice = Find(0, Typed(menu.typed));
+        choice = Find(0, Typed(find->typed));
         if (!choice) continue;
-      } else if (!choice) {
+      } else {
         return;
       }
       state_.ChoseFromMainMenu();
@@ -49,43 +50,43 @@ class Loop {
 
   // The topic menu of one incident and its topics, until ESC there.
   void RunIncident(IncidentChoice choice) {
-    state_.topicLine = 0;
+    TopicMenu menu(choice.Incident());
     Remember(choice);
     for (;;) {
       // The title box stays while the topic runs and goes with the choice.
-      TopicChoice chosen = TopicMenu(ui_, choice.Incident(), state_.topicLine);
+      TopicMenuOutcome outcome = menu.Run(ui_);
       std::optional<FindEntry> hit;
-      if (chosen.find) {
+      std::optional<char> typed;
+      if (const FindAsked* find = std::get_if<FindAsked>(&outcome)) {
         // ESC in Find comes back to this menu as it was left; a name
         // chosen there is a new choice of incident.
-        state_.topicLine = chosen.line;
-      } else if (!chosen.topic) {
+        typed = find->typed;
+      } else if (std::holds_alternative<TopicMenuBack>(outcome)) {
         break;
       } else {
-        const Topic topic = *chosen.topic;
+        TopicChosen& chosen = std::get<TopicChosen>(outcome);
         {
           const FindOffer offer(ui_);
-          topics_.Show(topic, choice.Incident(), state_.MustLoad(topic, choice.Incident()), shelf_);
+          topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_);
         }
-        state_.Visited(topic, choice.Incident());
-        // The topic menu reopens on the topic just left.
-        state_.topicLine = Describe(topic).MenuRow();
+        state_.Visited(chosen.topic, choice.Incident());
+        // The topic menu reopens on the topic just left, where its
+        // highlight stands.
         hit = TakeChosen();
         if (!hit) continue;
         // Chosen in Find over the topic: the topic has gone back the way
         // ESC takes it; the match opens as from Find.
         chosen.titleBox.Remove();
       }
-      if (std::optional<IncidentChoice> other = Find(choice.Incident(), Typed(chosen.typed), hit)) {
+      if (std::optional<IncidentChoice> other = Find(choice.Incident(), Typed(typed), hit)) {
         choice = *other;
         state_.ChoseFromMainMenu();
-        state_.topicLine = 0;
+        menu = TopicMenu(choice.Incident());
         Remember(choice);
       }
     }
     // The main menu reopens on the class or drug just used.
-    state_.mainMenuLine = choice.drugClass;
-    state_.topicLine = 0;
+    mainMenu_.Highlight(choice.drugClass);
   }
 
   // Find, opened afresh with `typed` in its query from the main menu
@@ -150,6 +151,7 @@ class Loop {
   TopicScreens& topics_;
   TopicShelf& shelf_;
   LoopState state_;
+  MainMenu mainMenu_;
   FindWindow find_;
   std::optional<FindEntry> chosen_;  // in Find over a screen
 };

@@ -15,9 +15,9 @@
 
 namespace misadose {
 
-// What the loop carries from one menu to the next: where each menu reopens,
-// and which topics must read their files on their next visit, by each
-// topic's reload rule (records/topic_table.h): a topic read on every visit
+// What the loop carries from one visit to the next (the menus keep their
+// own highlights): which topics must read their files on their next visit,
+// by each topic's reload rule (records/topic_table.h): a topic read on every visit
 // always reads; one read once per choice from the main menu reads again
 // after each such choice (even of the same incident) and whenever the
 // shelf holds another incident's (after Find opened one); one read once
@@ -25,9 +25,6 @@ namespace misadose {
 // choice from the main menu.
 class LoopState {
  public:
-  int mainMenuLine = 0;  // the class or drug used last
-  int topicLine = 0;     // the topic just left, within one incident
-
   bool MustLoad(Topic topic, int incident) const {
     const TopicDescriptor& d = Describe(topic);
     if (d.reload == TopicReload::kEveryVisit) return true;

@@ -1,5 +1,6 @@
 // Find as the menus offer it: the keys that open it (AsksForFind, '/' or
-// F3), a letter typed there, and the line on row 24 that says so.
+// F3), a letter typed there, what a menu returns for them, and the line on
+// row 24 that says so.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,15 @@
 #include "console/windows.h"
 
 namespace misadose {
+
+// What a menu returns when the user asks for Find there: '/', F3, or a
+// letter, which Find's query then starts with.
+struct FindAsked {
+  std::optional<char> typed;
+};
+
+// What a menu returns after ESC.
+struct Back {};
 
 // A letter, which opens Find with the letter typed; nothing for any other
 // key.

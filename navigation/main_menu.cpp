@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/modal.h"
-#include "console/pick_list.h"
 #include "console/windows.h"
 #include "navigation/find_keys.h"
 #include "text/fields.h"
@@ -174,7 +173,7 @@ class KindMenu {
 
 }  // namespace
 
-MainMenuResult MainMenu(Ui& ui, int startLine) {
+MainMenuOutcome MainMenu::Run(Ui& ui) {
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
   ScopedWindow exitBox(ui.windows, kExitBox, true);
@@ -184,31 +183,32 @@ MainMenuResult MainMenu(Ui& ui, int startLine) {
   ScopedWindow menu(ui.windows, kMenuWindow, true, "Main Menu");
   for (int i = 0; i < kClassCount; ++i) PutClassLine(ui, i, kAttrNormal);
 
-  PickList pick(kClassCount, startLine, PickList::Ends::kWrap);
-  PutClassLine(ui, pick.Selected(), kAttrSelected);
-  MainMenuResult result;
+  PutClassLine(ui, pick_.Selected(), kAttrSelected);
+  MainMenuOutcome outcome = Back{};
   const Rect classLines{kFirstClassRow, kMenuWindow.left + 1, kFirstClassRow + kClassCount - 1, kMenuWindow.right - 1};
   RunModal(
       ui,
       [&](const Input& in) {
         const std::optional<KeyStroke> input =
-            MenuInput(pick, in, kMenuWindow, classLines, [&](int i, std::uint8_t attr) { PutClassLine(ui, i, attr); });
+            MenuInput(pick_, in, kMenuWindow, classLines, [&](int i, std::uint8_t attr) { PutClassLine(ui, i, attr); });
         if (!input) return Step::kStay;
         const KeyStroke key = *input;
         if (AsksForFind(key) || TypedLetter(key)) {
-          result.find = true;
-          result.typed = TypedLetter(key);
+          outcome = FindAsked{TypedLetter(key)};
           return Step::kDone;
         }
         switch (key.Code()) {
           case KeyEnter: {
             // The submenu's screen is as described: no hint under it.
             hint.Remove();
-            if (std::optional<int> kind = ChooseIncidentKind(ui, pick.Selected())) {
-              result.choice = IncidentChoice{pick.Selected(), *kind};
+            if (std::optional<int> kind = ChooseIncidentKind(ui, pick_.Selected())) {
+              outcome = IncidentChoice{pick_.Selected(), *kind};
               return Step::kDone;
             }
-            if (ui.leaving) return Step::kDone;
+            if (ui.leaving) {
+              outcome = LeftForFind{};
+              return Step::kDone;
+            }
             hint = FindHintLine(ui);
             ui.windows.SelectWindow(menu.handle(), false);
             return Step::kStay;
@@ -220,8 +220,7 @@ MainMenuResult MainMenu(Ui& ui, int startLine) {
         }
       },
       kMenuHelp);
-  result.line = pick.Selected();
-  return result;
+  return outcome;
 }
 
 std::optional<int> ChooseIncidentKind(Ui& ui, int drugClass) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
+#include "console/pick_list.h"
 #include "console/ui.h"
+#include "navigation/find_keys.h"
 #include "records/catalogue.h"
 
 namespace misadose {
@@ -20,20 +23,33 @@ struct IncidentChoice {
   friend bool operator==(const IncidentChoice&, const IncidentChoice&) = default;
 };
 
-// What the main menu returns.
-struct MainMenuResult {
-  std::optional<IncidentChoice> choice;  // nothing after ESC or a request for Find
-  bool find = false;                     // '/', F3 or a letter: the user asked for Find
-  std::optional<char> typed;             // the letter that asked for it
-  int line = 0;                          // the line highlighted when the menu returned
-};
+// Something chosen in Find over the "Incident" submenu (Ui::leaving): it
+// leads elsewhere, and the loop holds it.
+struct LeftForFind {};
 
-// Shows the main menu with line startLine (0 to 10; beyond is held to the
-// last) highlighted. Returns the class and kind chosen, nothing after ESC,
-// or a request for Find. Every window it opened is removed on return. The
-// "Incident" submenu offers Find over it (Ui::OffersFind); when something
-// chosen there leads elsewhere (Ui::leaving), the menu returns nothing.
-MainMenuResult MainMenu(Ui& ui, int startLine);
+// What the main menu returns: a class and one of its kinds, a request for
+// Find, a choice made in Find over the submenu, or ESC.
+using MainMenuOutcome = std::variant<IncidentChoice, FindAsked, LeftForFind, Back>;
+
+// The main menu, which keeps its highlight from one showing to the next.
+class MainMenu {
+ public:
+  // The menu with line `line` (0 to 10; beyond is held to the last)
+  // highlighted when it first shows.
+  explicit MainMenu(int line = 0) : pick_(kClassCount, line, PickList::Ends::kWrap) {}
+
+  // Shows the menu with the highlight where it was left and waits for a
+  // choice. Every window it opened is removed on return. The "Incident"
+  // submenu offers Find over it (Ui::OffersFind).
+  MainMenuOutcome Run(Ui& ui);
+
+  int Line() const { return pick_.Selected(); }
+  // Where the highlight stands when the menu shows next.
+  void Highlight(int line) { pick_ = PickList(kClassCount, line, PickList::Ends::kWrap); }
+
+ private:
+  PickList pick_;
+};
 
 // The "Incident" submenu of one class: the kind chosen (an index into the
 // class's offers), or nothing after ESC. Its windows are removed on return.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "records/catalogue.h"
@@ -127,7 +128,8 @@ struct Outcome {
 
 Outcome RunMainMenu(testing::MenuScreen& s, int startPos) {
   Outcome o;
-  if (std::optional<IncidentChoice> c = MainMenu(s.ui, startPos).choice) {
+  const MainMenuOutcome r = MainMenu(startPos).Run(s.ui);
+  if (const IncidentChoice* c = std::get_if<IncidentChoice>(&r)) {
     o = Outcome{true, 7 + c->drugClass, 7 + c->drugClass + c->offer, c->Incident()};
   }
   return o;
@@ -418,17 +420,42 @@ TEST(MainMenuNewKeys, SlashAndF3AskForFind) {
     testing::MenuScreen s;
     const ScreenCells background = s.p.Cells();
     s.p.Keys({keys::kDown, keys::kDown, k});
-    const MainMenuResult r = MainMenu(s.ui, 3);
-    EXPECT_TRUE(r.find);
-    EXPECT_FALSE(r.choice);
-    EXPECT_EQ(r.line, 5);
+    MainMenu menu(3);
+    const MainMenuOutcome r = menu.Run(s.ui);
+    EXPECT_TRUE(std::holds_alternative<FindAsked>(r));
+    EXPECT_FALSE(std::holds_alternative<IncidentChoice>(r));
+    EXPECT_EQ(menu.Line(), 5);
     EXPECT_EQ(s.ui.windows.windowDepth(), 1);
     EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
   }
   testing::MenuScreen s;
   s.p.Keys({keys::kEsc});
-  const MainMenuResult esc = MainMenu(s.ui, 2);
-  EXPECT_FALSE(esc.find || esc.choice);
+  const MainMenuOutcome esc = MainMenu(2).Run(s.ui);
+  EXPECT_TRUE(std::holds_alternative<Back>(esc));
+}
+
+// The menu keeps its highlight from one showing to the next, and a letter
+// asking for Find is handed on with the request; Highlight moves it for the
+// next showing, held to the last line.
+TEST(MainMenuNewKeys, TheMenuShowsAgainWhereItWasLeft) {
+  testing::MenuScreen s;
+  MainMenu menu;
+  s.p.Keys({keys::kDown, keys::kDown, keys::Char('m')});
+  const MainMenuOutcome first = menu.Run(s.ui);
+  ASSERT_TRUE(std::holds_alternative<FindAsked>(first));
+  EXPECT_EQ(std::get<FindAsked>(first).typed, 'm');
+  int seenRow = 0;
+  s.p.Then([&] { seenRow = HighlightedClassRow(s.p); });
+  s.p.Keys({keys::kDown, keys::kEsc});
+  EXPECT_TRUE(std::holds_alternative<Back>(menu.Run(s.ui)));
+  EXPECT_EQ(seenRow, 9) << "the third line, as the first showing left it";
+  EXPECT_EQ(menu.Line(), 3);
+  menu.Highlight(99);
+  s.p.Then([&] { seenRow = HighlightedClassRow(s.p); });
+  s.p.Key(keys::kEsc);
+  menu.Run(s.ui);
+  EXPECT_EQ(seenRow, 17);
+  EXPECT_EQ(s.ui.windows.windowDepth(), 1);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "console/modal.h"
-#include "console/pick_list.h"
 #include "navigation/find_keys.h"
 #include "records/topic_table.h"
 #include "text/fields.h"
@@ -50,48 +50,47 @@ void PutTopic(Ui& ui, int i, std::uint8_t attr) {
 
 }  // namespace
 
-TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
+TopicMenuOutcome TopicMenu::Run(Ui& ui) {
   ScopedWindow hint = FindHintLine(ui);
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
 
-  const Chars<80> title = Title(incident);
+  const Chars<80> title = Title(incident_);
   const int length = static_cast<int>(Length(title));
-  TopicChoice choice;
-  choice.titleBox = ScopedWindow(ui.windows, CentredTitleBox(length), true);
+  ScopedWindow titleBox(ui.windows, CentredTitleBox(length), true);
   ui.screen.PutString(title, 0, kTitleCol, kAttrBright);
 
   ScopedWindow topics(ui.windows, kTopicWindow, true, "ESC returns");
   for (int i = 0; i < kTopicCount; ++i) PutTopic(ui, i, kAttrNormal);
-  PickList pick(kTopicCount, startLine, PickList::Ends::kWrap);
-  PutTopic(ui, pick.Selected(), kAttrSelected);
+  PutTopic(ui, pick_.Selected(), kAttrSelected);
 
+  std::optional<Topic> chosen;
+  std::optional<FindAsked> find;
   const Rect topicLines{kTopicWindow.top + 1, kTopicWindow.left + 1, kTopicWindow.top + kTopicCount,
                         kTopicWindow.right - 1};
   RunModal(
       ui,
       [&](const Input& in) {
         const std::optional<KeyStroke> input =
-            MenuInput(pick, in, kTopicWindow, topicLines, [&](int i, std::uint8_t attr) { PutTopic(ui, i, attr); });
+            MenuInput(pick_, in, kTopicWindow, topicLines, [&](int i, std::uint8_t attr) { PutTopic(ui, i, attr); });
         if (!input) return Step::kStay;
         const KeyStroke key = *input;
         if (AsksForFind(key) || TypedLetter(key)) {
-          choice.find = true;
-          choice.typed = TypedLetter(key);
+          find = FindAsked{TypedLetter(key)};
           return Step::kDone;
         }
         if (key.ch >= '1' && key.ch < '1' + kTopicCount) {
           // The topic of that number, as the highlight moved to it and Enter.
-          const int from = pick.Selected();
-          pick.Select(key.ch - '1');
+          const int from = pick_.Selected();
+          pick_.Select(key.ch - '1');
           PutTopic(ui, from, kAttrNormal);
-          PutTopic(ui, pick.Selected(), kAttrSelected);
-          choice.topic = static_cast<Topic>(pick.Selected());
+          PutTopic(ui, pick_.Selected(), kAttrSelected);
+          chosen = TopicTable()[static_cast<std::size_t>(pick_.Selected())].id;
           return Step::kDone;
         }
         switch (key.Code()) {
           case KeyEnter:
-            choice.topic = TopicTable()[static_cast<std::size_t>(pick.Selected())].id;
+            chosen = TopicTable()[static_cast<std::size_t>(pick_.Selected())].id;
             return Step::kDone;
           case KeyEsc:
             return Step::kDone;
@@ -100,16 +99,17 @@ TopicChoice TopicMenu(Ui& ui, int incident, int startLine) {
         }
       },
       kHelp);
-  choice.line = pick.Selected();
-  if (choice.topic) {
+  if (chosen) {
     helpBox.Remove();
     topics.Remove();
-    choice.titleBox.Remove();
-    choice.titleBox = TopicTitleBox(ui, incident);
-  } else if (choice.find) {
-    choice.titleBox.Remove();
+    titleBox.Remove();
+    return TopicChosen{*chosen, TopicTitleBox(ui, incident_)};
   }
-  return choice;
+  if (find) {
+    titleBox.Remove();
+    return *find;
+  }
+  return TopicMenuBack{std::move(titleBox)};
 }
 
 ScopedWindow TopicTitleBox(Ui& ui, int incident) {

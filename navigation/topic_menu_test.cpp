@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "tests/support/menu_screen.h"
@@ -27,8 +29,10 @@ struct Result {
 };
 
 Result RunTopicMenu(testing::MenuScreen& s, int incident, int topicPos) {
-  TopicChoice c = TopicMenu(s.ui, incident, topicPos);
-  return Result{c.topic ? static_cast<int>(*c.topic) + 1 : 0, std::move(c.titleBox)};
+  TopicMenuOutcome o = TopicMenu(incident, topicPos).Run(s.ui);
+  if (TopicChosen* c = std::get_if<TopicChosen>(&o)) return Result{static_cast<int>(c->topic) + 1, std::move(c->titleBox)};
+  if (TopicMenuBack* b = std::get_if<TopicMenuBack>(&o)) return Result{0, std::move(b->titleBox)};
+  return Result{};
 }
 
 // The highlighted topic (1 to 6), or 0 if none or more than one is, or a
@@ -227,13 +231,41 @@ TEST(TopicMenuNewKeys, PagingKeysTheWheelAClickAndFind) {
     testing::MenuScreen s;
     const ScreenCells background = s.p.Cells();
     s.p.Keys({keys::kDown, k});
-    TopicChoice c = TopicMenu(s.ui, 4, 2);
-    EXPECT_TRUE(c.find);
-    EXPECT_FALSE(c.topic);
-    EXPECT_EQ(c.line, 3);
-    EXPECT_FALSE(c.titleBox.IsOpen()) << "Find shows over the background alone";
+    TopicMenu menu(4, 2);
+    const TopicMenuOutcome o = menu.Run(s.ui);
+    EXPECT_TRUE(std::holds_alternative<FindAsked>(o));
+    EXPECT_FALSE(std::holds_alternative<TopicChosen>(o));
+    EXPECT_EQ(menu.Line(), 3);
+    EXPECT_EQ(s.ui.windows.windowDepth(), 1) << "Find shows over the background alone: no title box";
     EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
   }
+}
+
+// The menu keeps its highlight from one showing to the next: after a topic
+// it shows again on the topic chosen, after Find where Find was asked for.
+TEST(TopicMenuNewKeys, TheMenuShowsAgainWhereItWasLeft) {
+  testing::MenuScreen s;
+  TopicMenu menu(4);
+  s.p.Key(keys::Char('4'));
+  {
+    TopicMenuOutcome o = menu.Run(s.ui);
+    ASSERT_TRUE(std::holds_alternative<TopicChosen>(o));
+    EXPECT_EQ(std::get<TopicChosen>(o).topic, Topic::kManagement);
+  }
+  int seen = 0;
+  s.p.Then([&] { seen = HighlightedTopic(s.p); });
+  s.p.Keys({keys::kUp, keys::Char('Q')});
+  const TopicMenuOutcome find = menu.Run(s.ui);
+  ASSERT_TRUE(std::holds_alternative<FindAsked>(find));
+  EXPECT_EQ(std::get<FindAsked>(find).typed, 'Q');
+  EXPECT_EQ(seen, 4) << "on the topic just left";
+  s.p.Then([&] { seen = HighlightedTopic(s.p); });
+  s.p.Key(keys::kEnter);
+  TopicMenuOutcome again = menu.Run(s.ui);
+  EXPECT_EQ(seen, 3);
+  ASSERT_TRUE(std::holds_alternative<TopicChosen>(again));
+  EXPECT_EQ(std::get<TopicChosen>(again).topic, Topic::kInterventions);
+  EXPECT_EQ(menu.Incident(), 4);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
     DrawTitleBar(ui);
     p.Then([&] { pictures[line] = p.Cells(); });
     p.Key(keys::kEsc);
-    MainMenu(ui, static_cast<int>(line));
+    MainMenu(static_cast<int>(line)).Run(ui);
   }
   return pictures;
 }

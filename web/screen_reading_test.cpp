@@ -54,7 +54,7 @@ TEST_F(ScreenReadingTest, IncidentOnScreenReadsEitherTitleBox) {
   int seen = -1;
   p.Then([&] { seen = IncidentOnScreen(p.Cells()); });
   p.Keys({keys::kEsc});
-  TopicMenu(ui, 7, 0);
+  TopicMenu(7).Run(ui);
   EXPECT_EQ(seen, 7);
 }
 
