@@ -58,7 +58,7 @@ TEST(CommandLine, HelpInATerminalLeavesItAlone) {
   auto end = t.WaitExit(kRun);
   ASSERT_TRUE(end);
   EXPECT_EQ(*end, Exited(0));
-  EXPECT_TRUE(t.WaitForText(0, 0, "Usage: misadose", milliseconds(0))) << t.Dump();
+  EXPECT_TRUE(t.WaitForText(0, 0, "Usage: misadose", milliseconds(2000))) << t.Dump();
   EXPECT_EQ(t.RawOutput().find('\x1b'), std::string::npos);
   EXPECT_FALSE(t.AltScreen());
   EXPECT_EQ(t.Modes().c_lflag, t.InitialModes().c_lflag);

@@ -79,8 +79,10 @@ TEST_P(TooSmall, ShowsTheNoticeUntilTheTerminalIsLargeEnoughAgain) {
   EXPECT_EQ(t.ScreenText().find("Antineoplastic"), std::string::npos) << t.Dump();
 
   t.Resize(25, 80);
-  ASSERT_TRUE(t.WaitFor(ShowsWholePicture, milliseconds(5000))) << t.Dump();
-  EXPECT_EQ(t.Row(24), kFindHintRow);
+  // The whole picture, its last row too: the repaint may arrive in parts.
+  ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return ShowsWholePicture(s) && s.Row(24) == kFindHintRow; },
+                        milliseconds(5000)))
+      << t.Dump();
 
   // Still the same program, still answering.
   t.Send(Key::Esc);
