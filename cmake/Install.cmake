@@ -41,20 +41,27 @@ function(misadose_install_dir_expression dir out)
 endfunction()
 misadose_install_dir_expression("${CMAKE_INSTALL_DATADIR}/misadose" misadose_data_at_install)
 misadose_install_dir_expression("${CMAKE_INSTALL_DOCDIR}" misadose_doc_at_install)
-set(misadose_installed_man ${CMAKE_BINARY_DIR}/man/installed)
+misadose_install_dir_expression("${CMAKE_INSTALL_MANDIR}" misadose_man_at_install)
+# Each install fills the pages in a folder of its own, so that installs run
+# at the same time from one build folder never write the same file.
 install(CODE "
   set(MISADOSE_MAN_DATE \"${MISADOSE_MAN_DATE}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
   set(MISADOSE_DATA_FROM_BIN \"${misadose_data_from_bin}\")
   set(MISADOSE_FULL_DATA_DIR \"${misadose_data_at_install}\")
   set(MISADOSE_FULL_DOC_DIR \"${misadose_doc_at_install}\")
+  string(RANDOM LENGTH 12 misadose_man_tag)
+  string(MD5 misadose_man_tag \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}|\${misadose_man_tag}\")
+  set(misadose_man_work \"${CMAKE_BINARY_DIR}/man/installing-\${misadose_man_tag}\")
   foreach(page ${misadose_man_pages})
-    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"${misadose_installed_man}/\${page}\" @ONLY)
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/\${page}.in\" \"\${misadose_man_work}/\${page}\" @ONLY)
   endforeach()
+  file(INSTALL DESTINATION \"${misadose_man_at_install}/man1\" TYPE FILE FILES
+       \"\${misadose_man_work}/misadose.1\" \"\${misadose_man_work}/misadose-data.1\")
+  file(INSTALL DESTINATION \"${misadose_man_at_install}/man5\" TYPE FILE FILES
+       \"\${misadose_man_work}/misadose-data.5\")
+  file(REMOVE_RECURSE \"\${misadose_man_work}\")
 ")
-install(FILES ${misadose_installed_man}/misadose.1 ${misadose_installed_man}/misadose-data.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${misadose_installed_man}/misadose-data.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 
 # Completion for bash, where bash-completion looks for it, and the entry of
 # desktop menus with its icon.
