@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -110,26 +111,36 @@ bool ReadSourceFile(const std::string& path, std::string& text, std::uint64_t& s
   return true;
 }
 
+// A source read from its file and parsed; empty, with `failure` saying
+// "cannot read PATH: why", when the file could not be read.
+std::optional<SourceResult> LoadSource(const std::string& path, std::string& failure) {
+  std::string text, why;
+  std::uint64_t size = 0;
+  if (!ReadSourceFile(path, text, size, why)) {
+    failure = "cannot read " + path + ": " + why;
+    return std::nullopt;
+  }
+  return ReadSource(text, path, size);
+}
+
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 int Build(Output& o, const std::string& sourcePath, const std::string& outDir) {
-  std::string text, why;
-  std::uint64_t size = 0;
-  if (!ReadSourceFile(sourcePath, text, size, why)) {
-    o.Say("cannot read " + sourcePath + ": " + why);
+  std::string failure;
+  std::optional<SourceResult> loaded = LoadSource(sourcePath, failure);
+  if (!loaded) {
+    o.Say(failure);
     return kProblems;
   }
-  SourceResult source = ReadSource(text, sourcePath, size);
+  SourceResult& source = *loaded;
   for (const std::string& e : source.errors) o.Err(e);
   if (!source.dataSet) {
     o.Say(Count(source.errors.size(), "error", "errors") + "; nothing changed in " + outDir);
     return kProblems;
   }
   std::vector<FileImage> files = BuildFiles(*source.dataSet);
-  text.clear();
-  text.shrink_to_fit();
   source = {};
   WriteSteps steps;
   steps.note = [&o](const std::string& note) { o.Say(note); };
@@ -173,13 +184,13 @@ bool IsRegularFile(const std::string& path) {
 // The errors of a source, as `build` would give them, but as the report on
 // standard output.
 int CheckSource(Output& o, const std::string& path, bool json) {
-  std::string text, why;
-  std::uint64_t size = 0;
-  if (!ReadSourceFile(path, text, size, why)) {
-    o.Say("cannot read " + path + ": " + why);
+  std::string failure;
+  const std::optional<SourceResult> loaded = LoadSource(path, failure);
+  if (!loaded) {
+    o.Say(failure);
     return kProblems;
   }
-  const SourceResult source = ReadSource(text, path, size);
+  const SourceResult& source = *loaded;
   std::string report;
   if (json) {
     std::vector<Finding> findings;
@@ -253,13 +264,13 @@ std::unique_ptr<misadose::DataFiles> OpenSide(Output& o, const std::string& path
     if (!OpenFolder(o, folder, path)) return nullptr;
     return std::make_unique<misadose::DirectoryFiles>(path);
   }
-  std::string text, why;
-  std::uint64_t size = 0;
-  if (!ReadSourceFile(path, text, size, why)) {
-    o.Say("cannot read " + path + ": " + why);
+  std::string failure;
+  std::optional<SourceResult> loaded = LoadSource(path, failure);
+  if (!loaded) {
+    o.Say(failure);
     return nullptr;
   }
-  SourceResult source = ReadSource(text, path, size);
+  SourceResult& source = *loaded;
   for (const std::string& e : source.errors) o.Err(e);
   if (!source.dataSet) {
     o.Say(path + ": " + Count(source.errors.size(), "error", "errors") + "; nothing compared");
@@ -290,13 +301,13 @@ int Diff(Output& o, const std::string& oldPath, const std::string& newPath, bool
 // preview's log.
 PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& outDir) {
   PreviewBuild out;
-  std::string text, why;
-  std::uint64_t size = 0;
-  if (!ReadSourceFile(sourcePath, text, size, why)) {
-    out.messages.push_back("misadose-data: cannot read " + sourcePath + ": " + why);
+  std::string failure;
+  std::optional<SourceResult> loaded = LoadSource(sourcePath, failure);
+  if (!loaded) {
+    out.messages.push_back("misadose-data: " + failure);
     return out;
   }
-  SourceResult source = ReadSource(text, sourcePath, size);
+  SourceResult& source = *loaded;
   out.messages = std::move(source.errors);
   if (!source.dataSet) return out;
   WriteSteps steps;
