@@ -20,20 +20,24 @@
 namespace misadose::data {
 
 
-std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status) {
+std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status, bool strict) {
   std::string out;
-  for (const Problem& p : contents.problems) out += Describe(p) + "\n";
+  for (const Problem& p : contents.problems) out += std::string(SeverityName(p.severity)) + ": " + Describe(p) + "\n";
   const std::size_t n = contents.problems.size();
-  status = n == 0 ? 0 : 1;
-  if (n > 0) return out + "misadose-data: " + std::to_string(n) + (n == 1 ? " problem" : " problems") + " in " +
-                    std::string(folder) + "\n";
-  return out + "misadose-data: " + std::string(folder) + ": the nine data files read correctly\n";
+  const std::size_t damage = contents.DamageCount();
+  status = damage > 0 || (strict && n > 0) ? 1 : 0;
+  if (n == 0) return out + "misadose-data: " + std::string(folder) + ": the nine data files read correctly\n";
+  const std::size_t notes = n - damage;
+  return out + "misadose-data: " + std::to_string(n) + (n == 1 ? " finding" : " findings") + " in " +
+         std::string(folder) + ": " + std::to_string(damage) + " damage, " + std::to_string(notes) +
+         (notes == 1 ? " note" : " notes") + "\n";
 }
 
 std::string CheckReportJson(const FolderContents& contents) {
   std::vector<Finding> findings;
   for (const Problem& p : contents.problems) {
-    findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what});
+    findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what, std::string(SeverityName(p.severity)),
+                        p.column});
   }
   return FindingsJson(findings);
 }

@@ -35,14 +35,14 @@ class FolderFiles {
   std::string failure_;
 };
 
-// What `check` writes: every problem, then a summary naming `folder`.
-// `status` becomes the exit status: 0 when the files read correctly, 1
-// when there are problems.
-std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status);
+// What `check` writes: every problem, each after its severity ("damage: "
+// or "note: "), then a summary naming `folder`. `status` becomes the exit
+// status: 1 when there is damage (or, with `strict`, any finding), else 0.
+std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status, bool strict = false);
 
 // What `check --format json` writes: a JSON array of one object per
-// problem, with its file, byte offset, incident and field (null where it
-// has none) and message.
+// problem, with its file, byte offset, column where one is known, incident
+// and field (null where it has none), severity and message.
 std::string CheckReportJson(const FolderContents& contents);
 
 // The `check` command on the files `files` opens.
