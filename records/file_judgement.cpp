@@ -1,8 +1,10 @@
 #include "records/file_judgement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <limits>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -43,46 +45,85 @@ FieldName Of(std::uint32_t incident, std::string field) { return {incident, std:
 
 bool Blank(std::string_view text) { return text.find_first_not_of(" ", 0) == std::string_view::npos; }
 
-// One data file, read through the program's RecordFile from a copy of its
-// first bytes (no more than a data set can use). The bytes are kept beside
-// it to see what RecordFile hides: where the file ends, and line ends
-// inside a field.
+// One data file held whole in memory, as the data tool loads it.
+class HeldBytes final : public DataFile {
+ public:
+  explicit HeldBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min(into.size(), bytes_.size() - offset);
+    std::memcpy(into.data(), bytes_.data() + offset, n);
+    return n;
+  }
+  std::uint64_t Size() override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+};
+
+// One open file lent to the RecordFile that reads it for the judgement.
+class LentFile final : public DataFile {
+ public:
+  explicit LentFile(std::shared_ptr<DataFile> file) : file_(std::move(file)) {}
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override { return file_->ReadAt(offset, into); }
+  std::uint64_t Size() override { return file_->Size(); }
+
+ private:
+  std::shared_ptr<DataFile> file_;
+};
+class OneFile final : public DataFiles {
+ public:
+  explicit OneFile(std::shared_ptr<DataFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<DataFile> Open(std::string_view) const override { return std::make_unique<LentFile>(file_); }
+
+ private:
+  std::shared_ptr<DataFile> file_;
+};
+
+// One data file, read through the program's RecordFile, no further than a
+// data set can use. Its bytes are read beside it to see what RecordFile
+// hides: where the file ends, and line ends inside a field.
 class Source {
  public:
   // A file left out of the part judged is neither loaded nor open.
-  Source(const FileLoader& load, MemoryFiles& copies, std::string_view name, bool wanted) : name_(name) {
+  Source(const FileLoader& load, std::string_view name, bool wanted) : name_(name) {
     if (!wanted) return;
     const std::uint64_t largest = limits::LargestFileSize(name);
     LoadedFile loaded = load(name, largest);
     if (!loaded.failure.empty()) {
-      Report(Severity::kDamage, 0, {}, loaded.failure);
-      problems_.back().unopened = true;
+      Unopened(loaded.failure);
       return;
     }
-    size_ = loaded.size;
-    bytes_ = std::move(loaded.bytes);
-    if (bytes_.size() > largest) bytes_.resize(static_cast<std::size_t>(largest));
-    if (size_ > largest) {
-      Report(Severity::kNote, 0, {}, "larger than any data set (" + std::to_string(size_) + " bytes; at most " + std::to_string(largest) + ")",
-             "the source leaves out the bytes past " + std::to_string(largest) + ", which the program never reads");
+    if (loaded.bytes.size() > largest) loaded.bytes.resize(static_cast<std::size_t>(largest));
+    readSize_ = loaded.bytes.size();
+    Start(loaded.size, std::make_shared<HeldBytes>(std::move(loaded.bytes)));
+  }
+  // Opened through `files`, which give no reason for a file that does not
+  // open; only the bytes judged are read.
+  Source(const DataFiles& files, std::string_view name, bool wanted) : name_(name) {
+    if (!wanted) return;
+    std::unique_ptr<DataFile> file = files.Open(name);
+    if (!file) {
+      Unopened("cannot be opened: missing, or not a regular file");
+      return;
     }
-    copies.Put(name, bytes_);
-    file_.emplace(copies, name);
+    const std::uint64_t size = file->Size();
+    readSize_ = std::min(size, limits::LargestFileSize(name));
+    Start(size, std::move(file));
   }
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
 
-  bool Open() const { return file_ && file_->IsOpen(); }
+  bool Open() const { return record_ && record_->IsOpen(); }
   // The file's whole size, and the part of it that is read.
   std::uint64_t Size() const { return size_; }
-  std::uint64_t ReadSize() const { return bytes_.size(); }
+  std::uint64_t ReadSize() const { return readSize_; }
   std::string_view Name() const { return name_; }
-  std::string_view Bytes() const { return bytes_; }
 
   void Report(Severity severity, std::uint64_t offset, const FieldName& in, std::string what, std::string inDump = {},
-              std::optional<std::uint32_t> column = std::nullopt) {
+              std::optional<std::uint32_t> column = std::nullopt, std::string brief = {}) {
     problems_.push_back({std::string(name_), static_cast<std::uint32_t>(offset), std::move(what), std::move(inDump),
-                         in.incident, in.field, severity, column});
+                         in.incident, in.field, severity, column, false, std::move(brief)});
   }
 
   // A field as the program reads it; nothing when it runs past the end of
@@ -92,38 +133,43 @@ class Source {
                                   bool continued = false) {
     const std::string what = in.Label();
     if (at + width > ReadSize()) {
-      Report(Severity::kDamage, at, in, what + (Size() > ReadSize() ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
-                                             : " runs past the end of the file (" + std::to_string(Size()) + " bytes)"));
+      const bool beyond = Size() > ReadSize();
+      Report(Severity::kDamage, at, in,
+             what + (beyond ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
+                            : " runs past the end of the file (" + std::to_string(Size()) + " bytes)"),
+             {}, std::nullopt,
+             "expected " + std::to_string(width) + " bytes at " + std::to_string(at) + ", found " +
+                 (beyond ? "more than any data set holds" : "the end of the file at " + std::to_string(Size())));
       return std::nullopt;
     }
-    const std::string_view raw = Bytes().substr(static_cast<std::size_t>(at), width);
-    if (std::size_t lf = raw.find('\n'); lf != std::string_view::npos) {
-      Report(Severity::kDamage, at + lf, in, what + " holds a line feed: the program skips it and reads a byte past the field",
+    const std::string raw = Raw(at, width);
+    if (std::size_t lf = raw.find('\n'); lf != std::string::npos) {
+      Report(Severity::kNote, at + lf, in, what + " holds a line feed: the program skips it and reads a byte past the field",
              "the source gives the field as the program reads it", static_cast<std::uint32_t>(lf + 1));
     }
-    if (std::size_t cr = raw.find('\r'); cr != std::string_view::npos) {
+    if (std::size_t cr = raw.find('\r'); cr != std::string::npos) {
       Report(Severity::kNote, at + cr, in, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
              "the source gives the " + cp437::ToUtf8(0x1E), static_cast<std::uint32_t>(cr + 1));
     }
     std::string field(width, '\0');
-    if (!continued) file_->SetFilePos(static_cast<std::uint32_t>(at));
-    file_->ReadField(field);
+    if (!continued) record_->SetFilePos(static_cast<std::uint32_t>(at));
+    record_->ReadField(field);
     // What follows a NUL on the screen depends on what was drawn there
     // before: no source can give that.
     if (std::size_t nul = field.find('\0'); nul != std::string::npos) {
       std::size_t rawNul = raw.find('\0');
-      const std::size_t column = rawNul != std::string_view::npos ? rawNul : width;
+      const std::size_t column = rawNul != std::string::npos ? rawNul : width;
       Report(Severity::kDamage, at + column, in, what + " holds a NUL byte, which ends its text on the screen", {},
-             static_cast<std::uint32_t>(column + 1));
+             static_cast<std::uint32_t>(column + 1), "expected text, found a NUL byte");
     }
     return field;
   }
 
   // True if the bytes of a field the program never reads are all blanks
   // (or lie past the end of the file).
-  bool BlankUnread(std::uint64_t at, std::uint32_t width) const {
+  bool BlankUnread(std::uint64_t at, std::uint32_t width) {
     if (at >= ReadSize()) return true;
-    return Blank(Bytes().substr(static_cast<std::size_t>(at), width));
+    return Blank(Raw(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(width, ReadSize() - at))));
   }
   // A right-aligned decimal field, converted as the program converts it.
   // Nothing when it cannot be read or is not such a number.
@@ -136,7 +182,8 @@ class Source {
     if (!text) return std::nullopt;
     std::size_t i = text->find_first_not_of(' ');
     if (i == std::string::npos) {
-      Report(blankIsDamage ? Severity::kDamage : Severity::kNote, at, in, what + " is blank (the program reads it as 0)");
+      Report(blankIsDamage ? Severity::kDamage : Severity::kNote, at, in, what + " is blank (the program reads it as 0)",
+             {}, std::nullopt, "expected a number, found blanks");
       return std::nullopt;
     }
     std::size_t digitsEnd = text->find_first_not_of("0123456789", i);
@@ -144,13 +191,15 @@ class Source {
         trailingBlanks && digitsEnd != std::string::npos ? text->find_first_not_of(' ', digitsEnd) : digitsEnd;
     if (digitsEnd == i || end != std::string::npos) {
       const std::size_t bad = digitsEnd == i ? i : end;
-      Report(Severity::kDamage, at, in, what + " is not a number: " + Quoted(*text), {}, static_cast<std::uint32_t>(bad + 1));
+      Report(Severity::kDamage, at, in, what + " is not a number: " + Quoted(*text), {},
+             static_cast<std::uint32_t>(bad + 1), "expected a number, found " + Quoted(*text));
       return std::nullopt;
     }
     if (trailingBlanks) TrimRight(*text);
     const std::uint32_t value = ParseUnsigned(*text);
     if (value > max) {
-      Report(Severity::kDamage, at, in, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max));
+      Report(Severity::kDamage, at, in, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max),
+             {}, std::nullopt, "expected at most " + std::to_string(max) + ", found " + std::to_string(value));
       return std::nullopt;
     }
     return value;
@@ -163,10 +212,40 @@ class Source {
   }
 
  private:
+  void Unopened(std::string failure) {
+    Report(Severity::kDamage, 0, {}, std::move(failure));
+    problems_.back().unopened = true;
+  }
+  void Start(std::uint64_t size, std::shared_ptr<DataFile> file) {
+    size_ = size;
+    const std::uint64_t largest = limits::LargestFileSize(name_);
+    if (size_ > largest) {
+      Report(Severity::kNote, 0, {}, "larger than any data set (" + std::to_string(size_) + " bytes; at most " + std::to_string(largest) + ")",
+             "the source leaves out the bytes past " + std::to_string(largest) + ", which the program never reads");
+    }
+    file_ = std::move(file);
+    files_.emplace(file_);
+    record_.emplace(*files_, name_);
+  }
+  // The bytes [at, at + width) as they are in the file (fewer at its end).
+  std::string Raw(std::uint64_t at, std::uint32_t width) {
+    std::string raw(width, '\0');
+    std::size_t got = 0;
+    while (got < raw.size()) {
+      const std::size_t n = file_->ReadAt(static_cast<std::uint32_t>(at + got), std::span<char>(raw).subspan(got));
+      if (n == 0) break;
+      got += n;
+    }
+    raw.resize(got);
+    return raw;
+  }
+
   std::string name_;
-  std::optional<RecordFile> file_;  // over the copy of the bytes
+  std::shared_ptr<DataFile> file_;
+  std::optional<OneFile> files_;
+  std::optional<RecordFile> record_;  // over file_
   std::uint64_t size_ = 0;
-  std::string bytes_;
+  std::uint64_t readSize_ = 0;
   std::vector<Problem> problems_;
 };
 
@@ -242,7 +321,10 @@ Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& 
     }
     if (data.Open() && *value >= data.Size()) {
       index.Report(Severity::kDamage, at, Of(k, "offset"), Who(k) + ": offset " + std::to_string(*value) + " lies outside " + std::string(data.Name()) +
-                           " (" + std::to_string(data.Size()) + " bytes)");
+                           " (" + std::to_string(data.Size()) + " bytes)",
+                   {}, std::nullopt,
+                   "expected an offset below " + std::to_string(data.Size()) +
+                       ", found " + std::to_string(*value));
       continue;
     }
     offsets[k - 1] = value;
@@ -305,7 +387,8 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
       auto t = f.Number(r + kTherapyCount.offset, kTherapyCount.width, countField);
       if (!t) break;
       if (*t == 0) {
-        f.Report(Severity::kDamage, r + kTherapyCount.offset, countField, which + " has no therapies: the program would read its record again");
+        f.Report(Severity::kDamage, r + kTherapyCount.offset, countField, which + " has no therapies: the program would read its record again",
+                 {}, std::nullopt, "expected a therapy count of 1 or more, found 0");
         break;
       }
       therapies += *t;
@@ -347,7 +430,8 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     if (!n) continue;
     if (*n == 0 || *n > limits::kManagementSections) {
       f.Report(*n == 0 ? Severity::kDamage : Severity::kNote, b + kSectionCount.offset, Of(k, "section count"), who + ": " + std::to_string(*n) + " sections; the program holds 1 to " +
-                                             std::to_string(limits::kManagementSections));
+                                             std::to_string(limits::kManagementSections),
+               {}, std::nullopt, "expected 1 or more sections, found 0");
       continue;
     }
     // The menu's count says how many sections there must be: check that
@@ -357,12 +441,14 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     std::uint32_t menu = *menuCount;
     if (menu == 0 || menu % 2 != 0 || menu > limits::kMenuLines) {
       f.Report(menu == 0 || menu % 2 != 0 ? Severity::kDamage : Severity::kNote, b + CountAt(1), Of(k, "line count of section 1"), who + ": a menu section of " + std::to_string(menu) +
-                                   " lines; it holds pairs of lines, 2 to " + std::to_string(limits::kMenuLines));
+                                   " lines; it holds pairs of lines, 2 to " + std::to_string(limits::kMenuLines),
+               {}, std::nullopt, "expected pairs of menu lines, found " + std::to_string(menu));
       continue;
     }
     if (*n != menu / 2 + 1) {
       f.Report(Severity::kDamage, b + kSectionCount.offset, Of(k, "section count"), who + ": " + std::to_string(*n) + " sections for a menu of " +
-                                             Measures(menu / 2) + ", which needs " + std::to_string(menu / 2 + 1));
+                                             Measures(menu / 2) + ", which needs " + std::to_string(menu / 2 + 1),
+               {}, std::nullopt, "expected " + std::to_string(menu / 2 + 1) + " sections, found " + std::to_string(*n));
       continue;
     }
     std::vector<std::uint32_t> counts{menu};
@@ -458,31 +544,12 @@ void ReadNonrefs(Source& f, DataSet& d) {
 
 }  // namespace
 
-FolderContents ReadFolder(const DataFiles& files, const JudgedPart& part) {
-  return ReadFolder([&files](std::string_view name, std::uint64_t limit) {
-    LoadedFile loaded;
-    std::unique_ptr<misadose::DataFile> file = files.Open(name);
-    if (!file) {
-      loaded.failure = "cannot be opened: missing, or not a regular file";
-      return loaded;
-    }
-    // The bytes up to the limit are kept; past it they are only counted.
-    std::array<char, 8192> block{};
-    for (;;) {
-      constexpr std::uint64_t kReach = std::numeric_limits<std::uint32_t>::max();
-      if (loaded.size >= kReach) break;
-      std::size_t n = file->ReadAt(static_cast<std::uint32_t>(loaded.size), block);
-      if (n == 0) break;
-      if (loaded.size < limit) {
-        loaded.bytes.append(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - loaded.size)));
-      }
-      loaded.size += n;
-    }
-    return loaded;
-  }, part);
-}
+namespace {
 
-FolderContents ReadFolder(const FileLoader& load, const JudgedPart& part) {
+// Reads and judges the part of the files that `open(name, wanted)` gives
+// as Sources.
+template <typename Open>
+FolderContents Judge(const JudgedPart& part, Open open) {
   FolderContents out;
   DataSet& d = out.dataSet;
   auto named = [&](std::string_view name) {
@@ -497,9 +564,7 @@ FolderContents ReadFolder(const FileLoader& load, const JudgedPart& part) {
     return false;
   };
   const int only = part.incident;
-  // The program's RecordFile reads from copies of the bytes loaded.
-  MemoryFiles copies;
-  auto source = [&](std::string_view name) { return std::make_unique<Source>(load, copies, name, wanted(name)); };
+  auto source = [&](std::string_view name) { return open(name, wanted(name)); };
   auto cases = source(layout::cases::kFile);
   auto toxIndex = source(layout::tox::kIndex.name);
   auto tox = source(layout::tox::kIndex.dataName);
@@ -522,6 +587,95 @@ FolderContents ReadFolder(const FileLoader& load, const JudgedPart& part) {
     for (Problem& p : s->TakeProblems()) out.problems.push_back(std::move(p));
   }
   return out;
+}
+
+}  // namespace
+
+FolderContents ReadFolder(const FileLoader& load, const JudgedPart& part) {
+  return Judge(part, [&](std::string_view name, bool wanted) { return std::make_unique<Source>(load, name, wanted); });
+}
+
+FolderContents ReadFolder(const DataFiles& files, const JudgedPart& part) {
+  return Judge(part, [&](std::string_view name, bool wanted) { return std::make_unique<Source>(files, name, wanted); });
+}
+
+// One file of a reading: the bytes read so far, in runs by where they start.
+class ReadingFiles::Kept final : public DataFile {
+ public:
+  explicit Kept(std::unique_ptr<DataFile> file) : file_(std::move(file)) {}
+
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    std::size_t done = 0;
+    std::uint64_t at = offset;
+    const std::uint64_t until = offset + std::uint64_t{into.size()};
+    while (at < until) {
+      auto next = runs_.upper_bound(at);
+      if (next != runs_.begin()) {
+        auto run = std::prev(next);
+        if (at < run->first + run->second.size()) {
+          const std::size_t from = static_cast<std::size_t>(at - run->first);
+          const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(run->second.size() - from, until - at));
+          std::memcpy(into.data() + done, run->second.data() + from, n);
+          done += n;
+          at += n;
+          continue;
+        }
+      }
+      if (end_ && at >= *end_) break;
+      // The gap up to the next run kept, read once.
+      const std::uint64_t gapEnd = next != runs_.end() && next->first < until ? next->first : until;
+      std::string bytes(static_cast<std::size_t>(gapEnd - at), '\0');
+      const std::size_t n = file_->ReadAt(static_cast<std::uint32_t>(at), bytes);
+      if (n < bytes.size()) end_ = at + n;
+      if (n == 0) break;
+      bytes.resize(n);
+      std::memcpy(into.data() + done, bytes.data(), n);
+      runs_.emplace(at, std::move(bytes));
+      done += n;
+      at += n;
+    }
+    return done;
+  }
+  std::uint64_t Size() override {
+    if (!size_) size_ = file_->Size();
+    return *size_;
+  }
+
+ private:
+  std::unique_ptr<DataFile> file_;
+  std::map<std::uint64_t, std::string> runs_;
+  std::optional<std::uint64_t> end_;  // where a read came back short
+  std::optional<std::uint64_t> size_;
+};
+
+namespace {
+class KeptFile final : public DataFile {
+ public:
+  explicit KeptFile(std::shared_ptr<DataFile> file) : file_(std::move(file)) {}
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override { return file_->ReadAt(offset, into); }
+  std::uint64_t Size() override { return file_->Size(); }
+
+ private:
+  std::shared_ptr<DataFile> file_;
+};
+}  // namespace
+
+ReadingFiles::ReadingFiles(const DataFiles& files) : files_(files) {}
+ReadingFiles::~ReadingFiles() = default;
+
+std::unique_ptr<DataFile> ReadingFiles::Open(std::string_view name) const {
+  auto found = kept_.find(name);
+  if (found == kept_.end()) {
+    std::unique_ptr<DataFile> file = files_.Open(name);
+    found = kept_.emplace(std::string(name), file ? std::make_shared<Kept>(std::move(file)) : nullptr).first;
+  }
+  if (!found->second) return nullptr;
+  return std::make_unique<KeptFile>(found->second);
+}
+
+void ReadingFiles::Refresh() const {
+  files_.Refresh();
+  kept_.clear();
 }
 
 std::vector<Problem> DamageIn(const DataFiles& files, const JudgedPart& part) {

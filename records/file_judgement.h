@@ -6,10 +6,12 @@
 //   damage: the bytes cannot be the format, so a screen would show
 //           something wrong or nothing: an index entry past the end of its
 //           data file, a count or offset that is not a number, a record cut
-//           short, a NUL or a line feed where text belongs;
+//           short, a NUL byte where text belongs;
 //   note:   a quirk the screens show as they always do: a carriage return
-//           shown as a mark, a comment after an empty one, a count beyond
-//           what a window holds, a file larger than any data set.
+//           shown as a mark, a line feed skipped, a comment after an empty
+//           one, a count beyond what a window holds, reference lines
+//           missing at the end of their file, a file larger than any data
+//           set.
 // No set the data tool builds has damage. The data tool's `check` and
 // `dump` judge a whole folder; the program judges the files of one topic
 // for one incident on each visit that reads them.
@@ -17,6 +19,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +57,9 @@ struct Problem {
   // The file could not be opened at all: the program says so with its
   // file-not-found notice, so no screen calls it damaged.
   bool unopened = false;
+  // For damage, what was expected and what was found, in a few words
+  // ("expected a number, found 'x1 '"), for a line of the screen.
+  std::string brief;
 
   bool Damage() const { return severity == Severity::kDamage; }
 };
@@ -90,6 +97,29 @@ FolderContents ReadFolder(const FileLoader& load, const JudgedPart& part = {});
 // Reads the files that `files` opens by name; one that does not open is
 // "missing, or not a regular file", as DataFiles gives no reason.
 FolderContents ReadFolder(const DataFiles& files, const JudgedPart& part = {});
+
+// The files of one reading, each opened once from `files` and its bytes
+// kept as they are read, so that the judgement after a reader reads what
+// the reader read without reading it again (no more opens or reads than
+// the reader's, but for bytes the reader left unread). A Refresh starts
+// again from the files that stand there then.
+class ReadingFiles final : public DataFiles {
+ public:
+  explicit ReadingFiles(const DataFiles& files);
+  ~ReadingFiles() override;
+  ReadingFiles(const ReadingFiles&) = delete;
+  ReadingFiles& operator=(const ReadingFiles&) = delete;
+
+  std::unique_ptr<DataFile> Open(std::string_view name) const override;
+  void Refresh() const override;
+  bool Moved() const override { return files_.Moved(); }
+
+ private:
+  class Kept;
+  const DataFiles& files_;
+  // Null for a file that did not open.
+  mutable std::map<std::string, std::shared_ptr<Kept>, std::less<>> kept_;
+};
 
 // The damage the program would show for `part`: the problems of severity
 // damage in the files that opened, in file order.

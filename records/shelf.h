@@ -4,10 +4,14 @@
 // LineBlocks lends it the heap blocks for as long as it lives.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "records/block_heap.h"
 #include "records/cases.h"
+#include "records/catalogue.h"
 #include "records/interventions.h"
 #include "records/management.h"
 #include "records/non_english.h"
@@ -16,6 +20,14 @@
 
 namespace misadose {
 
+// A data file found damaged where a topic read it: the bytes cannot be
+// the format, so what the topic shows of it is wrong or missing.
+struct DamageNote {
+  std::string file;   // "tox.cdf"
+  std::string what;   // UTF-8: where and what, as `misadose-data check` says it
+  std::string brief;  // UTF-8: what was expected and what was found, in a few words
+};
+
 struct TopicShelf {
   std::optional<CaseRecord> cases;  // none: the case file could not be read
   ToxicityList toxicities;
@@ -23,6 +35,9 @@ struct TopicShelf {
   ManagementTable management;
   ReferenceList references;
   NonEnglishList nonEnglish;
+  // The damage found in the files each topic read when it was last read,
+  // by its row in the topic menu.
+  std::array<std::vector<DamageNote>, kTopicCount> damage;
 };
 
 // The 2,730 line blocks of the toxicity, therapy and management lines,

@@ -35,9 +35,9 @@ code, findings = check(folder)
 expect("a clean set: exit 0, got %d" % code, code == 0)
 expect("a clean set: no findings, got %r" % findings, findings == [])
 
-# The fixture: tox.cdx's entry of incident 3 is not a number, a line feed
-# lies in the first line of incident 2's first toxicity, and sortref.cdf is
-# missing.
+# The fixture: tox.cdx's entry of incident 3 is not a number (damage), a
+# line feed lies in the first line of incident 2's first toxicity (a note:
+# the program skips it), and sortref.cdf is missing (damage).
 with open(os.path.join(folder, "tox.cdx"), "r+b") as f:
     f.seek(2 + 9 * 2)
     f.write(b"12x45")
@@ -58,7 +58,7 @@ for f in findings:
     if "column" not in f:
         keys.remove("column")
     expect("keys of %r" % f, list(f.keys()) == keys)
-    expect("damage, all three: %r" % f, f.get("severity") == "damage")
+    expect("severity of %r" % f, f.get("severity") == ("note" if f.get("file") == "tox.cdf" else "damage"))
 by_file = {f["file"]: f for f in findings}
 expect("three findings, one a file: %r" % findings, len(findings) == 3 and len(by_file) == 3)
 index = by_file.get("tox.cdx", {})

@@ -208,7 +208,7 @@ std::vector<Broken> BrokenFiles() {
          Put(f, "cases.cdf", at, "\n");
          return at;
        },
-       "cases.cdf", "incident 2: age line 1 holds a line feed: the program skips it and reads a byte past the field", Severity::kDamage},
+       "cases.cdf", "incident 2: age line 1 holds a line feed: the program skips it and reads a byte past the field", Severity::kNote},
       {"CarriageReturnInAField",
        [](Files& f) {
          std::uint32_t at = layout::sortref::LineAt(5) + 10;

@@ -1,0 +1,58 @@
+#include "topics/damage_line.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "text/codepage437.h"
+
+namespace misadose {
+
+namespace {
+constexpr int kRow = kRows - 1;
+constexpr int kCol = 2;
+}  // namespace
+
+std::string DamageLineText(std::span<const DamageNote> damage) {
+  if (damage.empty()) return {};
+  const DamageNote& first = damage.front();
+  std::vector<std::string_view> files;
+  for (const DamageNote& d : damage) {
+    if (std::find(files.begin(), files.end(), d.file) == files.end()) files.push_back(d.file);
+  }
+  const std::size_t others = files.size() - 1;
+  std::string utf8 = " " + first.file + " is damaged: " + first.brief;
+  if (others > 0) utf8 += others == 1 ? "; and 1 more file" : "; and " + std::to_string(others) + " more files";
+  utf8 += " ";
+  std::optional<std::string> text = cp437::FromUtf8(utf8);
+  std::string out = text ? *text : utf8;
+  if (out.size() > static_cast<std::size_t>(kDamageLineWidth)) {
+    out.resize(static_cast<std::size_t>(kDamageLineWidth) - 4);
+    out += "... ";
+  }
+  return out;
+}
+
+DamageLine::DamageLine(Ui& ui, std::span<const DamageNote> damage)
+    : ui_(ui), clock_(ui.clock), findOffered_(ui.findOffered), text_(DamageLineText(damage)) {
+  ui_.screen.CopyFromScreen(static_cast<std::size_t>(kRow * kCols), before_);
+  if (!text_.empty()) ui_.clock = this;
+}
+
+DamageLine::~DamageLine() {
+  if (text_.empty()) return;
+  ui_.clock = clock_;
+  ui_.screen.CopyToScreen(before_, static_cast<std::size_t>(kRow * kCols));
+}
+
+void DamageLine::Show() {
+  if (clock_ != nullptr) clock_->Show();
+  // Find over the topic takes the offer of Find away while it runs.
+  if (ui_.findOffered != findOffered_) return;
+  std::array<Cell, kCols> line{};
+  for (std::size_t i = 0; i < text_.size(); ++i) line[i] = Cell{static_cast<std::uint8_t>(text_[i]), kAttrSelected};
+  ui_.screen.CopyToScreen(std::span<const Cell>(line.data(), text_.size()), static_cast<std::size_t>(kRow * kCols + kCol));
+}
+
+}  // namespace misadose
