@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <array>
 #include <limits>
 #include <iterator>
@@ -39,9 +40,17 @@ std::string Who(std::uint32_t k) { return "incident " + std::to_string(k); }
 struct FieldName {
   std::uint32_t incident = 0;
   std::string field;
-  std::string Label() const { return incident == 0 ? field : Who(incident) + ": " + field; }
+  // For the fields read by the hundred: the name made only when a
+  // finding needs it.
+  std::function<std::string()> made;
+  std::string Field() const { return made ? made() : field; }
+  std::string Label() const { return incident == 0 ? Field() : Who(incident) + ": " + Field(); }
 };
-FieldName Of(std::uint32_t incident, std::string field) { return {incident, std::move(field)}; }
+FieldName Of(std::uint32_t incident, std::string field) { return {incident, std::move(field), {}}; }
+template <typename Make>
+FieldName Lazily(std::uint32_t incident, Make make) {
+  return {incident, {}, std::function<std::string()>(make)};
+}
 
 bool Blank(std::string_view text) { return text.find_first_not_of(" ", 0) == std::string_view::npos; }
 
@@ -84,6 +93,8 @@ class OneFile final : public DataFiles {
 // data set can use. Its bytes are read beside it to see what RecordFile
 // hides: where the file ends, and line ends inside a field.
 class Source {
+  static constexpr std::size_t kWidest = 128;  // no field is wider
+
  public:
   // A file left out of the part judged is neither loaded nor open.
   Source(const FileLoader& load, std::string_view name, bool wanted) : name_(name) {
@@ -123,7 +134,7 @@ class Source {
   void Report(Severity severity, std::uint64_t offset, const FieldName& in, std::string what, std::string inDump = {},
               std::optional<std::uint32_t> column = std::nullopt, std::string brief = {}) {
     problems_.push_back({std::string(name_), static_cast<std::uint32_t>(offset), std::move(what), std::move(inDump),
-                         in.incident, in.field, severity, column, false, std::move(brief)});
+                         in.incident, in.Field(), severity, column, false, std::move(brief)});
   }
 
   // A field as the program reads it; nothing when it runs past the end of
@@ -131,8 +142,8 @@ class Source {
   // before, without setting the position (a line feed there moves it).
   std::optional<std::string> Text(std::uint64_t at, std::uint32_t width, const FieldName& in,
                                   bool continued = false) {
-    const std::string what = in.Label();
     if (at + width > ReadSize()) {
+      const std::string what = in.Label();
       const bool beyond = Size() > ReadSize();
       Report(Severity::kDamage, at, in,
              what + (beyond ? " lies past the " + std::to_string(ReadSize()) + " bytes a data set can use"
@@ -142,24 +153,37 @@ class Source {
                  (beyond ? "more than any data set holds" : "the end of the file at " + std::to_string(Size())));
       return std::nullopt;
     }
-    const std::string raw = Raw(at, width);
-    if (std::size_t lf = raw.find('\n'); lf != std::string::npos) {
-      Report(Severity::kNote, at + lf, in, what + " holds a line feed: the program skips it and reads a byte past the field",
+    std::array<char, kWidest> rawBytes;
+    const std::string_view raw = Raw(at, width, rawBytes);
+    const std::size_t lf = raw.find('\n');
+    const std::size_t cr = raw.find('\r');
+    if (lf != std::string::npos) {
+      Report(Severity::kNote, at + lf, in, in.Label() + " holds a line feed: the program skips it and reads a byte past the field",
              "the source gives the field as the program reads it", static_cast<std::uint32_t>(lf + 1));
     }
-    if (std::size_t cr = raw.find('\r'); cr != std::string::npos) {
-      Report(Severity::kNote, at + cr, in, what + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
+    if (cr != std::string::npos) {
+      Report(Severity::kNote, at + cr, in, in.Label() + " holds a carriage return, which the program reads as " + cp437::ToUtf8(0x1E),
              "the source gives the " + cp437::ToUtf8(0x1E), static_cast<std::uint32_t>(cr + 1));
     }
-    std::string field(width, '\0');
-    if (!continued) record_->SetFilePos(static_cast<std::uint32_t>(at));
-    record_->ReadField(field);
+    std::string field;
+    if (raw.size() == width && lf == std::string::npos && cr == std::string::npos && !(continued && recordFollows_)) {
+      // Bytes with no line end read as they are.
+      field.assign(raw);
+      recordFollows_ = false;
+    } else {
+      // RecordFile reads them as the program does. A field that follows
+      // one read as it was stands right after it, as no line feed moved it.
+      field.assign(width, '\0');
+      if (!continued || !recordFollows_) record_->SetFilePos(static_cast<std::uint32_t>(at));
+      record_->ReadField(field);
+      recordFollows_ = true;
+    }
     // What follows a NUL on the screen depends on what was drawn there
     // before: no source can give that.
     if (std::size_t nul = field.find('\0'); nul != std::string::npos) {
       std::size_t rawNul = raw.find('\0');
       const std::size_t column = rawNul != std::string::npos ? rawNul : width;
-      Report(Severity::kDamage, at + column, in, what + " holds a NUL byte, which ends its text on the screen", {},
+      Report(Severity::kDamage, at + column, in, in.Label() + " holds a NUL byte, which ends its text on the screen", {},
              static_cast<std::uint32_t>(column + 1), "expected text, found a NUL byte");
     }
     return field;
@@ -169,7 +193,8 @@ class Source {
   // (or lie past the end of the file).
   bool BlankUnread(std::uint64_t at, std::uint32_t width) {
     if (at >= ReadSize()) return true;
-    return Blank(Raw(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(width, ReadSize() - at))));
+    std::array<char, kWidest> rawBytes;
+    return Blank(Raw(at, static_cast<std::uint32_t>(std::min<std::uint64_t>(width, ReadSize() - at)), rawBytes));
   }
   // A right-aligned decimal field, converted as the program converts it.
   // Nothing when it cannot be read or is not such a number.
@@ -177,12 +202,11 @@ class Source {
                                       bool trailingBlanks = false,
                                       std::uint32_t max = std::numeric_limits<std::uint16_t>::max(),
                                       bool blankIsDamage = false) {
-    const std::string what = in.Label();
     std::optional<std::string> text = Text(at, width, in);
     if (!text) return std::nullopt;
     std::size_t i = text->find_first_not_of(' ');
     if (i == std::string::npos) {
-      Report(blankIsDamage ? Severity::kDamage : Severity::kNote, at, in, what + " is blank (the program reads it as 0)",
+      Report(blankIsDamage ? Severity::kDamage : Severity::kNote, at, in, in.Label() + " is blank (the program reads it as 0)",
              {}, std::nullopt, "expected a number, found blanks");
       return std::nullopt;
     }
@@ -191,14 +215,14 @@ class Source {
         trailingBlanks && digitsEnd != std::string::npos ? text->find_first_not_of(' ', digitsEnd) : digitsEnd;
     if (digitsEnd == i || end != std::string::npos) {
       const std::size_t bad = digitsEnd == i ? i : end;
-      Report(Severity::kDamage, at, in, what + " is not a number: " + Quoted(*text), {},
+      Report(Severity::kDamage, at, in, in.Label() + " is not a number: " + Quoted(*text), {},
              static_cast<std::uint32_t>(bad + 1), "expected a number, found " + Quoted(*text));
       return std::nullopt;
     }
     if (trailingBlanks) TrimRight(*text);
     const std::uint32_t value = ParseUnsigned(*text);
     if (value > max) {
-      Report(Severity::kDamage, at, in, what + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max),
+      Report(Severity::kDamage, at, in, in.Label() + " is " + std::to_string(value) + ", more than the program's " + std::to_string(max),
              {}, std::nullopt, "expected at most " + std::to_string(max) + ", found " + std::to_string(value));
       return std::nullopt;
     }
@@ -227,23 +251,24 @@ class Source {
     files_.emplace(file_);
     record_.emplace(*files_, name_);
   }
-  // The bytes [at, at + width) as they are in the file (fewer at its end).
-  std::string Raw(std::uint64_t at, std::uint32_t width) {
-    std::string raw(width, '\0');
+  // The bytes [at, at + width) as they are in the file (fewer at its end),
+  // in `into`.
+  std::string_view Raw(std::uint64_t at, std::uint32_t width, std::array<char, kWidest>& into) {
+    const std::size_t want = std::min<std::size_t>(width, into.size());
     std::size_t got = 0;
-    while (got < raw.size()) {
-      const std::size_t n = file_->ReadAt(static_cast<std::uint32_t>(at + got), std::span<char>(raw).subspan(got));
+    while (got < want) {
+      const std::size_t n = file_->ReadAt(static_cast<std::uint32_t>(at + got), std::span<char>(into.data() + got, want - got));
       if (n == 0) break;
       got += n;
     }
-    raw.resize(got);
-    return raw;
+    return {into.data(), got};
   }
 
   std::string name_;
   std::shared_ptr<DataFile> file_;
   std::optional<OneFile> files_;
   std::optional<RecordFile> record_;  // over file_
+  bool recordFollows_ = false;        // record_ stands after the field read last
   std::uint64_t size_ = 0;
   std::uint64_t readSize_ = 0;
   std::vector<Problem> problems_;
@@ -353,7 +378,7 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
       bool complete = true;
       for (std::uint32_t l = 0; l < kLinesPerEntry && complete; ++l) {
         auto text = f.Text(e + kLineWidth * l, kLineWidth,
-                           Of(k, "entry " + std::to_string(t) + " line " + std::to_string(l + 1)));
+                           Lazily(k, [&] { return "entry " + std::to_string(t) + " line " + std::to_string(l + 1); }));
         complete = text.has_value();
         if (text) lines[l] = *text;
       }
@@ -406,7 +431,7 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
         Therapy therapy;
         for (std::uint32_t l = 0; l < kLinesPerRecord && complete; ++l) {
           auto text = f.Text(r + kHeaderLength + kLineWidth * l, kLineWidth,
-                             Of(k, indication + " therapy " + std::to_string(j) + " line " + std::to_string(l + 1)));
+                             Lazily(k, [&] { return indication + " therapy " + std::to_string(j) + " line " + std::to_string(l + 1); }));
           complete = text.has_value();
           if (text) therapy.lines[l] = *text;
         }
@@ -469,7 +494,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     if (!good) continue;
     std::uint64_t line = b + LinesAt(*n);
     auto next = [&](std::uint32_t s, std::uint32_t j) {
-      auto text = f.Text(line, kLineWidth, Of(k, "section " + std::to_string(s) + " line " + std::to_string(j)));
+      auto text = f.Text(line, kLineWidth, Lazily(k, [&] { return "section " + std::to_string(s) + " line " + std::to_string(j); }));
       line += kLineStride;
       return text;
     };
@@ -505,7 +530,7 @@ void ReadSortref(Source& f, DataSet& d) {
                    " bytes): the list shows it and those after it as end-of-file characters");
       return;
     }
-    auto text = f.Text(LineAt(i), kLineWidth, Of(0, "reference line " + std::to_string(i)));
+    auto text = f.Text(LineAt(i), kLineWidth, Lazily(0, [&] { return "reference line " + std::to_string(i); }));
     if (!text) return;
     d.references.push_back(*text);
   }
@@ -527,13 +552,13 @@ void ReadNonrefs(Source& f, DataSet& d) {
     NonEnglishReference r;
     for (std::uint32_t l = 0; l < layout::nonrefs::kCitationLines; ++l) {
       auto text =
-          f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, Of(0, who + ": citation line " + std::to_string(l + 1)));
+          f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, Lazily(0, [&] { return who + ": citation line " + std::to_string(l + 1); }));
       if (!text) return;
       r.citation[l] = *text;
     }
     for (std::uint32_t l = 0; l < *a; ++l) {
       auto text =
-          f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, Of(0, who + ": abstract line " + std::to_string(l + 1)));
+          f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, Lazily(0, [&] { return who + ": abstract line " + std::to_string(l + 1); }));
       if (!text) return;
       r.abstract.push_back(*text);
     }
