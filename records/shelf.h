@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,10 @@ namespace misadose {
 // A data file found damaged where a topic read it: the bytes cannot be
 // the format, so what the topic shows of it is wrong or missing.
 struct DamageNote {
-  std::string file;   // "tox.cdf"
-  std::string what;   // UTF-8: where and what, as `misadose-data check` says it
-  std::string brief;  // UTF-8: what was expected and what was found, in a few words
+  std::string file;       // "tox.cdf"
+  std::uint32_t offset;   // of the byte at fault
+  std::string what;       // UTF-8: the finding as `misadose-data check` says it after the offset
+  std::string brief;      // UTF-8: what was expected and what was found, in a few words
 };
 
 struct TopicShelf {
