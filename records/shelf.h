@@ -28,6 +28,7 @@ struct DamageNote {
   std::uint32_t offset;   // of the byte at fault
   std::string what;       // UTF-8: the finding as `misadose-data check` says it after the offset
   std::string brief;      // UTF-8: what was expected and what was found, in a few words
+  std::string field;      // where in the incident's part ("entry count"); may be empty
 };
 
 struct TopicShelf {

@@ -125,8 +125,7 @@ MissingFiles ReadTopic(const TopicDescriptor& topic, const DataFiles& files, int
   std::vector<DamageNote>& notes = shelf.damage[static_cast<std::size_t>(topic.MenuRow())];
   notes.clear();
   for (const data::Problem& p : data::DamageIn(reading, {topic.Shared() ? 0 : incident, topic.files})) {
-    const std::string brief = p.brief.empty() ? p.what : p.brief;
-    notes.push_back({p.file, p.offset, p.what, p.field.empty() ? brief : p.field + ": " + brief});
+    notes.push_back({p.file, p.offset, p.what, p.brief.empty() ? p.what : p.brief, p.field});
   }
   return missing;
 }

@@ -22,16 +22,21 @@ std::string DamageLineText(std::span<const DamageNote> damage) {
     if (std::find(files.begin(), files.end(), d.file) == files.end()) files.push_back(d.file);
   }
   const std::size_t others = files.size() - 1;
-  std::string utf8 = " " + first.file + " is damaged: " + first.brief;
-  if (others > 0) utf8 += others == 1 ? "; and 1 more file" : "; and " + std::to_string(others) + " more files";
-  utf8 += " ";
-  std::optional<std::string> text = cp437::FromUtf8(utf8);
-  std::string out = text ? *text : utf8;
-  if (out.size() > static_cast<std::size_t>(kDamageLineWidth)) {
-    out.resize(static_cast<std::size_t>(kDamageLineWidth) - 4);
-    out += "... ";
-  }
-  return out;
+  const std::string more =
+      others == 0 ? "" : others == 1 ? "; 1 more file" : "; " + std::to_string(others) + " more files";
+  auto cp437 = [](const std::string& utf8) {
+    std::optional<std::string> text = cp437::FromUtf8(utf8);
+    return text ? *text : utf8;
+  };
+  const std::string head = cp437(" " + first.file + " is damaged: " + first.brief);
+  const std::string tail = cp437(more + " ");
+  const std::string where = first.field.empty() ? std::string() : cp437(" (" + first.field + ")");
+  const std::size_t width = static_cast<std::size_t>(kDamageLineWidth);
+  // Where in the file only when there is room; what was found cut short
+  // when even that is too long.
+  if (head.size() + where.size() + tail.size() <= width) return head + where + tail;
+  if (head.size() + tail.size() <= width) return head + tail;
+  return head.substr(0, width - tail.size() - 4) + "... " + tail;
 }
 
 DamageLine::DamageLine(Ui& ui, std::span<const DamageNote> damage)
