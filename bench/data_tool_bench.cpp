@@ -7,6 +7,7 @@
 // child's ru_maxrss.
 //
 //   build/bench/data_tool_bench [--tool PATH]
+//   build/bench/data_tool_bench --write-largest DIR   (the largest set's files into DIR, and ends)
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
