@@ -1,11 +1,11 @@
 #include "records/file_judgement.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
-#include <array>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 

@@ -81,6 +81,8 @@ const Damaged kDamaged[] = {
     Noisy("ManageNoise", "manage.cdf", "Suggested management", 7),
     Noisy("ReferencesNoise", "sortref.cdf", "Case references", 8),
     Noisy("NonEnglishNoise", "nonrefs.cdf", "Nonenglish references", 9),
+    {"ToxAMebibyteOfNoise", "tox.cdf", "Reported toxicities and complications",
+     [](const fs::path& dir) { Spit(dir / "tox.cdf", Noise(std::size_t{1} << 20, 10)); }},
     {"ToxIndexCutShort", "tox.cdx", "Reported toxicities and complications",
      [](const fs::path& dir) {
        // Incident 1's entry whole, incident 2's gone.
