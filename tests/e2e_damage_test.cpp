@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "records/layout.h"
 #include "tests/support/journey.h"
@@ -125,6 +126,9 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   ASSERT_TRUE(PassFrontMatter(*t)) << t->Dump();
   ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsMainScreen(s) && Row24Has(s, kMenuNote); },
                     "the main menu naming the check on row 24"));
+  // Bright, beside the hint: not in the selection bar's colours, which
+  // mark the highlighted line for the eye and the page's screen reader.
+  EXPECT_TRUE(ShowsAttrs(*t, 24, 37, std::string(std::string_view(kMenuNote).size(), '#')));
   ASSERT_TRUE(ChooseIncident(*t, kDrug, kKind));
   EXPECT_FALSE(Row24Has(*t, "damaged")) << "the topic menu is as ever\n" << t->Dump();
   ASSERT_TRUE(ChooseTopic(*t, d.topic));
@@ -133,6 +137,7 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   // What was expected and what was found, between the frame's corners.
   EXPECT_NE(t->Row(24).find("expected "), std::string::npos) << t->Row(24);
   EXPECT_NE(t->Row(24).find(", found "), std::string::npos) << t->Row(24);
+  EXPECT_TRUE(ShowsAttrs(*t, 24, 3, std::string(named.size(), '#')));
   // Out of the topic, by as many ESCs as its windows take (the
   // introduction page of the non-English references takes a key first):
   // the topic menu, and the line gone with the topic.

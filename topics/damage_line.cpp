@@ -56,7 +56,7 @@ void DamageLine::Show() {
   // Find over the topic takes the offer of Find away while it runs.
   if (ui_.findOffered != findOffered_) return;
   std::array<Cell, kCols> line{};
-  for (std::size_t i = 0; i < text_.size(); ++i) line[i] = Cell{static_cast<std::uint8_t>(text_[i]), kAttrSelected};
+  for (std::size_t i = 0; i < text_.size(); ++i) line[i] = Cell{static_cast<std::uint8_t>(text_[i]), kAttrBright};
   ui_.screen.CopyToScreen(std::span<const Cell>(line.data(), text_.size()), static_cast<std::size_t>(kRow * kCols + kCol));
 }
 
