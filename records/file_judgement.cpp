@@ -29,7 +29,12 @@ bool FolderContents::Dumpable() const {
 
 namespace {
 
-using Offsets = std::array<std::optional<std::uint32_t>, layout::kIncidents>;
+// The block offsets of an index: those of the incidents judged, and every
+// entry that reads as a number, each at incident k - 1.
+struct Offsets {
+  std::array<std::optional<std::uint32_t>, layout::kIncidents> judged{};
+  std::array<std::optional<std::uint32_t>, layout::kIncidents> all{};
+};
 
 std::string Quoted(std::string_view bytes) { return "'" + cp437::ToUtf8(bytes) + "'"; }
 
@@ -229,6 +234,19 @@ class Source {
     return value;
   }
 
+  // The value of a right-aligned decimal field, without a finding: nothing
+  // when it is not one.
+  std::optional<std::uint32_t> QuietNumber(std::uint64_t at, std::uint32_t width, bool trailingBlanks) {
+    if (at + width > ReadSize()) return std::nullopt;
+    std::array<char, kWidest> rawBytes;
+    std::string text(Raw(at, width, rawBytes));
+    if (trailingBlanks) TrimRight(text);
+    const std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos || text.find_first_not_of("0123456789", i) != std::string::npos) return std::nullopt;
+    if (text.size() - i > 9) return std::nullopt;
+    return ParseUnsigned(text);
+  }
+
   std::vector<Problem> TakeProblems() {
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
@@ -335,6 +353,10 @@ void ReadCases(Source& f, DataSet& d, int only) {
 Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& data, int only) {
   Offsets offsets{};
   if (!index.Open()) return offsets;
+  // Where every block starts, to see a block run into another.
+  for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+    offsets.all[k - 1] = index.QuietNumber(layout.EntryAt(k), layout.offsetWidth, layout.trimTrailing);
+  }
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
     if (!Judged(k, only)) continue;
     std::uint32_t at = layout.EntryAt(k);
@@ -352,17 +374,34 @@ Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& 
                        ", found " + std::to_string(*value));
       continue;
     }
-    offsets[k - 1] = value;
+    offsets.judged[k - 1] = value;
   }
   return offsets;
+}
+
+// Incident k's block, read whole from `start` to `end`, must not take in
+// the start of another incident's: its counts would then say more than
+// the block holds.
+void RunsInto(Source& f, const Offsets& offsets, std::uint32_t k, std::uint64_t start, std::uint64_t end) {
+  for (std::uint32_t j = 1; j <= layout::kIncidents; ++j) {
+    const std::optional<std::uint32_t> other = offsets.all[j - 1];
+    if (j == k || !other || *other <= start || *other >= end) continue;
+    f.Report(Severity::kDamage, start, Of(k, "block"),
+             Who(k) + ": its block (bytes " + std::to_string(start) + " to " + std::to_string(end - 1) +
+                 ") runs into that of incident " + std::to_string(j) + ", which starts at " + std::to_string(*other),
+             {}, std::nullopt,
+             "expected the block to end by " + std::to_string(*other) + " (incident " + std::to_string(j) +
+                 "'s), found it ends at " + std::to_string(end));
+    return;
+  }
 }
 
 void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
   using namespace layout::tox;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
-    if (!offsets[k - 1]) continue;
-    std::uint64_t p = *offsets[k - 1];
+    if (!offsets.judged[k - 1]) continue;
+    std::uint64_t p = *offsets.judged[k - 1];
     std::string who = Who(k);
     auto n = f.Number(p + kCount.offset, kCount.width, Of(k, "entry count"));
     if (!n) continue;
@@ -385,6 +424,7 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
       if (!complete) break;
       entries.push_back({lines[0], lines[1], lines[2]});
     }
+    if (entries.size() == *n) RunsInto(f, offsets, k, p, p + kEntriesAt + std::uint64_t{kEntryLength} * *n);
   }
 }
 
@@ -392,8 +432,8 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
   using namespace layout::therapy;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
-    if (!offsets[k - 1]) continue;
-    std::uint64_t p = *offsets[k - 1];
+    if (!offsets.judged[k - 1]) continue;
+    std::uint64_t p = *offsets.judged[k - 1];
     std::string who = Who(k);
     auto count = f.Number(p + kIndicationCount.offset, kIndicationCount.width, Of(k, "indication count"));
     if (!count) continue;
@@ -405,6 +445,7 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
     auto& indications = d.incidents[k - 1].indications;
     std::uint64_t r = p + kRecordsAt;
     std::size_t therapies = 0;
+    bool whole = false;
     for (std::uint32_t i = 1; i <= *count; ++i) {
       const std::string indication = "indication " + std::to_string(i);
       const std::string which = who + ": " + indication;
@@ -440,7 +481,9 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
       }
       indications.push_back(std::move(read));
       if (!complete) break;
+      whole = i == *count;
     }
+    if (whole || *count == 0) RunsInto(f, offsets, k, p, r);
   }
 }
 
@@ -448,8 +491,8 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
   using namespace layout::manage;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
-    if (!offsets[k - 1]) continue;
-    std::uint64_t b = *offsets[k - 1];
+    if (!offsets.judged[k - 1]) continue;
+    std::uint64_t b = *offsets.judged[k - 1];
     std::string who = Who(k);
     auto n = f.Number(b + kSectionCount.offset, kSectionCount.width, Of(k, "section count"));
     if (!n) continue;
@@ -515,6 +558,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
       }
       measures.push_back(std::move(m));
     }
+    if (good) RunsInto(f, offsets, k, b, line);
   }
 }
 

@@ -5,8 +5,9 @@
 // finding with a severity:
 //   damage: the bytes cannot be the format, so a screen would show
 //           something wrong or nothing: an index entry past the end of its
-//           data file, a count or offset that is not a number, a record cut
-//           short, a NUL byte where text belongs;
+//           data file, a block that runs into another incident's, a count
+//           or offset that is not a number, a record cut short, a NUL byte
+//           where text belongs;
 //   note:   a quirk the screens show as they always do: a carriage return
 //           shown as a mark, a line feed skipped, a comment after an empty
 //           one, a count beyond what a window holds, reference lines

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -301,6 +302,35 @@ TEST_P(CheckFinds, TheProgramSeesTheDamageOfTheIncidentItReads) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, CheckFinds, ::testing::ValuesIn(BrokenFiles()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A count that says more than its block holds: the block takes in the
+// start of the next incident's, which the program and check both see.
+TEST(Check, ABlockThatRunsIntoAnotherIncidentsIsDamage) {
+  Files files = GoodFiles();
+  const std::uint32_t block = BlockAt(files, layout::tox::kIndex, 3);
+  const std::uint32_t next = BlockAt(files, layout::tox::kIndex, 4);
+  ASSERT_EQ(next, block + layout::tox::kEntriesAt + layout::tox::kEntryLength) << "incident 3 has one toxicity";
+  Put(files, "tox.cdf", block + layout::tox::kCount.offset, "  2");
+  const std::string what = "incident 3: its block (bytes " + std::to_string(block) + " to " +
+                           std::to_string(next + layout::tox::kEntryLength - 1) +
+                           ") runs into that of incident 4, which starts at " + std::to_string(next);
+  auto runsInto = [&](const Problem& p) { return p.file == "tox.cdf" && p.what == what; };
+  const std::vector<Problem> all = Check(files);
+  const auto found = std::find_if(all.begin(), all.end(), runsInto);
+  ASSERT_NE(found, all.end()) << ::testing::PrintToString([&] {
+    std::vector<std::string> described;
+    for (const Problem& p : all) described.push_back(Describe(p));
+    return described;
+  }());
+  EXPECT_TRUE(found->Damage());
+  EXPECT_EQ(found->offset, block);
+  MemoryFiles memory;
+  for (const auto& [name, bytes] : files) memory.Put(name, bytes);
+  const std::string_view names[] = {"tox.cdf"};
+  const std::vector<Problem> seen = DamageIn(memory, {3, names});
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), runsInto));
+  EXPECT_TRUE(DamageIn(memory, {4, names}).empty());
+}
 
 TEST(Check, PassesTheFilesBuildWrites) { EXPECT_TRUE(Check(GoodFiles()).empty()); }
 
