@@ -353,8 +353,11 @@ void ReadCases(Source& f, DataSet& d, int only) {
 Offsets ReadIndex(Source& index, const layout::IndexFile& layout, const Source& data, int only) {
   Offsets offsets{};
   if (!index.Open()) return offsets;
-  // Where every block starts, to see a block run into another.
-  for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+  // Where the blocks start, to see a block run into another. For one
+  // incident, those of the entries from its own on: the bytes the reader
+  // read of the index, so that the judgement reads nothing more (a block
+  // runs into the block after it, in the order build writes them).
+  for (std::uint32_t k = only == 0 ? 1 : static_cast<std::uint32_t>(only); k <= layout::kIncidents; ++k) {
     offsets.all[k - 1] = index.QuietNumber(layout.EntryAt(k), layout.offsetWidth, layout.trimTrailing);
   }
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
