@@ -5,20 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <limits>
 #include <optional>
 
-#include "text/codepage437.h"
-#include "text/fields.h"
+#include "records/data_files.h"
 #include "tools/json.h"
 #include "tools/output.h"
-#include "records/data_files.h"
-#include "records/record_file.h"
 
 namespace misadose::data {
-
 
 std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status, bool strict) {
   std::string out;
