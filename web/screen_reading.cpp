@@ -136,6 +136,12 @@ std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
     if (!said.empty()) said += ": ";
     said += highlighted;
   }
+  // The line on row 24 that says data files are damaged is said with the
+  // screen it comes with.
+  const std::string bottom = RowText(after, kRows - 1);
+  if (bottom.find(" damaged") != std::string::npos && bottom != RowText(before, kRows - 1)) {
+    said += (said.empty() ? "" : ". ") + bottom;
+  }
   if (!said.empty()) return said;
   for (int row = 1; row < kRows; ++row) {
     bool changed = false;

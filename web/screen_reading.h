@@ -27,8 +27,9 @@ int IncidentOnScreen(const ScreenCells& cells);
 // What a screen reader is told when the picture goes from `before` to
 // `after`: the window titles that came, then the highlighted line when it
 // changed or new windows came; when neither, the first line that changed
-// below the status line (the line a list moved to). Empty when nothing
-// worth saying changed (the clock alone).
+// below the status line (the line a list moved to). A line on row 24 that
+// says data files are damaged, when it comes, is said after the rest.
+// Empty when nothing worth saying changed (the clock alone).
 std::string Announcement(const ScreenCells& before, const ScreenCells& after);
 
 // Row `row` as UTF-8, without the blanks, shading and frame lines at its
