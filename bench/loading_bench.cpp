@@ -359,6 +359,13 @@ int Run(const std::string& dir, int visits) {
   if (bench.Sleeps() > 0 || missing > 0) {
     std::printf("  a data file is missing in %s: the figures include its notice\n", dir.c_str());
   }
+  // What the start costs before the main menu shows: the folder judged
+  // whole, for the note on its row 24.
+  const DirectoryFiles folder(dir);
+  std::string note;
+  const Timing start = Time(std::max(1, visits / 10), [] {}, [&] { note = DamagedDataNote(folder); });
+  std::printf("  the start's judgement of the whole folder: %.0f us (median of %d)%s\n", start.median,
+              std::max(1, visits / 10), note.empty() ? "" : "; the files are damaged");
   return 0;
 }
 
