@@ -20,6 +20,8 @@
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
+#include "tools/file_writer.h"
+#include "tools/largest_data_set.h"
 
 namespace misadose::testing {
 namespace {
@@ -167,11 +169,21 @@ TEST_P(Damage, TheReportNamesTheFileAndExitsThree) {
 
 INSTANTIATE_TEST_SUITE_P(E2e, Damage, ::testing::ValuesIn(kDamaged), CaseName);
 
-// The sample: no line of damage on the main menu nor in any topic, and
-// its reports exit 0.
-TEST(E2eSample, ShowsNoDamageLineAnywhere) {
+// The sample and the largest set the format allows: no line of damage on
+// the main menu nor in any topic, and their reports exit 0.
+class NoDamage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoDamage, ShowsNoDamageLineAnywhere) {
+  ScratchDir largest;
+  std::string dir = SampleDataDir();
+  if (std::string_view(GetParam()) == "Largest") {
+    for (const data::FileImage& f : data::BuildFiles(data::LargestDataSet())) {
+      Spit(largest.path() / std::string(f.name), f.bytes);
+    }
+    dir = largest.str();
+  }
   PtyOptions o;
-  o.workDir = SampleDataDir();
+  o.workDir = dir;
   auto t = std::make_unique<PtyTerminal>(o);
   ASSERT_TRUE(PassFrontMatter(*t)) << t->Dump();
   ASSERT_TRUE(Shows(*t, ShowsMainScreen, "the main menu"));
@@ -189,10 +201,13 @@ TEST(E2eSample, ShowsNoDamageLineAnywhere) {
     }
     ASSERT_TRUE(ShowsTopicMenu(*t, kTitle)) << t->Dump();
   }
-  CapturedRun run = RunWithoutTerminal({"--report", "all", "--data", SampleDataDir()}, milliseconds(20'000));
+  CapturedRun run = RunWithoutTerminal({"--report", "all", "--data", dir}, milliseconds(20'000));
   EXPECT_EQ(run.status, Exited(0)) << run.err;
   EXPECT_EQ(run.out.find("Damaged file"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, NoDamage, ::testing::Values("Sample", "Largest"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
 }  // namespace misadose::testing
