@@ -120,6 +120,37 @@ class Damage : public ::testing::TestWithParam<Damaged> {
 
 bool Row24Has(const PtyTerminal& s, const std::string& text) { return s.Row(24).find(text) != std::string::npos; }
 
+// Waits for the clock to move on: the picture before it was sent whole.
+::testing::AssertionResult Settled(PtyTerminal& t) {
+  const std::string clock = t.Row(0);
+  return Shows(t, [&](const PtyTerminal& s) { return s.Row(0) != clock; }, "the clock to move on");
+}
+
+// Out of a topic that shows, back to the topic menu: ESC, after a key that
+// passes the introduction page of the non-English references, once the
+// list stands in its place.
+::testing::AssertionResult LeaveTopic(PtyTerminal& t, std::string_view topic) {
+  if (topic == "Nonenglish references") {
+    if (auto intro = Shows(t, [](const PtyTerminal& s) { return s.Row(16).find("Press any key to proceed") != std::string::npos; },
+                           "the introduction page");
+        !intro) {
+      return intro;
+    }
+    t.Send(" ");
+    if (auto list = Shows(t,
+                          [](const PtyTerminal& s) {
+                            return s.Row(5).find("Nonenglish references") != std::string::npos &&
+                                   s.Row(16).find("Press any key") == std::string::npos;
+                          },
+                          "the list of references");
+        !list) {
+      return list;
+    }
+  }
+  t.Send(Key::Esc);
+  return Shows(t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
+}
+
 TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   const Damaged& d = GetParam();
   PtyOptions o;
@@ -140,16 +171,10 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   EXPECT_NE(t->Row(24).find("expected "), std::string::npos) << t->Row(24);
   EXPECT_NE(t->Row(24).find(", found "), std::string::npos) << t->Row(24);
   EXPECT_TRUE(ShowsAttrs(*t, 24, 3, std::string(named.size(), '#')));
-  // Out of the topic, by as many ESCs as its windows take (the
-  // introduction page of the non-English references takes a key first):
-  // the topic menu, and the line gone with the topic.
-  for (int i = 0; i < 4; ++i) {
-    if (ShowsTopicMenu(*t, kTitle)) break;
-    t->Send(Key::Esc);
-    (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
-  }
-  ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu"));
-  EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
+  // Out of the topic: the line goes with it.
+  ASSERT_TRUE(LeaveTopic(*t, d.topic));
+  EXPECT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle) && !Row24Has(s, "damaged"); },
+                    "the topic menu without the line"));
 }
 
 TEST_P(Damage, TheReportNamesTheFileAndExitsThree) {
@@ -187,6 +212,7 @@ TEST_P(NoDamage, ShowsNoDamageLineAnywhere) {
   auto t = std::make_unique<PtyTerminal>(o);
   ASSERT_TRUE(PassFrontMatter(*t)) << t->Dump();
   ASSERT_TRUE(Shows(*t, ShowsMainScreen, "the main menu"));
+  ASSERT_TRUE(Settled(*t));
   EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
   ASSERT_TRUE(ChooseIncident(*t, kDrug, kKind));
   for (const char* topic : {"Case characteristics", "Reported toxicities and complications", "Reported interventions",
@@ -194,12 +220,9 @@ TEST_P(NoDamage, ShowsNoDamageLineAnywhere) {
     SCOPED_TRACE(topic);
     ASSERT_TRUE(ChooseTopic(*t, topic));
     ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return !ShowsTopicMenu(s, kTitle); }, "the topic"));
+    ASSERT_TRUE(Settled(*t));
     EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
-    for (int i = 0; i < 4 && !ShowsTopicMenu(*t, kTitle); ++i) {
-      t->Send(Key::Esc);
-      (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
-    }
-    ASSERT_TRUE(ShowsTopicMenu(*t, kTitle)) << t->Dump();
+    ASSERT_TRUE(LeaveTopic(*t, topic));
   }
   CapturedRun run = RunWithoutTerminal({"--report", "all", "--data", dir}, milliseconds(20'000));
   EXPECT_EQ(run.status, Exited(0)) << run.err;
