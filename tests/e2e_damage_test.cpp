@@ -166,10 +166,11 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   EXPECT_FALSE(Row24Has(*t, "damaged")) << "the topic menu is as ever\n" << t->Dump();
   ASSERT_TRUE(ChooseTopic(*t, d.topic));
   const std::string named = std::string(d.file) + " is damaged: ";
-  ASSERT_TRUE(Shows(*t, [&](const PtyTerminal& s) { return Row24Has(s, named); }, "row 24 naming " + named));
-  // What was expected and what was found, between the frame's corners.
-  EXPECT_NE(t->Row(24).find("expected "), std::string::npos) << t->Row(24);
-  EXPECT_NE(t->Row(24).find(", found "), std::string::npos) << t->Row(24);
+  // The file, then what was expected and what was found, between the
+  // frame's corners.
+  ASSERT_TRUE(Shows(
+      *t, [&](const PtyTerminal& s) { return Row24Has(s, named + "expected ") && Row24Has(s, ", found "); },
+      "row 24 naming " + named + "with what was expected and found"));
   EXPECT_TRUE(ShowsAttrs(*t, 24, 3, std::string(named.size(), '#')));
   // Out of the topic: the line goes with it.
   ASSERT_TRUE(LeaveTopic(*t, d.topic));
