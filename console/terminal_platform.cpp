@@ -339,6 +339,20 @@ std::optional<TerminalCapabilities> WriterCapabilities(bool colors16) {
 }
 
 
+// The characters of bytes 0x80 to 0xFF in the locale's single-byte
+// character set; 0 for a byte that is no character of it alone (then the
+// decoder reads it as its code page 437 character).
+KeyDecoder::HighHalf LocaleHighHalf() {
+  KeyDecoder::HighHalf high{};
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t wc = 0;
+    std::mbstate_t state{};
+    if (std::mbrtowc(&wc, &byte, 1, &state) == 1) high[static_cast<std::size_t>(b - 0x80)] = static_cast<char32_t>(wc);
+  }
+  return high;
+}
+
 }  // namespace
 
 struct TerminalPlatform::Curses {
@@ -438,9 +452,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   ::noecho();
   ::nonl();
   ::intrflush(stdscr, FALSE);
-  // curses hands over the characters as they come; the key decoder reads
-  // the escape sequences (curses would know only those the terminal's
-  // description names, and take any other for ESC and stray characters).
+  // The program reads the terminal's bytes itself and the key decoder
+  // reads the characters and escape sequences in them (curses would know
+  // only the sequences the terminal's description names, and drops the
+  // rest of a read after a byte it cannot decode); with the keypad off,
+  // curses gives only its resize and console mouse codes.
   ::keypad(stdscr, FALSE);
   // The mouse: presses of the first button and the wheel, each reported
   // at once (no waiting for a release to make a click of it). curses
@@ -450,12 +466,25 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
     ::mouseinterval(0);
     AppendMouseReset();
   }
+  // Ctrl-\ is a key like any other (no screen uses it), not the signal
+  // that ends the program: the terminal's quit character is taken away
+  // while the program runs. curses keeps these modes as the program's
+  // own, so a resume after Ctrl-Z brings them back; its shell modes, put
+  // back at the end and at a stop, and the modes a signal's exit puts
+  // back, are those of the start.
+  struct termios modes {};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    ::def_prog_mode();
+  }
   ::nodelay(stdscr, TRUE);
   ::leaveok(stdscr, TRUE);
   ::scrollok(stdscr, FALSE);
   ::curs_set(0);
   const char* codeset = ::nl_langinfo(CODESET);
   c.utf8 = codeset != nullptr && std::string_view(codeset) == "UTF-8";
+  if (!c.utf8) c.decoder = KeyDecoder(LocaleHighHalf());
   // NO_COLOR (set and not empty) asks for the rendering of a terminal
   // without colours.
   const char* noColor = std::getenv("NO_COLOR");
@@ -629,9 +658,25 @@ void TerminalPlatform::Curses::Queue() {
 void TerminalPlatform::ReadInput() {
   Curses& c = *curses_;
   bool resized = false;
-  wint_t wc = 0;
-  int r = 0;
-  while ((r = wget_wch(stdscr, &wc)) != ERR) {
+  for (;;) {
+    // The terminal's bytes, read whole: all that one read gives came
+    // together, which is how the decoder tells an Alt chord from keys
+    // typed one after the other.
+    int waiting = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+      unsigned char bytes[4096];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, std::min(sizeof bytes, static_cast<std::size_t>(waiting)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const std::int64_t at = MonotonicMs();
+      for (ssize_t i = 0; i < n; ++i) c.decoder.Feed(bytes[i], at, c.decoded);
+      c.lastCharAt = at;
+      continue;
+    }
+    // curses for what is its own: a resize, and the console's mouse.
+    wint_t wc = 0;
+    const int r = wget_wch(stdscr, &wc);
+    if (r == ERR) break;
     if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
       resized = true;
       c.view = Viewport::ForTerminal(LINES, COLS);
@@ -647,8 +692,15 @@ void TerminalPlatform::ReadInput() {
       continue;
     }
     if (r == KEY_CODE_YES) continue;  // no other key codes come with the keypad off
-    c.decoder.Feed(static_cast<char32_t>(wc), c.decoded);
-    c.lastCharAt = MonotonicMs();
+    // A character that came between the look above and curses' read:
+    // back into the locale's bytes, for the decoder.
+    char mb[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t len = std::wcrtomb(mb, static_cast<wchar_t>(wc), &state);
+    if (len == static_cast<std::size_t>(-1)) continue;
+    const std::int64_t at = MonotonicMs();
+    for (std::size_t i = 0; i < len; ++i) c.decoder.Feed(static_cast<unsigned char>(mb[i]), at, c.decoded);
+    c.lastCharAt = at;
   }
   c.Queue();
   if (resized) HandleResize();

@@ -374,6 +374,17 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
 
 void PtyTerminal::WriteToMaster(std::string_view bytes) {
   if (master_ < 0) return;  // hung up
+  if (bytes.empty()) return;
+  // A person never presses two keys within a few milliseconds of each
+  // other, and the program takes ESC with a character that comes with it
+  // as one Alt chord. So after ESC, the next keys wait until the program
+  // has read it, and a little more: ESC then x stays two keys under load.
+  if (lastSentEsc_) {
+    const Clock::time_point until = Clock::now() + milliseconds(2000);
+    while (UnreadInput() > 0 && !exitStatus_ && Clock::now() < until) Pump(milliseconds(2));
+    PumpFor(kAfterEsc);
+  }
+  lastSentEsc_ = bytes.back() == '\x1b';
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {

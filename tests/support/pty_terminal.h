@@ -90,6 +90,10 @@ enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc,
 
 inline constexpr std::string_view kCtrlC = "\x03";
 inline constexpr std::string_view kCtrlZ = "\x1a";
+// How long after the program has read an ESC the next keys are sent: well
+// past the time within which the program takes ESC and a character as one
+// Alt chord.
+inline constexpr milliseconds kAfterEsc{20};
 
 class PtyTerminal {
  public:
@@ -207,6 +211,7 @@ class PtyTerminal {
   int cols_ = 80;
   struct termios initialModes_ {};
   std::optional<ExitStatus> exitStatus_;
+  bool lastSentEsc_ = false;  // the last bytes written ended with ESC
   Clock::time_point spawnTime_{};
   Clock::time_point lastOutputAt_{};
   std::vector<Chunk> chunks_;
