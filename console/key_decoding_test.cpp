@@ -88,7 +88,7 @@ struct Read {
 
 // Feeds each read at its time, as the terminal side does: before it, the
 // decoder's wait ends (Expire) if it was due; after the last, it ends too.
-Out Timed(KeyDecoder& d, std::initializer_list<Read> reads) {
+Out Timed(KeyDecoder& d, const std::vector<Read>& reads) {
   Out out;
   std::int64_t last = 0;
   for (const Read& r : reads) {
@@ -99,11 +99,11 @@ Out Timed(KeyDecoder& d, std::initializer_list<Read> reads) {
   d.Expire(out);
   return out;
 }
-Out Timed(std::initializer_list<Read> reads) {
+Out Timed(const std::vector<Read>& reads) {
   KeyDecoder d;
   return Timed(d, reads);
 }
-std::string Shown(std::initializer_list<Read> reads) {
+std::string Shown(const std::vector<Read>& reads) {
   std::string s;
   for (const Read& r : reads) s += "@" + std::to_string(r.atMs) + " " + Shown(r.bytes) + " ";
   return s;
@@ -267,7 +267,7 @@ TEST(KeyDecoder, ALoneEscIsEscOnceTheDelayHasPassed) {
 // which gives nothing; ESC and a key typed after it are two keys.
 TEST(KeyDecoder, AltChordsGiveNothingAndKeysTypedAfterEscStayKeys) {
   const struct {
-    std::initializer_list<Read> reads;
+    std::vector<Read> reads;
     Out expected;
   } cases[] = {
       // Alt with a letter, a digit, Enter, Backspace, a character past
@@ -311,7 +311,7 @@ TEST(KeyDecoder, Utf8BytesInvalidBytesAndEightBitControls) {
   const KeyStroke a = keys::Char('a'), b = keys::Char('b'), cc = keys::Char('c'), d = keys::Char('d');
   const KeyStroke eAcute{0x82, 0}, shade{0xB1, 0};
   const struct {
-    std::initializer_list<Read> reads;
+    std::vector<Read> reads;
     Out expected;
   } cases[] = {
       {{{0, "ab\xff" "cd"}}, {K(a), K(b), K(cc), K(d)}},
@@ -459,7 +459,7 @@ TEST(KeyDecoder, APasteIsTextKeptApartFromKeys) {
 TEST(KeyDecoder, APasteWithoutItsEndEndsAtTheFirstKeyTyped) {
   constexpr int gap = KeyDecoder::kPasteGapMs;
   const struct {
-    std::initializer_list<Read> reads;
+    std::vector<Read> reads;
     Out expected;
   } cases[] = {
       {{{0, "\x1b[200~ab"}, {gap, "\x1b[B"}}, {P('a'), P('b'), K(keys::kDown)}},
