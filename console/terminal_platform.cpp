@@ -236,6 +236,10 @@ chtype LineDrawing(std::uint8_t b) {
   }
 }
 
+// The colours the cell writer takes the terminal to be in when an update
+// begins, as it leaves them: light grey on black (ESC [ 37 ; 40 m).
+constexpr std::string_view kWriterColours = "\x1b[37;40m";
+
 // curses' number of a PC colour (curses numbers the colours as ANSI does).
 short CursesColour(int pc) { return static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(pc & 7)]); }
 
@@ -377,6 +381,10 @@ struct TerminalPlatform::Curses {
 
   // Puts one cell of the mirror into curses' window.
   void Draw(int i, Cell cell);
+  // curses has written to the terminal (an update, or a repaint of its
+  // own): the cursor may be anywhere, and the colours are the terminal's
+  // own, where the cell writer takes up from light grey on black.
+  void CursesWrote();
   // Queues what the decoder read, unless the notice stands.
   void Queue();
 };
@@ -491,6 +499,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   const bool colorsWanted = noColor == nullptr || *noColor == '\0';
   if (colorsWanted && ::has_colors()) {
     ::start_color();
+    // Pair 0 is the terminal's default colours, not light grey on black as
+    // curses would otherwise take them to be: so curses never leaves a
+    // cell of the picture to the erase of a cleared screen, which is in
+    // the terminal's colours where it has no background-colour erase.
+    ::assume_default_colors(-1, -1);
     c.colors = true;
     c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;
   }
@@ -545,12 +558,10 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
   attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
   short pair = 0;
   std::uint8_t ch = cell.ch;
-  if (colors && fg == 7 && bg == 0) {
-    // Light grey on black is curses' pair 0, the colours it puts the
-    // terminal back to after every update. Cells in pair 0 need no colour
-    // sequences, so a clock tick costs a cursor move and a digit instead
-    // of a colour change there and back.
-  } else if (colors) {
+  if (colors) {
+    // Light grey on black too has a pair of its own: pair 0 is the
+    // terminal's own colours (which may be anything), and curses takes a
+    // blank in it for what a cleared screen already holds.
     short fgColor = CursesColour(fg);
     if (colors16) {
       pair = static_cast<short>(1 + fg * 8 + bg);
@@ -583,6 +594,11 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
   }
 }
 
+void TerminalPlatform::Curses::CursesWrote() {
+  cursor = CellWriter::Cursor{};
+  if (writer) WriteAll(STDOUT_FILENO, kWriterColours.data(), kWriterColours.size());
+}
+
 void TerminalPlatform::Present() {
   Curses& c = *curses_;
   if (c.screen == nullptr || c.tooSmall) return;
@@ -602,7 +618,7 @@ void TerminalPlatform::Present() {
   }
   if (c.damage.Take(cells, draw) > 0) {
     refresh();
-    c.cursor = CellWriter::Cursor{};
+    c.CursesWrote();
   }
 }
 
@@ -634,6 +650,7 @@ void TerminalPlatform::HandleResize() {
       rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
     }
     refresh();
+    c.CursesWrote();
   } else {
     Present();
   }
@@ -731,7 +748,7 @@ void TerminalPlatform::Pump(int timeoutMs) {
     if (errno == EINTR) {
       // A signal: a resize, or a stop after which curses repainted. The
       // shell may have turned bracketed paste off meanwhile.
-      c.cursor = CellWriter::Cursor{};
+      c.CursesWrote();
       WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
       ReadInput();
     }

@@ -54,6 +54,10 @@ struct PtyOptions {
   // Standard error into a pipe the harness collects (see Stderr) instead of
   // the terminal.
   bool stderrToPipe = false;
+  // The emulator clears the whole screen (ESC [ 2 J) in its default
+  // colours, whatever colours were set before: as terminals do whose
+  // default colours a program cannot count on being light grey on black.
+  bool clearInDefaultColours = false;
 };
 
 // How a child ended.
