@@ -419,15 +419,7 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
 void PtyTerminal::WriteToMaster(std::string_view bytes) {
   if (master_ < 0) return;  // hung up
   if (bytes.empty()) return;
-  // A person never presses two keys within a few milliseconds of each
-  // other, and the program takes ESC with a character that comes with it
-  // as one Alt chord. So after ESC, the next keys wait until the program
-  // has read it, and a little more: ESC then x stays two keys under load.
-  if (lastSentEsc_) {
-    const Clock::time_point until = Clock::now() + milliseconds(2000);
-    while (UnreadInput() > 0 && !exitStatus_ && Clock::now() < until) Pump(milliseconds(2));
-    PumpFor(kAfterEsc);
-  }
+  SpaceAfterEsc();
   lastSentEsc_ = bytes.back() == '\x1b';
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
@@ -450,6 +442,18 @@ void PtyTerminal::FlushEmulatorAnswers() {
     pending.swap(emulator_->answers);
     WriteToMaster(pending);
   }
+}
+
+// A person never presses two keys within a few milliseconds of each other,
+// and the program takes ESC with a character that comes with it as one Alt
+// chord. So after ESC, the next keys wait until the program has read it,
+// and a little more: ESC then x stays two keys under load.
+void PtyTerminal::SpaceAfterEsc() {
+  if (!lastSentEsc_ || master_ < 0) return;
+  lastSentEsc_ = false;
+  const Clock::time_point until = Clock::now() + milliseconds(2000);
+  while (UnreadInput() > 0 && !exitStatus_ && Clock::now() < until) Pump(milliseconds(2));
+  PumpFor(kAfterEsc);
 }
 
 void PtyTerminal::Send(std::string_view bytes) { WriteToMaster(bytes); }

@@ -115,6 +115,10 @@ class PtyTerminal {
   // --- Input ---
   void Send(std::string_view bytes);
   void Send(Key key);
+  // Waits, after an ESC sent last, until the program has read it and
+  // kAfterEsc more, as every send does first; a measurement that times a
+  // key from before its send calls it first.
+  void SpaceAfterEsc();
   // Text pasted into the terminal: between ESC [ 200 ~ and ESC [ 201 ~
   // when the program has asked for bracketed paste, as it is otherwise.
   void Paste(std::string_view text);
