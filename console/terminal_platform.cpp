@@ -729,6 +729,10 @@ int TerminalPlatform::ExpireWithin(int timeoutMs) {
   if (!pending) return timeoutMs;
   const std::int64_t left = c.lastCharAt + *pending - MonotonicMs();
   if (left <= 0) {
+    // Bytes that came meanwhile, unread while the program was busy, are
+    // no silence: they are read first, and may be the rest.
+    int waiting = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) return 0;
     c.decoder.Expire(c.decoded);
     c.Queue();
     return 0;  // what it gave may be a key someone waits for
