@@ -91,29 +91,88 @@ bool Fail(const std::string& path, int error, std::string& message) {
   return false;
 }
 
-// The file a symbolic link names, where it is not there yet as well.
-std::string Followed(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  char target[PATH_MAX];
-  const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-  if (n <= 0) return path;
-  const std::string to(target, static_cast<std::size_t>(n));
-  if (to.front() == '/') return to;
+// The folder a path names its last part in.
+std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Something other than a regular file: written as it is.
-bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Fail(path, errno, error);
+// A sticky folder that everyone may write, such as /tmp: there another
+// user may plant a name for the caller to open.
+bool Shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
+
+// Whether something owned by `owner` in `folder` is trusted: the caller's
+// own, or the folder owner's, or in a folder that is not shared. This is
+// the rule the kernel applies to links (fs.protected_symlinks) and to
+// existing files opened to be written (fs.protected_regular), applied here
+// whatever those settings are.
+bool Trusted(uid_t owner, const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  return !Shared(st) || owner == ::geteuid() || owner == st.st_uid;
+}
+
+// What the link at `path` names, as a path from where the caller stands.
+bool LinkTarget(const std::string& path, std::string& target) {
+  char text[PATH_MAX];
+  const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+  if (n < 0) return false;
+  if (n == 0 || static_cast<std::size_t>(n) == sizeof text) {
+    errno = n == 0 ? ENOENT : ENAMETOOLONG;
+    return false;
+  }
+  const std::string to(text, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  target = to.front() == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  return true;
+}
+
+// As the kernel counts links followed in a row before it calls it a loop.
+constexpr int kMostLinks = 40;
+
+// Where the shell's `>` would write: `path` with each final symbolic link
+// followed, as long as the link may be followed. Fails (errno set) where
+// the shell's open would: a link another user planted in a shared folder
+// (EACCES), too many links (ELOOP), a name too long (ENAMETOOLONG) and the
+// like. `st` is what stands there, `exists` whether anything does.
+bool Resolve(std::string& path, struct stat& st, bool& exists) {
+  for (int links = 0;; ++links) {
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return true;
+    }
+    if (links == kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    if (!Trusted(st.st_uid, FolderOf(path))) {
+      errno = EACCES;
+      return false;
+    }
+    std::string next;
+    if (!LinkTarget(path, next)) return false;
+    path = std::move(next);
+  }
+}
+
+// Something other than a regular file, or a file that only writing in
+// place keeps as it is (its owner, its other names): truncated and written,
+// as the shell's `>` writes it.
+bool WriteInPlace(const std::string& path, int flags, std::string_view bytes, const std::string& named,
+                  std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | flags);
+  if (fd < 0) return Fail(named, errno, error);
   if (!WriteAll(fd, bytes)) {
     const int e = errno;
     ::close(fd);
-    return Fail(path, e, error);
+    return Fail(named, e, error);
   }
-  if (::close(fd) != 0) return Fail(path, errno, error);
+  if (::close(fd) != 0) return Fail(named, errno, error);
   return true;
 }
 
@@ -122,23 +181,36 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& 
 bool WriteFileWhole(const std::string& named, std::string_view bytes, std::string& error) {
   std::string path = named;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) path = Followed(path);
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return Fail(named, EISDIR, error);
-  if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(named, bytes, error);
+  bool exists = false;
+  if (!Resolve(path, st, exists)) return Fail(named, errno, error);
+  // What the kernel reaches by the name: a link of /proc (/dev/stdout) may
+  // name a pipe or a terminal that has no path of its own.
+  struct stat reached {};
+  if (::stat(named.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
+    if (S_ISDIR(reached.st_mode)) return Fail(named, EISDIR, error);
+    return WriteInPlace(exists ? path : named, exists ? O_NOFOLLOW : 0, bytes, named, error);
+  }
+  const std::string folder = FolderOf(path);
   mode_t mode = 0;
+  bool inPlace = false;
   if (exists) {
+    if (S_ISDIR(st.st_mode)) return Fail(named, EISDIR, error);
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail(named, errno, error);
+    if (!Trusted(st.st_uid, folder)) return Fail(named, EACCES, error);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(path, O_NOFOLLOW, bytes, named, error);
     mode = st.st_mode & 07777;
+    // A file of several names keeps them all only when written in place.
+    inPlace = st.st_nlink > 1;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  if (inPlace) return WriteInPlace(path, O_NOFOLLOW, bytes, named, error);
 
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder + "/." + base + ".XXXXXX";
+  // A short name of its own, so that a target whose name is as long as a
+  // name may be has room beside it.
+  std::string temporary = (folder == "/" ? std::string() : folder) + "/.misadose-XXXXXX";
   if (temporary.size() >= sizeof gTemporary) return Fail(named, ENAMETOOLONG, error);
 
   RemoveOnSignal removeOnSignal;
@@ -155,6 +227,16 @@ bool WriteFileWhole(const std::string& named, std::string_view bytes, std::strin
     gHaveTemporary = 0;
     ::unlink(temporary.c_str());
   };
+  // The new file takes the old one's owner and group, which only the owner
+  // (for a group of theirs) or root may give it; where it cannot, the old
+  // file is written in place, as the shell would, so that it stays theirs.
+  struct stat made {};
+  if (exists && (::fstat(fd, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    ::close(fd);
+    removeTemporary();
+    return WriteInPlace(path, O_NOFOLLOW, bytes, named, error);
+  }
   if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
     const int e = errno;
     ::close(fd);
