@@ -174,7 +174,10 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  std::unique_ptr<misadose::Presenter> presenter = misadose::MakePresenter({.mouse = line.mouse}, error);
+  // The data tool's preview names the file of its line on the bottom row.
+  const char* status = std::getenv("MISADOSE_PREVIEW_STATUS");
+  std::unique_ptr<misadose::Presenter> presenter =
+      misadose::MakePresenter({.mouse = line.mouse, .statusFile = status != nullptr ? status : ""}, error);
   if (!presenter) {
     Say(error);
     return 1;

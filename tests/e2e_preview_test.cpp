@@ -180,6 +180,57 @@ TEST(Preview, EndedBySigtermOrByEscItLeavesNoFolder) {
   }
 }
 
+// The bells in what a program wrote: BEL bytes that end no title (OSC).
+std::size_t Bells(std::string_view raw) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    if (raw.substr(at, 2) == "\x1b]") {
+      at = raw.find_first_of("\x07\x1b", at + 2);
+      if (at == std::string_view::npos) break;
+      continue;
+    }
+    if (raw[at] == '\x07') ++n;
+  }
+  return n;
+}
+
+// While the last save failed, the bottom row says where and since when the
+// screens show the last good set, and the bell rings once; a save that
+// builds gives the row back to the screen.
+TEST(Preview, AFailedSaveShowsOnTheBottomRowUntilASaveBuilds) {
+  Preview p;
+  PtyTerminal& t = p.t();
+  ASSERT_TRUE(p.Logged(p.Built(), 1));
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  const std::string drawn = t.Row(24);
+  const std::size_t bells = Bells(t.RawOutput());
+  const std::string builtAt = p.Log().substr(0, 8);  // "HH:MM:SS built ..."
+
+  const std::string broken = Replaced(p.sample(), kFirstText, std::string(kEditedText) + std::string(40, 'x'));
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(
+                                   broken.begin(), broken.begin() + static_cast<long>(broken.find(kEditedText)), '\n'));
+  p.Save(broken);
+  ASSERT_TRUE(p.Logged("does not build", 1));
+  const std::string where = "data.toml:" + std::to_string(line) + ": incident.1.toxicity.1.text";
+  const std::string since = "; showing the set built at " + builtAt;
+  ASSERT_TRUE(t.WaitFor(
+      [&](const PtyTerminal& s) {
+        const std::string row = s.Row(24);
+        return row.starts_with(where) && row.find(since) != std::string::npos;
+      },
+      kScreenWait))
+      << t.Dump();
+  EXPECT_EQ(Bells(t.RawOutput()), bells + 1);
+  for (int row = 1; row < 24; ++row) EXPECT_EQ(t.Row(row).find(where), std::string::npos) << "row " << row;
+
+  p.Save(p.sample());
+  ASSERT_TRUE(p.Logged(p.Built(), 2));
+  ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return s.Row(24) == drawn; }, kScreenWait)) << t.Dump();
+  EXPECT_EQ(Bells(t.RawOutput()), bells + 1) << "the bell rang once";
+  // The screens go on as before: the main menu still answers.
+  ASSERT_TRUE(ToxicitiesShow(t, kFirstText));
+}
+
 // Killed outright, the preview cannot remove its folder or its log; the
 // program, told by the system, ends too, and the next preview removes
 // both.

@@ -22,6 +22,7 @@
 #include <system_error>
 #include <utility>
 
+#include "text/codepage437.h"
 #include "tools/output.h"
 
 namespace misadose::data {
@@ -46,6 +47,11 @@ constexpr std::string_view kOwnerFile = "owner";
 // The file in each that names the log the preview made, for the same one.
 constexpr std::string_view kLogFile = "log";
 constexpr std::string_view kLogSuffix = ".log";
+// The file in each whose line the program shows on its bottom row while
+// the last save failed, and the variable that names it to the program.
+constexpr std::string_view kStatusFile = "status";
+constexpr const char* kStatusVariable = "MISADOSE_PREVIEW_STATUS";
+constexpr std::size_t kStatusWidth = 80;
 
 // The signals that end a process unless it takes them, and that are sent
 // rather than raised by a fault of the process itself: each one the
@@ -113,6 +119,30 @@ class Title {
   bool on_ = false;
 };
 
+// The line of a save that failed, as the bottom row shows it (80 columns
+// of code page 437): the file, the line and the first message, and the
+// time of the set the screens show. The message is cut to leave room for
+// the time; characters the code page lacks show as '?'.
+std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
+                           const std::string& shownSince) {
+  std::string first = messages.empty() ? source + ": does not build" : messages.front();
+  constexpr std::string_view kTool = "misadose-data: ";
+  if (first.starts_with(kTool)) first.erase(0, kTool.size());
+  const std::string name = fs::path(source).filename().string();
+  if (first.starts_with(source + ":")) first = name + first.substr(source.size());
+  const std::string tail = "; showing the set built at " + shownSince;
+  std::string line;
+  for (std::size_t at = 0; at < first.size();) {
+    const cp437::Decoded d = cp437::DecodeUtf8(first, at);
+    const std::size_t n = d.length == 0 ? 1 : d.length;
+    const std::optional<std::string> one = cp437::FromUtf8(std::string_view(first).substr(at, n));
+    line += one && one->size() == 1 && static_cast<unsigned char>((*one)[0]) >= 0x20 ? *one : "?";
+    at += n;
+  }
+  if (line.size() + tail.size() > kStatusWidth) line = line.substr(0, kStatusWidth - tail.size() - 3) + "...";
+  return line + tail;
+}
+
 class Preview {
  public:
   explicit Preview(const PreviewOptions& options) : o_(options) {}
@@ -178,6 +208,7 @@ class Preview {
     }
     folder_ = pattern;
     data_ = folder_ + "/data";
+    statusFile_ = folder_ + "/" + std::string(kStatusFile);
     // Whose it is, for a preview that finds it after this one was killed
     // outright, when nothing could remove it.
     const int fd = ::open((folder_ + "/" + std::string(kOwnerFile)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -285,6 +316,7 @@ class Preview {
       o_.say("cannot start " + o_.program + ": " + Reason(errno));
       return false;
     }
+    ::setenv(kStatusVariable, statusFile_.c_str(), 1);
     std::string program = o_.program, dataArg = "--data";
     std::vector<char*> argv{program.data(), dataArg.data(), data_.data(), nullptr};
     const pid_t parent = ::getpid();
@@ -431,8 +463,10 @@ class Preview {
       lastGood_ = now;
       Log({now + " built " + o_.source});
       title_.Set("misadose preview: built " + now);
+      ::unlink(statusFile_.c_str());
       return;
     }
+    ShowOnBottomRow(FailedSaveLine(o_.source, b.messages, lastGood_));
     ++failures_;
     Log({now + " " + (b.sourceBuilds ? "the set cannot be written in " + TempFolder() : o_.source + " does not build") +
          "; the preview shows the set built at " + lastGood_});
@@ -453,6 +487,17 @@ class Preview {
     if (::isatty(STDOUT_FILENO) != 1 || term == nullptr || std::string_view(term) == "dumb") return;
     WriteAll(STDOUT_FILENO,
              "\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[?1l\x1b>\x1b[?1049l\x1b[?25h\r\n");
+  }
+
+  // Rewrites the status file whole, so that the program never reads half
+  // of a line.
+  void ShowOnBottomRow(const std::string& line) const {
+    const std::string next = statusFile_ + ".new";
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, line + "\n") == 0;
+    ::close(fd);
+    if (!written || ::rename(next.c_str(), statusFile_.c_str()) != 0) ::unlink(next.c_str());
   }
 
   void RemoveFolder() {
@@ -486,7 +531,7 @@ class Preview {
 
   const PreviewOptions& o_;
   Title title_;
-  std::string folder_, data_, logPath_;
+  std::string folder_, data_, statusFile_, logPath_;
   int log_ = -1;
   bool madeLog_ = false;
   int inotify_ = -1;
