@@ -364,18 +364,28 @@ TEST(Preview, AStoppedProgramGoesOnAndThePreviewWithIt) {
     ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
     const pid_t program = ProgramOf(t.pid());
     ASSERT_GT(program, 0);
+    const std::size_t before = t.RawOutput().size();
     ::kill(program, c.stop);
-    const auto stopped = [program] {
+    const auto state = [program] {
       std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
-      std::string pid, name, state;
-      stat >> pid >> name >> state;
-      return state == "T";
+      std::string pid, name, letter;
+      stat >> pid >> name >> letter;
+      return letter;
     };
     if (c.sendContinue) {
-      ASSERT_TRUE(t.WaitFor([&](const PtyTerminal&) { return stopped(); }, kScreenWait));
+      ASSERT_TRUE(t.WaitFor([&](const PtyTerminal&) { return state() == "T"; }, kScreenWait));
       ::kill(program, SIGCONT);
+    } else {
+      // The program gave the terminal back as it stopped, and takes it again
+      // when it goes on: keys typed before that are not its own.
+      ASSERT_TRUE(t.WaitFor(
+          [&](const PtyTerminal& s) { return s.RawOutput().find("\x1b[?1049h", before) != std::string::npos; },
+          kScreenWait))
+          << "the program never went on\n"
+          << t.Dump();
     }
-    ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+    ASSERT_TRUE(t.WaitFor([&](const PtyTerminal& s) { return state() != "T" && ShowsMainScreen(s); }, kScreenWait))
+        << t.Dump();
     t.Send(Key::Esc);
     const std::optional<ExitStatus> end = t.WaitExit(kScreenWait);
     ASSERT_TRUE(end.has_value()) << "the preview is stuck\n" << t.Dump();
