@@ -201,6 +201,16 @@ struct Caller {
     return c;
   }
 
+  // The shell's `>` to `output`, as this caller.
+  CapturedRun ShellWrite(const std::string& output) const {
+    std::vector<std::string> args{"-c", ": > \"$1\"", "sh", output};
+    if (setpriv.empty()) return RunWithoutTerminal(args, kRun, {}, "/bin/sh");
+    std::vector<std::string> switched{"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                                      "--clear-groups", "--", "/bin/sh"};
+    switched.insert(switched.end(), args.begin(), args.end());
+    return RunWithoutTerminal(switched, kRun, {}, setpriv);
+  }
+
   CapturedRun Report(const std::string& output) const {
     std::vector<std::string> args{"--report", "1", "-o", output, "-d", SampleDataDir()};
     if (setpriv.empty()) return RunWithoutTerminal(args, kRun);
@@ -252,9 +262,23 @@ struct Targets {
   }
 };
 
+// Whether the shell's own `>` on the same target is run beside the program,
+// to show that both do the same: always, only where the system protects
+// links and files in shared folders as the program does, or never (the
+// shell's `>` writes nothing to /dev/full, which ends no redirection).
+enum class ByShell { kCompared, kComparedWhereProtected, kNotCompared };
+
+bool SystemProtects() {
+  int links = 0, regular = 0;
+  std::ifstream("/proc/sys/fs/protected_symlinks") >> links;
+  std::ifstream("/proc/sys/fs/protected_regular") >> regular;
+  return links >= 1 && regular >= 1;
+}
+
 struct Target {
   const char* what;
   bool needsOtherUser;  // a row that cannot be set up without chown
+  ByShell shell;
   // Makes what stands there and returns the path given to -o.
   std::function<fs::path(const Targets&)> make;
   int error;        // the errno `>` gives, 0 when it writes
@@ -275,77 +299,78 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
   const std::string name255(255, 'n');
 
   const Target targets[] = {
-      {"another user's link in the sticky shared folder, to the caller's file", true,
+      {"another user's link in the sticky shared folder, to the caller's file", true, ByShell::kComparedWhereProtected,
        [](const Targets& t) {
          t.Link(t.precious.string(), t.shared / "r.txt", kOtherUser);
          return t.shared / "r.txt";
        },
        EACCES, EACCES, nullptr},
-      {"another user's link in a folder that is not sticky", true,
+      {"another user's link in a folder that is not sticky", true, ByShell::kCompared,
        [](const Targets& t) {
          t.Link(t.precious.string(), t.open / "r.txt", kOtherUser);
          return t.open / "r.txt";
        },
        0, 0, [](const Targets& t) { return t.precious; }},
-      {"another user's dangling link in the sticky shared folder", true,
+      {"another user's dangling link in the sticky shared folder", true, ByShell::kComparedWhereProtected,
        [](const Targets& t) {
          t.Link((t.mine / "new.txt").string(), t.shared / "d.txt", kOtherUser);
          return t.shared / "d.txt";
        },
        EACCES, EACCES, nullptr},
-      {"the caller's own link in the sticky shared folder", false,
+      {"the caller's own link in the sticky shared folder", false, ByShell::kCompared,
        [](const Targets& t) {
          t.Link(t.precious.string(), t.shared / "own.txt", t.caller.uid);
          return t.shared / "own.txt";
        },
        0, 0, [](const Targets& t) { return t.precious; }},
-      {"a chain of links a -> b -> c, c missing", false,
+      {"a chain of links a -> b -> c, c missing", false, ByShell::kCompared,
        [](const Targets& t) {
          t.Link("b", t.mine / "a", t.caller.uid);
          t.Link("c", t.mine / "b", t.caller.uid);
          return t.mine / "a";
        },
        0, 0, [](const Targets& t) { return t.mine / "c"; }},
-      {"a loop of links", false,
+      {"a loop of links", false, ByShell::kCompared,
        [](const Targets& t) {
          t.Link("l2", t.mine / "l1", t.caller.uid);
          t.Link("l1", t.mine / "l2", t.caller.uid);
          return t.mine / "l1";
        },
        ELOOP, ELOOP, nullptr},
-      {"a read-only file of the caller's", false,
+      {"a read-only file of the caller's", false, ByShell::kCompared,
        [](const Targets& t) {
          t.File(t.mine / "ro.txt", "read-only\n", 0444);
          t.Own(t.mine / "ro.txt");
          return t.mine / "ro.txt";
        },
        EACCES, 0, nullptr},
-      {"another user's file in a world-writable folder", true,
+      {"another user's file in a world-writable folder", true, ByShell::kCompared,
        [](const Targets& t) {
          t.File(t.open / "f.txt", "theirs\n", 0644);
          t.Own(t.open / "f.txt", kOtherUser);
          return t.open / "f.txt";
        },
        EACCES, 0, nullptr},
-      {"another user's world-writable file in the sticky shared folder", true,
+      {"another user's world-writable file in the sticky shared folder", true, ByShell::kComparedWhereProtected,
        [](const Targets& t) {
          t.File(t.shared / "f.txt", "theirs\n", 0666);
          t.Own(t.shared / "f.txt", kOtherUser);
          return t.shared / "f.txt";
        },
        EACCES, EACCES, nullptr},
-      {"a new file of a 255-byte name", false, [name255](const Targets& t) { return t.mine / name255; }, 0, 0,
-       nullptr},
-      {"a name of 256 bytes", false, [name255](const Targets& t) { return t.mine / (name255 + "x"); }, ENAMETOOLONG,
-       ENAMETOOLONG, nullptr},
-      {"a directory", false, [](const Targets& t) { return t.mine; }, EISDIR, EISDIR, nullptr},
-      {"a file of two names", false,
+      {"a new file of a 255-byte name", false, ByShell::kCompared,
+       [name255](const Targets& t) { return t.mine / name255; }, 0, 0, nullptr},
+      {"a name of 256 bytes", false, ByShell::kCompared,
+       [name255](const Targets& t) { return t.mine / (name255 + "x"); }, ENAMETOOLONG, ENAMETOOLONG, nullptr},
+      {"a directory", false, ByShell::kCompared, [](const Targets& t) { return t.mine; }, EISDIR, EISDIR, nullptr},
+      {"a file of two names", false, ByShell::kCompared,
        [](const Targets& t) {
          fs::create_hard_link(t.precious, t.mine / "second");
          return t.mine / "second";
        },
        0, 0, [](const Targets& t) { return t.precious; }},
-      {"/dev/full", false, [](const Targets&) { return fs::path("/dev/full"); }, ENOSPC, ENOSPC, nullptr},
+      {"/dev/full", false, ByShell::kNotCompared, [](const Targets&) { return fs::path("/dev/full"); }, ENOSPC, ENOSPC,
+       nullptr},
   };
 
   std::vector<std::string> notRun;
@@ -354,6 +379,21 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
     if (target.needsOtherUser && !caller.canChown()) {
       notRun.push_back(target.what);
       continue;
+    }
+    const int error = caller.root() ? target.errorAsRoot : target.error;
+    if (target.shell == ByShell::kCompared || (target.shell == ByShell::kComparedWhereProtected && SystemProtects())) {
+      Targets s(caller);
+      const fs::path path = target.make(s);
+      const CapturedRun shell = caller.ShellWrite(path.string());
+      if (error != 0) {
+        EXPECT_NE(shell.status, Exited(0)) << "the shell wrote to " << path;
+        EXPECT_TRUE(shell.err.ends_with(std::string(": ") + std::strerror(error) + "\n")) << shell.err;
+      } else {
+        EXPECT_EQ(shell.status, Exited(0)) << shell.err;
+        const fs::path lands = target.landsAt ? target.landsAt(s) : path;
+        std::error_code ec;
+        EXPECT_EQ(fs::file_size(lands, ec), 0u) << "the shell's > emptied another file than " << lands;
+      }
     }
     Targets t(caller);
     const fs::path output = target.make(t);
@@ -371,7 +411,6 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
     const bool wasLink = fs::is_symlink(output, ec);
 
     const CapturedRun run = caller.Report(output.string());
-    const int error = caller.root() ? target.errorAsRoot : target.error;
     if (error != 0) {
       EXPECT_EQ(run.status, Exited(1)) << run.err;
       EXPECT_EQ(run.err, "misadose: the report could not be written: " + output.string() + ": " +
@@ -448,7 +487,9 @@ TEST(ReportFile, AnUnreadableDataFileIsNamedAsSuch) {
   if (caller.root()) GTEST_SKIP() << "root reads every file: run as a user, or as root where setpriv can switch";
   ScratchDir data;
   ::chmod(data.path().c_str(), 0755);
-  for (const auto& e : fs::directory_iterator(SampleDataDir())) fs::copy_file(e.path(), data.path() / e.path().filename());
+  for (const auto& e : fs::directory_iterator(SampleDataDir())) {
+    fs::copy_file(e.path(), data.path() / e.path().filename());
+  }
   ::chmod((data.path() / "tox.cdf").c_str(), 0);
   std::vector<std::string> args{"--report", "1", "-d", data.str()};
   const CapturedRun run =

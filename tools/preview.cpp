@@ -246,7 +246,8 @@ class Preview {
     if (!std::getline(in, log)) return;
     const fs::path path(log);
     const std::string name = path.filename().string();
-    if (path.parent_path() != fs::path(TempFolder()) || !name.starts_with(kFolderPrefix) || !name.ends_with(kLogSuffix)) {
+    if (path.parent_path() != fs::path(TempFolder()) || !name.starts_with(kFolderPrefix) ||
+        !name.ends_with(kLogSuffix)) {
       return;
     }
     struct stat st {};
