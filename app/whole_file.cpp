@@ -188,6 +188,9 @@ bool WriteFileWhole(const std::string& named, std::string_view bytes, std::strin
   struct stat reached {};
   if (::stat(named.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
     if (S_ISDIR(reached.st_mode)) return Fail(named, EISDIR, error);
+    // Another user's pipe in a shared folder is refused as their file is
+    // (the kernel's fs.protected_fifos).
+    if (exists && S_ISFIFO(st.st_mode) && !Trusted(st.st_uid, FolderOf(path))) return Fail(named, EACCES, error);
     return WriteInPlace(exists ? path : named, exists ? O_NOFOLLOW : 0, bytes, named, error);
   }
   const std::string folder = FolderOf(path);

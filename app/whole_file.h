@@ -16,15 +16,15 @@ namespace misadose {
 //
 // It refuses (with the errno the shell's open would give) what `>` refuses
 // where links and files in shared folders are protected (as Debian sets
-// fs.protected_symlinks and fs.protected_regular), whatever the system's
-// settings are:
+// fs.protected_symlinks, fs.protected_regular and fs.protected_fifos),
+// whatever the system's settings are:
 // - a final symbolic link is followed only when it is the caller's, or the
 //   folder's owner's, or stands in a folder that is not sticky and
 //   world-writable (/tmp): another user's link there is EACCES; links are
 //   followed to where they lead even when nothing is there yet (a link
 //   a -> b -> missing c creates c), 40 in a row are a loop (ELOOP);
 // - an existing file the caller may not write (EACCES, EROFS), or another
-//   user's file in a sticky world-writable folder (EACCES);
+//   user's file or pipe in a sticky world-writable folder (EACCES);
 // - a directory (EISDIR).
 // A path that names something else than a regular file (a device such as
 // /dev/null, a pipe), a file of several names (hard links) and a file whose

@@ -16,6 +16,7 @@
 #include <map>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -269,10 +270,11 @@ struct Targets {
 enum class ByShell { kCompared, kComparedWhereProtected, kNotCompared };
 
 bool SystemProtects() {
-  int links = 0, regular = 0;
+  int links = 0, regular = 0, fifos = 0;
   std::ifstream("/proc/sys/fs/protected_symlinks") >> links;
   std::ifstream("/proc/sys/fs/protected_regular") >> regular;
-  return links >= 1 && regular >= 1;
+  std::ifstream("/proc/sys/fs/protected_fifos") >> fifos;
+  return links >= 1 && regular >= 1 && fifos >= 1;
 }
 
 struct Target {
@@ -358,6 +360,14 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
          return t.shared / "f.txt";
        },
        EACCES, EACCES, nullptr},
+      {"another user's pipe in the sticky shared folder", true, ByShell::kComparedWhereProtected,
+       [](const Targets& t) {
+         EXPECT_EQ(::mkfifo((t.shared / "p").c_str(), 0666), 0);
+         ::chmod((t.shared / "p").c_str(), 0666);
+         t.Own(t.shared / "p", kOtherUser);
+         return t.shared / "p";
+       },
+       EACCES, EACCES, nullptr},
       {"a new file of a 255-byte name", false, ByShell::kCompared,
        [name255](const Targets& t) { return t.mine / name255; }, 0, 0, nullptr},
       {"a name of 256 bytes", false, ByShell::kCompared,
@@ -398,9 +408,11 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
     Targets t(caller);
     const fs::path output = target.make(t);
     // What stands in each folder before, to tell what the run changed.
-    std::map<fs::path, std::string> before;
+    std::map<fs::path, std::string> before;  // the files' contents
+    std::set<fs::path> present;              // everything that stands there
     for (const fs::path& dir : {t.shared, t.open, t.mine}) {
       for (const auto& e : fs::directory_iterator(dir)) {
+        present.insert(e.path());
         if (!fs::is_symlink(e.path()) && fs::is_regular_file(e.path())) before[e.path()] = Contents(e.path());
       }
     }
@@ -419,7 +431,7 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
       for (const auto& [file, text] : before) EXPECT_TRUE(Contents(file) == text) << file << " was changed";
       for (const fs::path& dir : {t.shared, t.open, t.mine}) {
         for (const auto& e : fs::directory_iterator(dir)) {
-          EXPECT_TRUE(fs::is_symlink(e.path()) || before.contains(e.path())) << "made " << e.path();
+          EXPECT_TRUE(present.contains(e.path())) << "made " << e.path();
         }
       }
       continue;
