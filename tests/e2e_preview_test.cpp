@@ -317,8 +317,10 @@ TEST_P(ProgramEndedBy, ThePreviewHandsTheTerminalBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Preview, ProgramEndedBy, ::testing::Values(SIGKILL, SIGTERM, SIGUSR1, SIGSEGV, SIGABRT),
-                         SignalName);
+// SIGKILL and a real-time signal end the program without its restoring
+// anything; the others it takes, restores and ends by.
+INSTANTIATE_TEST_SUITE_P(Preview, ProgramEndedBy,
+                         ::testing::Values(SIGKILL, SIGRTMIN + 2, SIGTERM, SIGUSR1, SIGABRT), SignalName);
 
 // Each signal that would end the preview (not only the usual four) is
 // passed on to the program; the preview ends by it, its folder and log
