@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <iterator>
 
 namespace misadose {
@@ -112,52 +114,107 @@ bool Trusted(uid_t owner, const std::string& folder) {
   return !Shared(st) || owner == ::geteuid() || owner == st.st_uid;
 }
 
-// What the link at `path` names, as a path from where the caller stands.
-bool LinkTarget(const std::string& path, std::string& target) {
-  char text[PATH_MAX];
-  const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+// The text of the link at `path`.
+bool ReadLink(const std::string& path, std::string& text) {
+  char bytes[PATH_MAX];
+  const ssize_t n = ::readlink(path.c_str(), bytes, sizeof bytes);
   if (n < 0) return false;
-  if (n == 0 || static_cast<std::size_t>(n) == sizeof text) {
+  if (n == 0 || static_cast<std::size_t>(n) == sizeof bytes) {
     errno = n == 0 ? ENOENT : ENAMETOOLONG;
     return false;
   }
-  const std::string to(text, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  target = to.front() == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  text.assign(bytes, static_cast<std::size_t>(n));
   return true;
 }
 
-// As the kernel counts links followed in a row before it calls it a loop.
+// The names of a path, in order, before those of `rest`.
+void PutNamesBefore(std::string_view path, std::deque<std::string>& rest) {
+  std::deque<std::string> names;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) names.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  rest.insert(rest.begin(), names.begin(), names.end());
+}
+
+// As the kernel counts links followed before it calls it a loop.
 constexpr int kMostLinks = 40;
 
-// Where the shell's `>` would write: `path` with each final symbolic link
-// followed, as long as the link may be followed. Fails (errno set) where
-// the shell's open would: a link another user planted in a shared folder
-// (EACCES), too many links (ELOOP), a name too long (ENAMETOOLONG) and the
-// like. `st` is what stands there, `exists` whether anything does.
-bool Resolve(std::string& path, struct stat& st, bool& exists) {
-  for (int links = 0;; ++links) {
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return false;
+// Where the shell's `>` would write: `named` resolved name by name, as the
+// kernel resolves it, every symbolic link on the way (of a folder on the
+// path as well as the last) followed only where it may be. Fails (errno
+// set) where the shell's open would: a link another user planted in a
+// shared folder (EACCES), too many links (ELOOP), a name too long
+// (ENAMETOOLONG), a missing folder (ENOENT) and the like. `path` is where
+// the file stands (absolute), `st` what stands there, `exists` whether
+// anything does.
+bool Resolve(const std::string& named, std::string& path, struct stat& st, bool& exists) {
+  if (named.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string resolved = "/";
+  if (named.front() != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
+    resolved = cwd;
+  }
+  // A name ending in '/' names a folder: the shell cannot create it as a
+  // file (EISDIR) nor open a file so (ENOTDIR).
+  const bool folderNamed = named.back() == '/';
+  std::deque<std::string> left;
+  PutNamesBefore(named, left);
+  int links = 0;
+  while (!left.empty()) {
+    const std::string name = std::move(left.front());
+    left.pop_front();
+    if (name == ".") continue;
+    if (name == "..") {
+      resolved = FolderOf(resolved);
+      continue;
+    }
+    const std::string candidate = resolved == "/" ? "/" + name : resolved + "/" + name;
+    const bool last = left.empty();
+    if (::lstat(candidate.c_str(), &st) != 0) {
+      if (errno != ENOENT || !last) return false;
+      if (folderNamed) {
+        errno = EISDIR;
+        return false;
+      }
+      path = candidate;
       exists = false;
       return true;
     }
-    if (!S_ISLNK(st.st_mode)) {
-      exists = true;
-      return true;
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMostLinks) {
+        errno = ELOOP;
+        return false;
+      }
+      if (!Trusted(st.st_uid, resolved)) {
+        errno = EACCES;
+        return false;
+      }
+      std::string to;
+      if (!ReadLink(candidate, to)) return false;
+      if (to.front() == '/') resolved = "/";
+      PutNamesBefore(to, left);
+      continue;
     }
-    if (links == kMostLinks) {
-      errno = ELOOP;
+    if (!last && !S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
       return false;
     }
-    if (!Trusted(st.st_uid, FolderOf(path))) {
-      errno = EACCES;
-      return false;
-    }
-    std::string next;
-    if (!LinkTarget(path, next)) return false;
-    path = std::move(next);
+    resolved = candidate;
   }
+  if (::lstat(resolved.c_str(), &st) != 0) return false;
+  if (folderNamed && !S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  path = resolved;
+  exists = true;
+  return true;
 }
 
 // Something other than a regular file, or a file that only writing in
@@ -179,10 +236,10 @@ bool WriteInPlace(const std::string& path, int flags, std::string_view bytes, co
 }  // namespace
 
 bool WriteFileWhole(const std::string& named, std::string_view bytes, std::string& error) {
-  std::string path = named;
+  std::string path;
   struct stat st {};
   bool exists = false;
-  if (!Resolve(path, st, exists)) return Fail(named, errno, error);
+  if (!Resolve(named, path, st, exists)) return Fail(named, errno, error);
   // What the kernel reaches by the name: a link of /proc (/dev/stdout) may
   // name a pipe or a terminal that has no path of its own.
   struct stat reached {};

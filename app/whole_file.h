@@ -18,11 +18,12 @@ namespace misadose {
 // where links and files in shared folders are protected (as Debian sets
 // fs.protected_symlinks, fs.protected_regular and fs.protected_fifos),
 // whatever the system's settings are:
-// - a final symbolic link is followed only when it is the caller's, or the
-//   folder's owner's, or stands in a folder that is not sticky and
-//   world-writable (/tmp): another user's link there is EACCES; links are
-//   followed to where they lead even when nothing is there yet (a link
-//   a -> b -> missing c creates c), 40 in a row are a loop (ELOOP);
+// - a symbolic link, the last name's or a folder's on the way, is followed
+//   only when it is the caller's, or the folder's owner's, or stands in a
+//   folder that is not sticky and world-writable (/tmp): another user's
+//   link there is EACCES; links are followed to where they lead even when
+//   nothing is there yet (a link a -> b -> missing c creates c), 40 on one
+//   path are a loop (ELOOP);
 // - an existing file the caller may not write (EACCES, EROFS), or another
 //   user's file or pipe in a sticky world-writable folder (EACCES);
 // - a directory (EISDIR).

@@ -307,6 +307,19 @@ TEST(ReportFile, WritesOnlyWhereTheShellWouldAndRefusesWithItsErrorElsewhere) {
          return t.shared / "r.txt";
        },
        EACCES, EACCES, nullptr},
+      {"a file in the caller's folder through another user's link to it in the sticky shared folder", true,
+       ByShell::kComparedWhereProtected,
+       [](const Targets& t) {
+         t.Link(t.mine.string(), t.shared / "dir", kOtherUser);
+         return t.shared / "dir" / "new.txt";
+       },
+       EACCES, EACCES, nullptr},
+      {"the caller's own link to a folder, then a relative name and ..", false, ByShell::kCompared,
+       [](const Targets& t) {
+         t.Link("../mine", t.shared / "own-dir", t.caller.uid);
+         return t.shared / "own-dir" / ".." / "mine" / "." / "made.txt";
+       },
+       0, 0, [](const Targets& t) { return t.mine / "made.txt"; }},
       {"another user's link in a folder that is not sticky", true, ByShell::kCompared,
        [](const Targets& t) {
          t.Link(t.precious.string(), t.open / "r.txt", kOtherUser);
