@@ -119,30 +119,6 @@ class Title {
   bool on_ = false;
 };
 
-// The line of a save that failed, as the bottom row shows it (80 columns
-// of code page 437): the file, the line and the first message, and the
-// time of the set the screens show. The message is cut to leave room for
-// the time; characters the code page lacks show as '?'.
-std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
-                           const std::string& shownSince) {
-  std::string first = messages.empty() ? source + ": does not build" : messages.front();
-  constexpr std::string_view kTool = "misadose-data: ";
-  if (first.starts_with(kTool)) first.erase(0, kTool.size());
-  const std::string name = fs::path(source).filename().string();
-  if (first.starts_with(source + ":")) first = name + first.substr(source.size());
-  const std::string tail = "; showing the set built at " + shownSince;
-  std::string line;
-  for (std::size_t at = 0; at < first.size();) {
-    const cp437::Decoded d = cp437::DecodeUtf8(first, at);
-    const std::size_t n = d.length == 0 ? 1 : d.length;
-    const std::optional<std::string> one = cp437::FromUtf8(std::string_view(first).substr(at, n));
-    line += one && one->size() == 1 && static_cast<unsigned char>((*one)[0]) >= 0x20 ? *one : "?";
-    at += n;
-  }
-  if (line.size() + tail.size() > kStatusWidth) line = line.substr(0, kStatusWidth - tail.size() - 3) + "...";
-  return line + tail;
-}
-
 class Preview {
  public:
   explicit Preview(const PreviewOptions& options) : o_(options) {}
@@ -550,6 +526,26 @@ class Preview {
 };
 
 }  // namespace
+
+std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
+                           const std::string& shownSince) {
+  std::string first = messages.empty() ? source + ": does not build" : messages.front();
+  constexpr std::string_view kTool = "misadose-data: ";
+  if (first.starts_with(kTool)) first.erase(0, kTool.size());
+  const std::string name = fs::path(source).filename().string();
+  if (first.starts_with(source + ":")) first = name + first.substr(source.size());
+  const std::string tail = "; showing the set built at " + shownSince;
+  std::string line;
+  for (std::size_t at = 0; at < first.size();) {
+    const cp437::Decoded d = cp437::DecodeUtf8(first, at);
+    const std::size_t n = d.length == 0 ? 1 : d.length;
+    const std::optional<std::string> one = cp437::FromUtf8(std::string_view(first).substr(at, n));
+    line += one && one->size() == 1 && static_cast<unsigned char>((*one)[0]) >= 0x20 ? *one : "?";
+    at += n;
+  }
+  if (line.size() + tail.size() > kStatusWidth) line = line.substr(0, kStatusWidth - tail.size() - 3) + "...";
+  return line + tail;
+}
 
 int RunPreview(const PreviewOptions& options) { return Preview(options).Run(); }
 

@@ -49,6 +49,15 @@ struct PreviewOptions {
 // first build fails or the program cannot be started.
 int RunPreview(const PreviewOptions& options);
 
+// The line of a save that failed, as the program's bottom row shows it: 80
+// columns at most of code page 437, the file (by its name alone), the line
+// and the first of `messages`, and the time of the set the screens show
+// ("data.toml:12: ...; showing the set built at 10:42:07"). The message is
+// cut, with "...", to leave room for the time; characters the code page
+// lacks, and control characters, show as '?'.
+std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
+                           const std::string& shownSince);
+
 // The program beside the running tool (the two are installed together),
 // or "misadose" to be found on the PATH.
 std::string ProgramBesideTool();
