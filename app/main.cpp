@@ -51,7 +51,10 @@ constexpr const char* kHelp =
     "                  per topic in print\n"
     "  -o, --output FILE\n"
     "                  write the report to FILE instead of standard output: whole,\n"
-    "                  or not at all (an interrupted report leaves FILE as it was)\n"
+    "                  or not at all (an interrupted report leaves FILE as it was),\n"
+    "                  and only where the shell's > would: another user's link in\n"
+    "                  /tmp, a file the caller may not write, a loop of links are\n"
+    "                  refused with the shell's reason\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
     "a report that could not be written; 2 a usage error; 3 a report written but\n"
@@ -174,7 +177,10 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  std::unique_ptr<misadose::Presenter> presenter = misadose::MakePresenter({.mouse = line.mouse}, error);
+  // The data tool's preview names the file of its line on the bottom row.
+  const char* status = std::getenv("MISADOSE_PREVIEW_STATUS");
+  std::unique_ptr<misadose::Presenter> presenter =
+      misadose::MakePresenter({.mouse = line.mouse, .statusFile = status != nullptr ? status : ""}, error);
   if (!presenter) {
     Say(error);
     return 1;

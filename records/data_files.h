@@ -31,6 +31,11 @@ class DataFiles {
   // Opens a data file by plain name; null if it cannot be opened.
   virtual std::unique_ptr<DataFile> Open(std::string_view name) const = 0;
 
+  // Why a data file that could not be opened cannot be read although it is
+  // there ("Permission denied", "Is a directory"); empty when it is simply
+  // missing, or when that cannot be told. Opens nothing the counters count.
+  virtual std::string Unreadable(std::string_view /*name*/) const { return {}; }
+
   // Looks again for where the files are. A reader calls it before it opens
   // the files of one load, so that all of them come from one data set
   // while a data set replaced whole (as the data tool replaces a folder)
@@ -68,6 +73,7 @@ class DirectoryFiles final : public DataFiles {
   DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
+  std::string Unreadable(std::string_view name) const override;
   void Refresh() const override;
   bool Moved() const override;
 
