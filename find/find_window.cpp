@@ -24,6 +24,7 @@ namespace {
 constexpr Rect kWindow{4, 0, kRows - 1, kCols - 1};
 constexpr int kQueryRow = 0;
 constexpr int kCountRow = 1;
+constexpr int kWarningRow = 2;
 constexpr int kFirstListRow = 3;
 constexpr int kRowsPerResult = 2;
 constexpr int kMarksRow = kFirstListRow + FindWindow::kVisible * kRowsPerResult;
@@ -151,12 +152,23 @@ void FindWindow::DrawQuery() {
 
   ui_.screen.SetWindowCursor(kCountRow, 0);
   ui_.screen.ClearEol();
+  ui_.screen.SetWindowCursor(kWarningRow, 0);
+  ui_.screen.ClearEol();
+  if (!ListsRecent() && !search_->Warning().empty()) {
+    // What the reader must not miss, in the highlight's colours.
+    const std::string said = " " + search_->Warning() + " ";
+    ui_.screen.PutString(std::string_view(said).substr(0, static_cast<std::size_t>(kBarWidth)), kWarningRow, kHeadCol,
+                         kAttrSelected);
+  }
   if (ListsRecent()) {
     ui_.screen.PutString(recent_.empty() ? kHint : kRecentHint, kCountRow, kHeadCol, kAttrNormal);
     return;
   }
   const std::size_t n = search_->Results().size();
-  if (!search_->Typed()) {
+  if (!search_->Said().empty()) {
+    ui_.screen.PutString(std::string_view(search_->Said()).substr(0, static_cast<std::size_t>(kBarWidth)), kCountRow,
+                         kHeadCol, kAttrBright);
+  } else if (!search_->Typed()) {
     // Near words in place of those nothing holds.
     std::string said = "No match for \"" + query_ + "\"; showing \"" + search_->Replacement() + "\"";
     if (said.size() > static_cast<std::size_t>(kBarWidth)) said = "No match; showing \"" + search_->Replacement() + "\"";
@@ -178,17 +190,29 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
 
   // The text where the words were found: the name on the first row, a
   // line on the second; it starts where the first word found is in view.
-  const bool nameMatched = e.IsName();
+  // A whole topic shows as a name does: its name, then its incident.
+  const bool nameMatched = e.IsName() || e.kind == FindEntry::Kind::kTopic;
   const std::string head = Heading(index, i);
   const std::string_view text = index.Text(i);
   const std::string_view folded = index.Folded(i);
   const int matchRow = nameMatched ? row : row + 1;
   const int matchCol = nameMatched ? kHeadCol : kDetailCol;
   const int width = kBarWidth - (matchCol - kHeadCol);
+  // What each word is looked for as: itself, and the words it stands for
+  // (at word starts).
+  struct Sought {
+    std::string_view text;
+    bool starts;
+  };
+  std::vector<Sought> sought;
+  for (const search::QueryWord& w : search_->Query().Terms()) {
+    if (w.literal) sought.push_back({w.text, w.text.size() <= search::kShortWord});
+    for (const std::string& other : w.also) sought.push_back({other, true});
+  }
   std::size_t start = 0;
-  for (const std::string& w : search_->Query().Words()) {
+  for (const auto& [w, starts] : sought) {
     std::size_t at = folded.find(w);
-    while (at != std::string_view::npos && w.size() <= 2 && !search::StartsWord(folded, at)) at = folded.find(w, at + 1);
+    while (at != std::string_view::npos && starts && !search::StartsWord(folded, at)) at = folded.find(w, at + 1);
     if (at != std::string_view::npos && at + w.size() > static_cast<std::size_t>(width)) {
       start = std::max(start, at + w.size() - static_cast<std::size_t>(width) + 8);
     }
@@ -207,9 +231,10 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   }
   if (selected) return;
   // Each word where it was found, bright.
-  for (const std::string& w : search_->Query().Words()) {
+  for (const auto& [w, starts] : sought) {
+    if (w.empty()) continue;
     for (std::size_t at = folded.find(w, start); at != std::string_view::npos; at = folded.find(w, at + w.size())) {
-      if (w.size() <= 2 && !search::StartsWord(folded, at)) continue;  // short words match at word starts
+      if (starts && !search::StartsWord(folded, at)) continue;  // short words match at word starts
       const std::size_t col = at - start;
       if (col >= static_cast<std::size_t>(width)) break;
       const std::size_t len = std::min(w.size(), static_cast<std::size_t>(width) - col);

@@ -104,43 +104,44 @@ TEST(SearchQuery, EachWordStandsInATextByTheRulesOfFind) {
     std::string_view word, text;
     int quality;      // WordQuality: whole 0, word start 1, inside 2, none -1
     bool substring;   // what a search for the letters alone finds
+    bool asQuery;     // what the word typed as a query matches: split at its signs
   };
   const Case cases[] = {
-      {"mel", "melphalan", 1, true},
-      {"mel", "camel", 2, true},
-      {"mel", "camel mel", 0, true},         // the best place counts
-      {"melphalan", "melphalan", 0, true},
-      {"-aza", "5-azacytidine", 1, true},    // a word that starts with a sign
-      {"5-", "5-azacytidine", 0, true},
-      {"aza", "5-azacytidine", 1, true},
-      {"cyt", "5-azacytidine", 2, true},
-      {"it", "nitrogen mustard", -1, true},  // short words: at word starts only
-      {"it", "methotrexate intrathecal", 0, false},  // a route is a whole word
-      {"it", "given intrathecally", 0, false},
-      {"it", "it", 0, true},
-      {"po", "platinum compound", -1, true},
-      {"po", "taken orally", 0, false},
-      {"po", "oral poisoning", 0, true},
-      {"po", "podophyllin", 1, true},
-      {"iv", "intravenous", 0, false},
-      {"im", "pyrimidine", -1, true},
-      {"im", "intramuscular", 0, false},
-      {"sc", "subcutaneous", 0, false},
-      {"sc", "discontinued, nonsc", -1, true},
-      {"og", "analog", -1, true},
-      {"63", "1982;62:62-63.", 0, true},     // after a sign, a number begins
-      {"63", "1963", -1, true},
-      {"6", "6-mercaptopurine", 0, true},
-      {"in", "oral poisoning", -1, true},
-      {"in", "injection", 1, true},
-      {"62-63", "1982;62:62-63.", 0, true},  // a word with signs, as it stands
-      {"2-6", "1982;62:62-63.", 2, true},
-      {"(demo)", "Dose (mean/mg): 10 (demo)", 0, true},
+      {"mel", "melphalan", 1, true, true},
+      {"mel", "camel", 2, true, true},
+      {"mel", "camel mel", 0, true, true},         // the best place counts
+      {"melphalan", "melphalan", 0, true, true},
+      {"-aza", "5-azacytidine", 1, true, true},    // a word that starts with a sign
+      {"5-", "5-azacytidine", 0, true, true},
+      {"aza", "5-azacytidine", 1, true, true},
+      {"cyt", "5-azacytidine", 2, true, true},
+      {"it", "nitrogen mustard", -1, true, false},  // short words: at word starts only
+      {"it", "methotrexate intrathecal", 0, false, true},  // a route is a whole word
+      {"it", "given intrathecally", 0, false, true},
+      {"it", "it", 0, true, true},
+      {"po", "platinum compound", -1, true, false},
+      {"po", "taken orally", 0, false, true},
+      {"po", "oral poisoning", 0, true, true},
+      {"po", "podophyllin", 1, true, true},
+      {"iv", "intravenous", 0, false, true},
+      {"im", "pyrimidine", -1, true, false},
+      {"im", "intramuscular", 0, false, true},
+      {"sc", "subcutaneous", 0, false, true},
+      {"sc", "discontinued, nonsc", -1, true, false},
+      {"og", "analog", -1, true, false},
+      {"63", "1982;62:62-63.", 0, true, true},     // after a sign, a number begins
+      {"63", "1963", -1, true, false},
+      {"6", "6-mercaptopurine", 0, true, true},
+      {"in", "oral poisoning", -1, true, false},
+      {"in", "injection", 1, true, true},
+      {"62-63", "1982;62:62-63.", 0, true, true},  // a word with signs, as it stands
+      {"2-6", "1982;62:62-63.", 2, true, false},  // typed: "2" and "6", and no word begins with "2"
+      {"(demo)", "Dose (mean/mg): 10 (demo)", 0, true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(search::WordQuality(c.text, c.word), c.quality) << c.word << " / " << c.text;
     EXPECT_EQ(search::Find(c.text, c.word) != std::string_view::npos, c.substring) << c.word << " / " << c.text;
-    EXPECT_EQ(search::LineQuery(c.word).Matches(c.text), c.quality >= 0) << c.word << " / " << c.text;
+    EXPECT_EQ(search::LineQuery(c.word).Matches(c.text), c.asQuery) << c.word << " / " << c.text;
   }
   EXPECT_EQ(search::RouteOf("po"), "oral");
   EXPECT_EQ(search::RouteOf("pox"), "");
