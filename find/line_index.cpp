@@ -568,7 +568,6 @@ std::optional<std::string> LineIndex::Nearest(std::string_view word, std::span<c
     const int length = vocabLength_[id];
     if (std::abs(length - static_cast<int>(word.size())) > limit) continue;
     const std::string_view v = std::string_view(vocab_).substr(vocabAt_[id], static_cast<std::size_t>(length));
-    if (v[0] != word[0]) continue;
     if (std::popcount(mine ^ letters(v)) > 2 * limit) continue;
     if (!NearWordRule::MayBecome(word, v, typedGuarded, typedGuarded && isGuarded(v))) continue;
     const int d = EditDistance(word, v, limit);
