@@ -200,19 +200,24 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   const int width = kBarWidth - (matchCol - kHeadCol);
   // What each word is looked for as: itself, and the words it stands for
   // (at word starts).
+  // (at word starts; a short one as a whole word).
   struct Sought {
     std::string_view text;
-    bool starts;
+    bool starts, whole;
   };
   std::vector<Sought> sought;
   for (const search::QueryWord& w : search_->Query().Terms()) {
-    if (w.literal) sought.push_back({w.text, w.text.size() <= search::kShortWord});
-    for (const std::string& other : w.also) sought.push_back({other, true});
+    if (w.literal) sought.push_back({w.text, w.text.size() <= search::kShortWord, false});
+    for (const std::string& other : w.also) sought.push_back({other, true, other.size() <= 3});
   }
+  const auto stands = [&](std::string_view w, std::size_t at, bool starts, bool whole) {
+    if (starts && !search::StartsWord(folded, at)) return false;
+    return !whole || at + w.size() == folded.size() || !search::IsWordByte(folded[at + w.size()]);
+  };
   std::size_t start = 0;
-  for (const auto& [w, starts] : sought) {
+  for (const auto& [w, starts, whole] : sought) {
     std::size_t at = folded.find(w);
-    while (at != std::string_view::npos && starts && !search::StartsWord(folded, at)) at = folded.find(w, at + 1);
+    while (at != std::string_view::npos && !stands(w, at, starts, whole)) at = folded.find(w, at + 1);
     if (at != std::string_view::npos && at + w.size() > static_cast<std::size_t>(width)) {
       start = std::max(start, at + w.size() - static_cast<std::size_t>(width) + 8);
     }
@@ -231,10 +236,10 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   }
   if (selected) return;
   // Each word where it was found, bright.
-  for (const auto& [w, starts] : sought) {
+  for (const auto& [w, starts, whole] : sought) {
     if (w.empty()) continue;
     for (std::size_t at = folded.find(w, start); at != std::string_view::npos; at = folded.find(w, at + w.size())) {
-      if (starts && !search::StartsWord(folded, at)) continue;  // short words match at word starts
+      if (!stands(w, at, starts, whole)) continue;  // short words match at word starts
       const std::size_t col = at - start;
       if (col >= static_cast<std::size_t>(width)) break;
       const std::size_t len = std::min(w.size(), static_cast<std::size_t>(width) - col);
