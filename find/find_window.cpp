@@ -165,9 +165,11 @@ void FindWindow::DrawQuery() {
     return;
   }
   const std::size_t n = search_->Results().size();
-  if (!search_->Said().empty()) {
-    ui_.screen.PutString(std::string_view(search_->Said()).substr(0, static_cast<std::size_t>(kBarWidth)), kCountRow,
-                         kHeadCol, kAttrBright);
+  if (const std::string_view line = search_->Said(); !line.empty()) {
+    // A line longer than the row from the count's column starts at the
+    // window's edge, so that it shows whole.
+    const int col = static_cast<int>(line.size()) <= kWidth - kHeadCol ? kHeadCol : 0;
+    ui_.screen.PutString(line.substr(0, static_cast<std::size_t>(kWidth - col)), kCountRow, col, kAttrBright);
   } else if (!search_->Typed()) {
     // Near words in place of those nothing holds.
     std::string said = "No match for \"" + query_ + "\"; showing \"" + search_->Replacement() + "\"";
