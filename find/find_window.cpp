@@ -6,6 +6,7 @@
 #endif
 #include <array>
 #include <string_view>
+#include <system_error>
 
 #include "console/modal.h"
 #include "console/scroll_view.h"
@@ -80,11 +81,32 @@ std::string Heading(const FindIndex& index, int i) {
 
 }  // namespace
 
-FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {}
+FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {
+#if !defined(__EMSCRIPTEN__)
+  // The browser edition has no threads: it builds at the first Run.
+  if (files_ == nullptr) return;
+  std::shared_ptr<const DataFiles> own = files_->Another();
+  if (!own) return;
+  try {
+    building_ = std::async(std::launch::async, [own] { return std::make_unique<FindIndex>(*own); });
+  } catch (const std::system_error&) {
+    // No thread to be had: built at the first Run.
+  }
+#endif
+}
+
+FindWindow::~FindWindow() {
+  // A build still running ends before what it reads goes.
+  if (building_.valid()) building_.wait();
+}
 
 const FindIndex& FindWindow::Index() {
   if (!index_) {
-    index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+    if (building_.valid()) {
+      index_ = building_.get();
+    } else {
+      index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+    }
 #if defined(__GLIBC__)
     // What the readers took while the index was built goes back to the
     // system, not kept by the allocator for a run that may never need it.
