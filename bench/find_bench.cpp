@@ -134,6 +134,9 @@ MemoryFiles Files(const data::DataSet& d) {
 // What is typed: each query a key at a time, then taken back.
 constexpr std::string_view kQueries[] = {
     "placeholder", "demonstration line", "sample 12", "melphalan", "amet dolor", "e", "zq",
+    // As clinicians write: a misspelt drug with a route, a word too many,
+    // a drug under its class's route with a topic word.
+    "vinkristine it", "melphalan overdose iv child", "vinblastine it management",
 };
 
 struct Figures {

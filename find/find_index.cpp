@@ -380,7 +380,10 @@ bool FindSearch::Partly(std::vector<FindIndex::Match>& found) {
   const std::span<const search::QueryWord> terms = typed_.Terms();
   const std::size_t n = terms.size();
   if (n < 2 || n > 12) return false;
-  for (std::size_t left = 1; left <= std::min<std::size_t>(2, n - 1); ++left) {
+  // Two words left out only of a short query, so that the searches stay
+  // few (at most ten).
+  const std::size_t most = n <= 4 ? 2 : 1;
+  for (std::size_t left = 1; left <= std::min(most, n - 1); ++left) {
     std::vector<FindIndex::Match> best;
     std::vector<std::size_t> bestOut;
     // Every way of leaving out `left` words, the last words first.

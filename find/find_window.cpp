@@ -52,7 +52,7 @@ static_assert(kHint.size() <= kWidth && kRecentHint.size() <= kWidth && kKeys.si
 constexpr auto kDash = " ─ "_cp;
 constexpr char kCursorMark = '_';
 
-constexpr std::array<std::string_view, 7> kHelp = {
+constexpr std::array<std::string_view, 15> kHelp = {
     "Letters etc.  the words to find, in any order",
     "Backspace     takes back the last character",
     "Up, Down      move the highlight (so does the wheel)",
@@ -60,6 +60,14 @@ constexpr std::array<std::string_view, 7> kHelp = {
     "Home, End     the first or the last match",
     "Enter         opens the match (or a click on it)",
     "ESC           back to where Find was opened",
+    "",
+    "Find reads    signs as blanks: melphalan/iv, i.v., vincristine,",
+    "routes        IV intravenous; IT intrathecal spinal; PO oral by mouth",
+    "              swallowed ingested; IM intramuscular; SC subcutaneous",
+    "abbreviations MTX 6-MP VCR ara-C VP-16 DNR ... as their drugs",
+    "topic words   management toxicity therapy cases refs foreign",
+    "corrections   never of 3 letters or fewer, nor one drug into another;",
+    "              a drug's name put in is said under the count",
 };
 
 std::string Heading(const FindIndex& index, int i) {
@@ -88,7 +96,15 @@ FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) 
   std::shared_ptr<const DataFiles> own = files_->Another();
   if (!own) return;
   try {
-    building_ = std::async(std::launch::async, [own] { return std::make_unique<FindIndex>(*own); });
+    building_ = std::async(std::launch::async, [own] {
+      auto index = std::make_unique<FindIndex>(*own);
+#if defined(__GLIBC__)
+      // What the readers took goes back to the system here, not on the
+      // first key.
+      ::malloc_trim(0);
+#endif
+      return index;
+    });
   } catch (const std::system_error&) {
     // No thread to be had: built at the first Run.
   }
@@ -106,12 +122,12 @@ const FindIndex& FindWindow::Index() {
       index_ = building_.get();
     } else {
       index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
-    }
 #if defined(__GLIBC__)
-    // What the readers took while the index was built goes back to the
-    // system, not kept by the allocator for a run that may never need it.
-    ::malloc_trim(0);
+      // What the readers took while the index was built goes back to the
+      // system, not kept by the allocator for a run that may never need it.
+      ::malloc_trim(0);
 #endif
+    }
     search_ = std::make_unique<FindSearch>(*index_);
     Requery();
   }

@@ -325,6 +325,24 @@ TEST_P(FindWritten, QueriesAsCliniciansWriteThem) {
   Quit(3);
 }
 
+// F1 in Find tells, in a few lines, what Find understands.
+TEST_F(FindQueries, F1SaysWhatFindUnderstands) {
+  t->Send("/");
+  ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));
+  t->Send(Key::F1);
+  for (std::string_view line : {"Find reads    signs as blanks: melphalan/iv, i.v., vincristine,",
+                                "routes        IV intravenous; IT intrathecal spinal; PO oral by mouth",
+                                "abbreviations MTX 6-MP VCR ara-C VP-16 DNR ... as their drugs",
+                                "topic words   management toxicity therapy cases refs foreign",
+                                "corrections   never of 3 letters or fewer, nor one drug into another;"}) {
+    EXPECT_TRUE(Shows(*t, [&](const PtyTerminal& s) { return s.ScreenText().find(line) != std::string::npos; },
+                      std::string(line)));
+  }
+  t->Send(Key::Esc);
+  ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));
+  Quit(2);
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEitherSet, FindWritten, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sample" : "SmallSet"; });
 
