@@ -47,6 +47,11 @@ class DataFiles {
   // A file missing from such a folder may stand in the set there now.
   virtual bool Moved() const { return false; }
 
+  // Another opener of the same set, with state of its own, so that it may
+  // read on another thread while this one reads on its own; none where
+  // there is no such opener (the files in memory).
+  virtual std::unique_ptr<DataFiles> Another() const { return nullptr; }
+
   // System calls (or their equivalents in memory) made by the files opened
   // here, for the benchmarks and the caching tests.
   struct Counters {
@@ -76,6 +81,8 @@ class DirectoryFiles final : public DataFiles {
   std::string Unreadable(std::string_view name) const override;
   void Refresh() const override;
   bool Moved() const override;
+  // The folder at the same path.
+  std::unique_ptr<DataFiles> Another() const override { return std::make_unique<DirectoryFiles>(path_); }
 
  private:
   std::string path_;
