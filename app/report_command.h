@@ -18,7 +18,7 @@ void PrintReportChoiceError(const ReportChoice& choice, std::FILE* err);
 // The exit statuses of a report.
 inline constexpr int kReportComplete = 0;
 inline constexpr int kReportNotWritten = 1;
-inline constexpr int kReportFilesMissing = 3;  // written, but some data files could not be opened
+inline constexpr int kReportFilesMissing = 3;  // written, but some data files could not be opened or are damaged
 
 // The incidents a report can name, "NUMBER<tab>TITLE" a line, for scripts
 // and shell completion.

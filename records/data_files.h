@@ -22,6 +22,9 @@ class DataFile {
   // Reads up to into.size() bytes from `offset`; returns the number read,
   // 0 at or past the end of the file (a read error counts as the end).
   virtual std::size_t ReadAt(std::uint32_t offset, std::span<char> into) = 0;
+  // The file's size in bytes (as far as an offset reaches). This one finds
+  // it by reading; the files here know it without.
+  virtual std::uint64_t Size();
 };
 
 // Where the data files are opened.

@@ -48,8 +48,9 @@ bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
 }
 
 // What the screen shows when the main menu waits with line `line`
-// highlighted, made afresh: background, title bar, main menu.
-std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
+// highlighted, made afresh: background, title bar, main menu, with the
+// note the program puts on its row 24 for the data it reads.
+std::array<ScreenCells, kMainMenuLines> FreshMainMenus(const std::string& note) {
   std::array<ScreenCells, kMainMenuLines> pictures{};
   for (std::size_t line = 0; line < kMainMenuLines; ++line) {
     HeadlessPlatform p;
@@ -58,7 +59,9 @@ std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
     DrawTitleBar(ui);
     p.Then([&] { pictures[line] = p.Cells(); });
     p.Key(keys::kEsc);
-    MainMenu(static_cast<int>(line)).Run(ui);
+    MainMenu menu(static_cast<int>(line));
+    menu.SetNote(note);
+    menu.Run(ui);
   }
   return pictures;
 }
@@ -202,13 +205,14 @@ class CheckedTopics final : public TopicScreens {
 class Soak {
  public:
   Soak(const FileSet& files, const SoakOptions& options)
-      : options_(options), rng_(options.seed), freshMenus_(FreshMainMenus()) {
+      : options_(options), rng_(options.seed) {
     FileSet data = files;
     if (options.damaged) report_.damage = Damage(data, rng_, options.loseAFile);
     for (const auto& [name, bytes] : data) {
       markerInData_ = markerInData_ || bytes.find(kUnfilled) != std::string::npos;
       files_.Put(name, bytes);
     }
+    freshMenus_ = FreshMainMenus(DamagedDataNote(files_));
     p_.SetClock(ClockTime{static_cast<int>(1990 + rng_.Below(45)), static_cast<int>(1 + rng_.Below(12)),
                           static_cast<int>(1 + rng_.Below(28)), static_cast<int>(rng_.Below(24)),
                           static_cast<int>(rng_.Below(60)), static_cast<int>(rng_.Below(60)), 0});
@@ -466,7 +470,7 @@ class Soak {
 
   SoakOptions options_;
   Random rng_;
-  const std::array<ScreenCells, kMainMenuLines> freshMenus_;
+  std::array<ScreenCells, kMainMenuLines> freshMenus_{};
   const std::vector<WindowOutline> mainMenuStack_ = MainMenuStack();
   MemoryFiles files_;
   HeadlessPlatform p_;
