@@ -112,7 +112,12 @@ class Loop {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
         const FindOffer offer(ui_);
-        topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+        if (hit->kind == FindEntry::Kind::kTopic) {
+          // A whole topic found by its name opens as from the topic menu.
+          topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_);
+        } else {
+          topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+        }
       }
       state_.Visited(hit->topic, incident);
       first = TakeChosen();

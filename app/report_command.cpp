@@ -49,8 +49,14 @@ int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportForm
   }
   for (std::string_view name : missing) {
     const std::string file(name);
-    std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
-                 file.c_str());
+    const std::string why = files.Unreadable(name);
+    if (why.empty()) {
+      std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
+                   file.c_str());
+    } else {
+      std::fprintf(err, "misadose: cannot read \"%s\": %s (the report shows it as not found where its topic stands)\n",
+                   file.c_str(), why.c_str());
+    }
   }
   for (const DamageNote& d : damaged) {
     std::fprintf(err,

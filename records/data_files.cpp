@@ -145,6 +145,22 @@ std::unique_ptr<DataFile> DirectoryFiles::Open(std::string_view name) const {
   return std::make_unique<PosixDataFile>(fd, counters_);
 }
 
+std::string DirectoryFiles::Unreadable(std::string_view name) const {
+  if (dirFd_ < 0 || name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return {};
+  }
+  const std::string file(name);
+  struct stat st {};
+  if (::fstatat(dirFd_, file.c_str(), &st, 0) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const int fd = ::openat(dirFd_, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 namespace {
 
 // One held file, lent to each reader that opens it.

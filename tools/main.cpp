@@ -321,6 +321,7 @@ PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& o
   SourceResult& source = *loaded;
   out.messages = std::move(source.errors);
   if (!source.dataSet) return out;
+  out.sourceBuilds = true;
   WriteSteps steps;
   steps.note = [&out](const std::string& note) { out.messages.push_back("misadose-data: " + note); };
   const WriteResult r = WriteFolder(BuildFiles(*source.dataSet), outDir, steps);
