@@ -23,6 +23,8 @@ class Loop {
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
+  void SetMenuNote(std::string note) { mainMenu_.SetNote(std::move(note)); }
+
   void Run() {
     for (;;) {
       const MainMenuOutcome outcome = mainMenu_.Run(ui_);
@@ -163,8 +165,10 @@ class Loop {
 
 }  // namespace
 
-void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files) {
-  Loop(ui, topics, shelf, files).Run();
+void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files, std::string menuNote) {
+  Loop loop(ui, topics, shelf, files);
+  loop.SetMenuNote(std::move(menuNote));
+  loop.Run();
 }
 
 }  // namespace misadose

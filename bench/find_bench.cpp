@@ -266,6 +266,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 std::optional<double> Answer(PtyTerminal& t, std::string_view bytes) {
   AvoidClockTick(t);
   const std::uint64_t before = t.BytesWritten();
+  t.SpaceAfterEsc();
   const Clock::time_point sent = Clock::now();
   t.Send(bytes);
   if (!t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() > before; }, milliseconds(3000))) return {};
