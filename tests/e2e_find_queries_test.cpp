@@ -273,6 +273,8 @@ const Written kWritten[] = {
     {"5-FU", "", "\"5-fu\" is fluorouracil, listed under its class: pyrimidine analogs", "pyrimidine analogs",
      "pyrimidine analog intrathecal overdose"},
     {"CPM", "", "\"cpm\" is cyclophosphamide", "nitrogen mustards", "nitrogen mustard oral poisoning"},
+    {"fluorouracil iv", "", "\"fluorouracil\" is listed under its class: pyrimidine analogs", "pyrimidine analogs",
+     "pyrimidine analog IV overdose"},
     {"aza", "", "\"aza\" may mean azacytidine or azathioprine", "purine analogs", "purine analog oral poisoning"},
     // A drug under its class's route, or by every route.
     {"vinblastine it", "vinblastine has no intrathecal incident; showing vinca alkaloids ─ intrathecal", "",
