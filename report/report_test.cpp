@@ -128,6 +128,8 @@ TEST(ChooseReportIncidents, TitleWordsFollowFindsRulesForShortWordsAndRoutes) {
       {"it", {1, 8, 10, 13}, {4, 5, 6}},           // intrathecal, not nitrogen
       {"IT", {1, 8, 10, 13}, {4, 5, 6}},
       {"vinca it", {13}, {}},
+      {"intravenous mustard", {6}, {}},            // a route written out
+      {"mustard, swallowed", {4, 5}, {}},          // a sign, and a common word of a route
       {"anthracycline IT", {10}, {}},
       {"po", {2, 4, 5, 14, 16, 17, 18, 19}, {2, 5, 7, 14, 15, 16, 17, 18, 19}},  // oral, not compound or cyclosporin
       {"nitrogen po", {4, 5}, {5}},

@@ -24,6 +24,11 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
   EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("NO_COLOR"), std::string::npos) << help.out;
+  // What Find reads, and what it never corrects.
+  for (std::string_view said : {"Find reads routes written out", "chart abbreviations (\"mtx\", \"6-MP\"",
+                                "topic\nwords (\"vincristine management\")", "never corrects a word of three"}) {
+    EXPECT_NE(help.out.find(said), std::string::npos) << said << " in\n" << help.out;
+  }
   EXPECT_EQ(help.err, "");
   // The data folders in the order they are tried, the installed one as
   // found from where the program lies.
