@@ -72,6 +72,8 @@ install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)
+# What `misadose-data check --format json` writes, as a JSON Schema.
+install(FILES tools/findings.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The browser edition is built apart, with emscripten (emcmake cmake -B
 # build-web; the native build never needs it): naming the page it made

@@ -449,13 +449,15 @@ std::string CheckReport(const FolderContents& contents, std::string_view folder,
   return out + "misadose-data: " + std::string(folder) + ": the nine data files read correctly\n";
 }
 
-std::string CheckReportJson(const FolderContents& contents) {
+std::vector<Finding> CheckFindings(const FolderContents& contents) {
   std::vector<Finding> findings;
   for (const Problem& p : contents.problems) {
-    findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what});
+    findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what, ""});
   }
-  return FindingsJson(findings);
+  return findings;
 }
+
+std::string CheckReportJson(const FolderContents& contents) { return FindingsJson(CheckFindings(contents)); }
 
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out) {
   int status = 1;

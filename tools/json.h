@@ -24,10 +24,12 @@ struct Finding {
   std::uint32_t incident = 0;  // 0: none (null)
   std::string field;           // empty: none (null)
   std::string message;
+  std::string folder;          // the data folder of `file`; empty: none (a source)
 };
 
-// A JSON array, one object a line: "file", then "offset" or "line", then
-// "incident", "field" and "message". An empty list is "[]".
+// A JSON array, one object a line: "folder" (for a file of a data folder),
+// "file", then "offset" or "line", then "incident", "field" and "message".
+// An empty list is "[]". tools/findings.schema.json describes it.
 std::string FindingsJson(const std::vector<Finding>& findings);
 
 }  // namespace misadose::data

@@ -28,12 +28,18 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonStringOf,
 
 TEST(FindingsJson, OneObjectALineWithNullsForWhatIsNotThere) {
   EXPECT_EQ(FindingsJson({}), "[]\n");
-  EXPECT_EQ(FindingsJson({{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank"},
-                          {"data.toml", std::nullopt, 7, 0, "", "parse error"}}),
+  const std::vector<Finding> findings = {
+      Finding{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank", ""},
+      Finding{"data.toml", std::nullopt, 7, 0, "", "parse error", ""},
+      Finding{"cases.cdf", 0, std::nullopt, 0, "", "cannot be opened", "sets/a \"b\""},
+  };
+  EXPECT_EQ(FindingsJson(findings),
             "[\n"
             "  {\"file\": \"tox.cdx\", \"offset\": 20, \"incident\": 3, \"field\": \"offset\", \"message\": \"incident 3: "
             "offset is blank\"},\n"
-            "  {\"file\": \"data.toml\", \"line\": 7, \"incident\": null, \"field\": null, \"message\": \"parse error\"}\n"
+            "  {\"file\": \"data.toml\", \"line\": 7, \"incident\": null, \"field\": null, \"message\": \"parse error\"},\n"
+            "  {\"folder\": \"sets/a \\\"b\\\"\", \"file\": \"cases.cdf\", \"offset\": 0, \"incident\": null, \"field\": null, "
+            "\"message\": \"cannot be opened\"}\n"
             "]\n");
 }
 

@@ -122,18 +122,28 @@ TEST(Tool, SaysItsVersionAndNamesItselfInEveryMessage) {
   Ran version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "misadose-data " MISADOSE_VERSION "\n");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"build", Sample()}, {"check"}, {"check", "a", "b"}, {"dump", "--bogus", "x"}}) {
+  // One line of the tool's own, then the pointer to the help of the
+  // command named, or of the tool when none is.
+  const std::pair<std::vector<std::string>, std::string> rows[] = {
+      {{}, "--help"},
+      {{"frobnicate"}, "--help"},
+      {{"build", Sample()}, "build --help"},
+      {{"check"}, "check --help"},
+      {{"check", "--format", "yaml", "a"}, "check --help"},
+      {{"diff", "a"}, "diff --help"},
+      {{"dump", "--bogus", "x"}, "dump --help"},
+      {{"preview", "a", "b"}, "preview --help"},
+  };
+  for (const auto& [args, help] : rows) {
     Ran ran = Tool(args);
     EXPECT_EQ(ran.status, 2) << ran.err;
-    // One line of the tool's own, then the pointer to --help.
     EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 2) << ran.err;
-    EXPECT_TRUE(ran.err.ends_with("\nTry 'misadose-data --help' for more information.\n")) << ran.err;
+    EXPECT_TRUE(ran.err.ends_with("\nTry 'misadose-data " + help + "' for more information.\n")) << ran.err;
   }
 }
 
-// Output that cannot be written is an error, said on standard error.
+// Output that cannot be written is trouble (exit 2), said on standard error.
 TEST(Tool, AFailedWriteToStandardOutputIsAnError) {
   ScratchDir dir;
   const std::string set = (dir.path() / "set").string();
@@ -141,7 +151,7 @@ TEST(Tool, AFailedWriteToStandardOutputIsAnError) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"build", Sample(), set}, {"check", set}, {"dump", set}, {"--help"}, {"--version"}, {"check", "--help"}}) {
     Ran ran = Tool(args, "/dev/full");
-    EXPECT_EQ(ran.status, 1) << args[0];
+    EXPECT_EQ(ran.status, 2) << args[0];
     EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
     EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
   }
@@ -297,7 +307,7 @@ TEST(Tool, ASourceThatIsNotARegularFileIsRefusedAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     Ran ran = Tool({"build", source, out});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << source << " blocked";
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.status, 2);  // trouble: nothing to build from
     EXPECT_EQ(ran.err, "misadose-data: cannot read " + source + ": " + why + "\n");
     EXPECT_FALSE(fs::exists(out));
   }
