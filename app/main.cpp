@@ -52,6 +52,7 @@ constexpr const char* kHelp =
     "  -o, --output FILE\n"
     "                  write the report to FILE instead of standard output: whole,\n"
     "                  or not at all (an interrupted report leaves FILE as it was)\n"
+    "      --          end the options (the program takes no other arguments)\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
     "a report that could not be written; 2 a usage error; 3 a report written but\n"
@@ -135,7 +136,6 @@ int main(int argc, char** argv) {
       return FinishOutput();
     case Action::kUsageError:
       Say(line.error);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     case Action::kRun:
@@ -150,7 +150,6 @@ int main(int argc, char** argv) {
     report = misadose::ChooseReportIncidents(line.report);
     if (report.incidents.empty()) {
       misadose::PrintReportChoiceError(report, stderr);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     }

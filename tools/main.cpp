@@ -685,5 +685,5 @@ int main(int argc, char** argv) {
     WriteAll(2, e.what());
     WriteAll(2, "\n");
   }
-  return kProblems;
+  return kTrouble;
 }

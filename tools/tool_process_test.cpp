@@ -470,7 +470,7 @@ TEST(Tool, RunningOutOfMemoryIsAMessage) {
   std::ofstream(source) << "[incident.1]\ncases = \"" << std::string(static_cast<std::size_t>(limits::kSourceBytes) - 40, 'x')
                         << "\"\n";
   Ran ran = Tool({"build", source.string(), (dir.path() / "out").string()}, {}, 24u << 20);
-  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.status, 2) << ran.err;  // trouble, as any failure of the tool itself
   EXPECT_EQ(ran.err, "misadose-data: out of memory\n");
 }
 
