@@ -685,8 +685,8 @@ TEST(Diff, AsAWebPageSideBySideWithTheChangedWordsMarked) {
   EXPECT_EQ(std::system((std::string(MISADOSE_XMLLINT) + " --noout '" + page.string() + "'").c_str()), 0);
   EXPECT_NE(diff.out.find("<h2>Case references (the same for every incident)</h2>"), std::string::npos);
   EXPECT_NE(diff.out.find("<tr class=\"changed\"><td class=\"number\">1</td><td class=\"text\">  1. Specimen C, "
-                          "Example <del>D.</del> Demonstration reference 1.</td><td class=\"number\">1</td>"
-                          "<td class=\"text\">  1. Specimen C, Example <ins>E.</ins> Demonstration reference 1.</td></tr>"),
+                          "Example <del>D</del>. Demonstration reference 1.</td><td class=\"number\">1</td>"
+                          "<td class=\"text\">  1. Specimen C, Example <ins>E</ins>. Demonstration reference 1.</td></tr>"),
             std::string::npos)
       << diff.out;
   EXPECT_NE(diff.out.find("@media print"), std::string::npos);
