@@ -70,7 +70,9 @@ install(FILES packaging/completion/misadose packaging/completion/misadose-data
 install(FILES packaging/misadose.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's README (the one at the top of the tree is the developer's),
+# whose links name the files installed beside it.
+install(FILES packaging/README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)
 # What `misadose-data check --format json` writes, as a JSON Schema.
 install(FILES tools/findings.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
