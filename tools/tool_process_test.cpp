@@ -399,7 +399,7 @@ TEST_P(ForeignInOutdir, IsCarriedOverOrStopsTheBuild) {
     }
     EXPECT_NE(after["cases.cdf"], before.at("cases.cdf")) << "the new set";
   } else {
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.status, 2);  // trouble: the folder cannot take the set
     EXPECT_TRUE(ran.err.starts_with("misadose-data: " + set.string() + " holds " + GetParam().refusal)) << ran.err;
     EXPECT_TRUE(ran.err.ends_with("; nothing changed in " + set.string() + "\n")) << ran.err;
     EXPECT_EQ(std::ranges::count(ran.err, '\n'), 1) << ran.err;
