@@ -176,6 +176,11 @@ foreach(command check dump)
   endif()
 endforeach()
 
+# A file is named as a file where a folder is wanted.
+run(2 "-" "misadose-data: ${SAMPLE} is a file, not a folder of data files (a source needs no dump)\n" dump ${SAMPLE})
+run(2 "-" "misadose-data: ${WORK}/bad.toml is not a folder; nothing changed in ${WORK}/bad.toml\n"
+    build ${SAMPLE} ${WORK}/bad.toml)
+
 # Several folders and sources in one check: a line for each, exit 1 when
 # any has a problem.
 run(1 "misadose-data: ${SAMPLE}: the source is valid\n" "-" check ${SAMPLE} ${WORK}/first ${WORK}/broken ${WORK}/bad.toml)

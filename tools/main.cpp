@@ -266,6 +266,12 @@ int Check(Output& o, const std::vector<std::string>& paths, bool json) {
 }
 
 int Dump(Output& o, const std::string& dir) {
+  // A file given for the folder is named as the file it is.
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    o.Say(dir + " is a file, not a folder of data files (a source needs no dump)");
+    return kTrouble;
+  }
   FolderFiles files(dir);
   if (!OpenFolder(o, files, dir)) return kTrouble;
   FolderContents contents = ReadFiles(files);
