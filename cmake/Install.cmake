@@ -23,7 +23,7 @@ install(FILES ${misadose_sample_files} DESTINATION ${MISADOSE_INSTALL_DATA_DIR})
 # configured prefix in the build folder (man -l build/man/misadose.1), and
 # in the installed pages those of the prefix they are installed under
 # (`cmake --install build --prefix P` fills them in again for P).
-set(MISADOSE_MAN_DATE "2026-12-23")  # when the pages last changed
+set(MISADOSE_MAN_DATE "2027-01-04")  # when the pages last changed
 set(MISADOSE_DATA_FROM_BIN ${misadose_data_from_bin})
 set(MISADOSE_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/misadose)
 set(MISADOSE_FULL_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
