@@ -184,7 +184,7 @@ run(2 "-" "misadose-data: ${WORK}/bad.toml is not a folder; nothing changed in $
 # Several folders and sources in one check: a line for each, exit 1 when
 # any has a problem.
 run(1 "misadose-data: ${SAMPLE}: the source is valid\n" "-" check ${SAMPLE} ${WORK}/first ${WORK}/broken ${WORK}/bad.toml)
-foreach(line "${WORK}/first: the nine data files read correctly" "tox.cdf: 0: cannot be opened"
+foreach(line "${WORK}/first: the nine data files read correctly" "\n${WORK}/broken/tox.cdf: 0: cannot be opened"
              "in ${WORK}/bad.toml")
   string(FIND "${last_out}" "${line}" at)
   if(at EQUAL -1)

@@ -207,33 +207,37 @@ Checked CheckSource(const std::string& path) {
   return c;
 }
 
-// The nine files of a folder, as the program reads them.
-Checked CheckFolder(const std::string& dir) {
+// The nine files of a folder, as the program reads them. With several
+// paths in one run, each problem's file is named with its folder.
+Checked CheckFolder(const std::string& dir, bool several) {
   Checked c;
   FolderFiles files(dir);
   if (!files.failure().empty()) {
     c.trouble = "cannot open the folder " + dir + ": " + files.failure();
     return c;
   }
-  const FolderContents contents = ReadFiles(files);
-  int status = kProblems;
-  c.text = PrintableLines(CheckReport(contents, dir, status));
+  FolderContents contents = ReadFiles(files);
   c.findings = CheckFindings(contents);
   for (Finding& f : c.findings) f.folder = dir;
+  if (several) {
+    for (Problem& p : contents.problems) p.file = (dir.ends_with('/') ? dir : dir + "/") + p.file;
+  }
+  int status = kProblems;
+  c.text = PrintableLines(CheckReport(contents, dir, status));
   c.problems = status != 0;
   return c;
 }
 
 // A folder is checked as a data set, anything else as a source; a path
 // that is not there is named as neither.
-Checked CheckOne(const std::string& path) {
+Checked CheckOne(const std::string& path, bool several) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     Checked c;
     c.trouble = "cannot read " + path + ": " + Reason(errno);
     return c;
   }
-  return S_ISDIR(st.st_mode) ? CheckFolder(path) : CheckSource(path);
+  return S_ISDIR(st.st_mode) ? CheckFolder(path, several) : CheckSource(path);
 }
 
 // With --format json, standard output is one JSON document whatever
@@ -244,7 +248,7 @@ int Check(Output& o, const std::vector<std::string>& paths, bool json) {
   std::vector<Finding> all;
   bool problems = false;
   for (const std::string& path : paths) {
-    Checked c = CheckOne(path);
+    Checked c = CheckOne(path, paths.size() > 1);
     if (!c.trouble.empty()) {
       o.Say(c.trouble);
       if (json) o.Out(ErrorJson(c.trouble));
