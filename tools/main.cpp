@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <new>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/file_writer.h"
 #include "tools/folder_reader.h"
@@ -519,6 +522,18 @@ const CommandHelp* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+// The commands' names, in the order of the help: "build, check, ... or
+// preview" (`last` is the word before the last).
+std::string CommandNames(std::string_view last) {
+  std::string names;
+  const std::size_t n = std::size(kCommandHelp);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) names += i + 1 == n ? " " + std::string(last) + " " : ", ";
+    names += kCommandHelp[i].name;
+  }
+  return names;
+}
+
 std::string ToolHelp() {
   std::string guide = InstalledGuide();
   std::string help(kHelp);
@@ -590,7 +605,7 @@ int Run(Output& o, int argc, char** argv) {
     return print(ToolHelp());
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") return print("misadose-data " MISADOSE_VERSION "\n");
-  if (argc < 2) return UsageError(o, asked, "a command is needed: build, check, dump, diff or preview");
+  if (argc < 2) return UsageError(o, asked, "a command is needed: " + CommandNames("or"));
   const std::string_view first = argv[1];
   if (first == "-h" || first == "--help" || first == "--version") {
     return UsageError(o, asked, "unexpected argument '" + std::string(argv[2]) + "'");
@@ -598,7 +613,7 @@ int Run(Output& o, int argc, char** argv) {
   if (first.starts_with('-')) return UsageError(o, asked, "unknown option '" + std::string(first) + "'");
   if (asked.command.empty()) {
     return UsageError(o, asked,
-                      "unknown command '" + std::string(first) + "'; the commands are build, check, dump, diff and preview");
+                      "unknown command '" + std::string(first) + "'; the commands are " + CommandNames("and"));
   }
   // A command's help: -h or --help anywhere before '--'.
   for (int i = 2; i < argc; ++i) {
@@ -634,7 +649,8 @@ int Run(Output& o, int argc, char** argv) {
   preview->add_option("SOURCE", previewSource)->required();
   preview->add_option("--log", previewLog);
   // Arguments a command does not take are named by the tool itself.
-  for (CLI::App* command : {build, check, dump, diff, preview}) {
+  const std::vector<CLI::App*> commands = {build, check, dump, diff, preview};
+  for (CLI::App* command : commands) {
     command->set_help_flag();
     command->allow_extras();
   }
@@ -642,7 +658,7 @@ int Run(Output& o, int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // An option the command does not have is named before what is missing.
-    for (CLI::App* command : {build, check, dump, diff, preview}) {
+    for (CLI::App* command : commands) {
       for (const std::string& extra : command->remaining()) {
         if (extra == "--") break;
         if (extra.size() > 1 && extra.starts_with('-')) return UsageError(o, asked, "unknown option '" + extra + "'");
@@ -650,7 +666,7 @@ int Run(Output& o, int argc, char** argv) {
     }
     return UsageError(o, asked, e.what());
   }
-  for (CLI::App* command : {build, check, dump, diff, preview}) {
+  for (CLI::App* command : commands) {
     if (!command->parsed()) continue;
     bool marked = false;  // the '--' that ends the options, which CLI11 hands back
     for (const std::string& extra : command->remaining()) {
