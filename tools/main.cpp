@@ -9,11 +9,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <new>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
