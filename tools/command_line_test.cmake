@@ -92,11 +92,11 @@ usage_error(preview "unknown option '--bogus'" preview --bogus ${SAMPLE})
 file(COPY ${SAMPLE} DESTINATION ${WORK})
 get_filename_component(sample_name ${SAMPLE} NAME)
 file(RENAME ${WORK}/${sample_name} ${WORK}/-s.toml)
-run(0 "[]" "-" check --format JSON ${SAMPLE})
-run(0 "[]" "-" check --format=Json -- ${WORK}/-s.toml ${SAMPLE})
+run(0 "\"severity\": \"note\"" "-" check --format JSON ${SAMPLE})
+run(0 "\"file\": \"${WORK}/-s.toml\"" "-" check --format=Json -- ${WORK}/-s.toml ${SAMPLE})
 run(0 "<!DOCTYPE html>" "-" diff --format HTML ${SAMPLE} ${SAMPLE})
 execute_process(COMMAND ${TOOL} check -- -s.toml WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out)
-if(NOT code EQUAL 0 OR NOT out STREQUAL "misadose-data: -s.toml: the source is valid\n")
+if(NOT code EQUAL 0 OR NOT out MATCHES "\nmisadose-data: -s\\.toml: the source is valid; [0-9]+ notes\n$")
   fail("check -- -s.toml: exit ${code}:\n${out}")
 endif()
 run(0 "misadose-data: built ${WORK}/-out" "-" build -- ${WORK}/-s.toml ${WORK}/-out)
@@ -113,7 +113,8 @@ run(0 "misadose-data ${VERSION}\n" "-" --version)
 
 # A source checks as build reads it.
 run(0 "misadose-data: ${SAMPLE}: the source is valid" "-" check ${SAMPLE})
-run(0 "[]" "-" check --format json ${SAMPLE})
+# The sample source builds; its timelines give notes, which exit 0.
+run(0 "\"severity\": \"note\"" "-" check --format json ${SAMPLE})
 
 # Build, check, dump, build again: the same bytes.
 run(0 "misadose-data: built ${WORK}/first" "-" build ${SAMPLE} ${WORK}/first)
@@ -183,8 +184,8 @@ run(2 "-" "misadose-data: ${WORK}/bad.toml is not a folder; nothing changed in $
 
 # Several folders and sources in one check: a line for each, exit 1 when
 # any has a problem.
-run(1 "misadose-data: ${SAMPLE}: the source is valid\n" "-" check ${SAMPLE} ${WORK}/first ${WORK}/broken ${WORK}/bad.toml)
-foreach(line "${WORK}/first: the nine data files read correctly" "\n${WORK}/broken/tox.cdf: 0: cannot be opened"
+run(1 "misadose-data: ${SAMPLE}: the source is valid; " "-" check ${SAMPLE} ${WORK}/first ${WORK}/broken ${WORK}/bad.toml)
+foreach(line "${WORK}/first: the nine data files read correctly" "\ndamage: ${WORK}/broken/tox.cdf: 0: cannot be opened"
              "in ${WORK}/bad.toml")
   string(FIND "${last_out}" "${line}" at)
   if(at EQUAL -1)

@@ -80,7 +80,8 @@ misadose-data build "$work/published.toml" "$work/published/main" >/dev/null
 PUBLISHED=$work/published sh "$work/ci.sh" >"$work/ci.log" 2>&1 || fail "CI failed on a good update: $(cat "$work/ci.log")"
 grep -q '^+Age (mean/yr): 5.1 (demo) *Weight (mean/kg): 22.4 (demo)$' review/main.diff || fail "CI kept no changes"
 grep -q '<del>21</del>' review/main.html || fail "CI kept no review page"
-[ "$(cat review/findings.json)" = "[]" ] || fail "findings of a clean source: $(cat review/findings.json)"
+head -c 1 review/findings.json | grep -q '\[' || fail "CI kept no findings: $(cat review/findings.json)"
+if grep -q '"severity": "damage"' review/findings.json; then fail "damage in a good source: $(cat review/findings.json)"; fi
 # A second source with errors fails it, and its findings are kept.
 printf '[incident.1]\ncases = 123456\n' >sources/second.toml
 if PUBLISHED=$work/published sh "$work/ci.sh" >"$work/ci-bad.log" 2>&1; then fail "CI passed a source with errors"; fi

@@ -183,8 +183,9 @@ FolderContents ReadFiles(const FolderFiles& files) {
 }
 
 // What `check` found in one of the folders or sources it was given: its
-// findings, as text or for JSON, and whether there were any. `trouble` is
-// why the input could not be read at all.
+// findings, as text or for JSON, and whether they make the exit status 1
+// (damage, or with --strict any finding). `trouble` is why the input could
+// not be read at all.
 struct Checked {
   std::string text;
   std::vector<Finding> findings;
@@ -192,26 +193,37 @@ struct Checked {
   std::string trouble;
 };
 
-// The errors of a source, as `build` would give them.
-Checked CheckSource(const std::string& path) {
+// The errors of a source, as `build` would give them, and its notes. An
+// error stops the build: it is damage. A note builds, and says how the
+// screens show what the source wrote.
+Checked CheckSource(const std::string& path, bool strict) {
   Checked c;
   const std::optional<SourceResult> loaded = LoadSource(path, c.trouble);
   if (!loaded) return c;
   const SourceResult& source = *loaded;
   for (const SourceError& e : source.details) {
-    c.findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what, ""});
+    c.findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what, "damage", std::nullopt, ""});
   }
-  for (const std::string& e : source.errors) c.text += Printable(e) + "\n";
-  c.text += source.errors.empty() ? PrintableLines("misadose-data: " + path + ": the source is valid\n")
-                                  : PrintableLines("misadose-data: " + Count(source.errors.size(), "error", "errors") +
-                                                   " in " + path + "\n");
-  c.problems = !source.errors.empty();
+  for (const SourceError& n : source.notes) {
+    c.findings.push_back({path, std::nullopt, n.line, n.Incident(), n.field, n.what, "note", n.column, ""});
+  }
+  for (const std::string& e : source.errors) c.text += Printable("damage: " + e) + "\n";
+  for (const SourceError& n : source.notes) {
+    c.text += Printable("note: " + path + ":" + std::to_string(n.line) + ": " + n.field + ": " + n.what +
+                        (n.column ? " (column " + std::to_string(*n.column) + " of the line)" : "")) +
+              "\n";
+  }
+  std::string summary = "misadose-data: " + path + ": the source is valid";
+  if (!source.errors.empty()) summary = "misadose-data: " + Count(source.errors.size(), "error", "errors") + " in " + path;
+  if (!source.notes.empty()) summary += (source.errors.empty() ? "; " : ", and ") + Count(source.notes.size(), "note", "notes");
+  c.text += PrintableLines(summary + "\n");
+  c.problems = !source.errors.empty() || (strict && !source.notes.empty());
   return c;
 }
 
 // The nine files of a folder, as the program reads them. With several
 // paths in one run, each problem's file is named with its folder.
-Checked CheckFolder(const std::string& dir, bool several) {
+Checked CheckFolder(const std::string& dir, bool several, bool strict) {
   Checked c;
   FolderFiles files(dir);
   if (!files.failure().empty()) {
@@ -225,32 +237,32 @@ Checked CheckFolder(const std::string& dir, bool several) {
     for (Problem& p : contents.problems) p.file = (dir.ends_with('/') ? dir : dir + "/") + p.file;
   }
   int status = kProblems;
-  c.text = PrintableLines(CheckReport(contents, dir, status));
+  c.text = PrintableLines(CheckReport(contents, dir, status, strict));
   c.problems = status != 0;
   return c;
 }
 
 // A folder is checked as a data set, anything else as a source; a path
 // that is not there is named as neither.
-Checked CheckOne(const std::string& path, bool several) {
+Checked CheckOne(const std::string& path, bool several, bool strict) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     Checked c;
     c.trouble = "cannot read " + path + ": " + Reason(errno);
     return c;
   }
-  return S_ISDIR(st.st_mode) ? CheckFolder(path, several) : CheckSource(path);
+  return S_ISDIR(st.st_mode) ? CheckFolder(path, several, strict) : CheckSource(path, strict);
 }
 
 // With --format json, standard output is one JSON document whatever
 // happens: the findings (`[]` for none), or an object naming the trouble.
 std::string ErrorJson(std::string_view message) { return "{\"error\": " + JsonString(message) + "}\n"; }
 
-int Check(Output& o, const std::vector<std::string>& paths, bool json) {
+int Check(Output& o, const std::vector<std::string>& paths, bool json, bool strict) {
   std::vector<Finding> all;
   bool problems = false;
   for (const std::string& path : paths) {
-    Checked c = CheckOne(path, paths.size() > 1);
+    Checked c = CheckOne(path, paths.size() > 1, strict);
     if (!c.trouble.empty()) {
       o.Say(c.trouble);
       if (json) o.Out(ErrorJson(c.trouble));
@@ -364,6 +376,7 @@ PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& o
   SourceResult& source = *loaded;
   out.messages = std::move(source.errors);
   if (!source.dataSet) return out;
+  out.sourceBuilds = true;
   WriteSteps steps;
   steps.note = [&out](const std::string& note) { out.messages.push_back("misadose-data: " + note); };
   const WriteResult r = WriteFolder(BuildFiles(*source.dataSet), outDir, steps);
@@ -411,7 +424,7 @@ std::string InstalledGuide() {
 // usage lines, what it does, its options, its exit status.
 constexpr const char* kUsage =
     "Usage: misadose-data build SOURCE OUTDIR\n"
-    "       misadose-data check [--format text|json] PATH...\n"
+    "       misadose-data check [--format text|json] [--strict] PATH...\n"
     "       misadose-data dump DIR\n"
     "       misadose-data diff [--format text|html] OLD NEW\n"
     "       misadose-data preview [--log FILE] SOURCE\n"
@@ -436,7 +449,7 @@ constexpr const char* kHelp =
     "Options end at '--': what follows is a path, even if it starts with '-'.\n"
     "Values of --format are taken in any case (JSON).\n"
     "\n"
-    "Exit status: 0 done, nothing found; 1 problems found (check, build) or\n"
+    "Exit status: 0 done, no damage found; 1 damage found (check, build) or\n"
     "differences (diff); 2 trouble: a usage error, a path that cannot be read,\n"
     "an output that cannot be written.\n"
     "\n"
@@ -461,21 +474,27 @@ constexpr CommandHelp kCommandHelp[] = {
      "\n"
      "Exit status: 0 built; 1 errors in the source; 2 trouble (a usage error,\n"
      "a source that cannot be read, a folder that cannot be written).\n"},
-    {"check", "misadose-data check [--format text|json] PATH...",
+    {"check", "misadose-data check [--format text|json] [--strict] PATH...",
      "Checks each PATH: a folder of data files as the program reads them, or a\n"
-     "source file as build reads it. Lists every problem of a folder as\n"
-     "`file: byte offset: what is wrong`, and every error of a source as\n"
-     "`FILE:LINE: FIELD: what is wrong`, then a line for each PATH.\n"
+     "source file as build reads it. Lists every finding of a folder as\n"
+     "`damage: file: byte offset: what is wrong` or `note: ...`, and every error\n"
+     "of a source as `damage: FILE:LINE: FIELD: what is wrong` and every time\n"
+     "its timelines draw elsewhere as a note, then a line for each PATH.\n"
+     "Damage: the bytes cannot be the format, and the program says so on row 24\n"
+     "of the topic. Note: a quirk the screens show as they always do.\n"
      "\n"
      "      --format text|json\n"
      "                  text (the default) or json: standard output is then one\n"
      "                  JSON document, an array of one object per finding\n"
-     "                  (folder, file, offset or line, incident, field, message;\n"
-     "                  `[]` for none), or {\"error\": ...} for trouble; the\n"
-     "                  schema is findings.schema.json beside the guide\n"
+     "                  (folder, file, offset or line, column where known,\n"
+     "                  incident, field, severity, message; `[]` for none), or\n"
+     "                  {\"error\": ...} for trouble; the schema is\n"
+     "                  findings.schema.json beside the guide\n"
+     "      --strict    exit 1 for notes too, not only for damage\n"
      "\n"
-     "Exit status: 0 nothing found; 1 findings; 2 trouble (a usage error, a\n"
-     "PATH that cannot be read, a report that cannot be written).\n"},
+     "Exit status: 0 no damage (notes alone, unless --strict); 1 damage; 2\n"
+     "trouble (a usage error, a PATH that cannot be read, a report that cannot\n"
+     "be written).\n"},
     {"dump", "misadose-data dump DIR",
      "Writes the source of the data set in the folder DIR to standard output.\n"
      "For files that build wrote, build of the output gives the same bytes\n"
@@ -635,6 +654,8 @@ int Run(Output& o, int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check");
   check->add_option("PATH", checkPaths)->required();
   check->add_option("--format", format);
+  bool strict = false;
+  check->add_flag("--strict", strict);
   CLI::App* dump = app.add_subcommand("dump");
   dump->add_option("DIR", dir)->required();
   std::string oldSide, newSide;
@@ -681,7 +702,7 @@ int Run(Output& o, int argc, char** argv) {
   if (check->parsed()) {
     const std::optional<std::string> f = ReadFormat(format, {"text", "json"});
     if (!f) return UsageError(o, asked, "unknown format '" + format + "' (text or json)");
-    return Check(o, checkPaths, *f == "json");
+    return Check(o, checkPaths, *f == "json", strict);
   }
   if (diff->parsed()) {
     const std::optional<std::string> f = ReadFormat(diffFormat, {"text", "html"});
