@@ -111,9 +111,13 @@ void OutOfMemory() {
 // Standard output written whole, or a message and exit status 1 (a full
 // disk, a closed file).
 int FinishOutput() {
+  // A text larger than the stream's buffer is written before the flush: a
+  // write that failed then left its reason in errno, which the flush (that
+  // has nothing left to write) would not give again.
+  const int earlier = std::ferror(stdout) != 0 ? errno : 0;
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  const int error = errno;
+  const int error = earlier != 0 ? earlier : errno;
   std::fprintf(stderr, "misadose: cannot write to standard output: %s\n",
                error != 0 ? std::strerror(error) : "write error");
   return 1;
