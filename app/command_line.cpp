@@ -65,9 +65,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   std::optional<std::string> report, format, output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    // '--' ends the options. The program takes no other arguments, so any
+    // after it is unexpected, whatever it looks like.
+    if (arg == "--") {
+      if (i + 1 < args.size()) return Unexpected(args[i + 1]);
+      break;
+    }
     if (arg == "-h" || arg == "--help" || arg == "--version" || arg == "--incidents") {
       if (i != 0) return Unexpected(arg);
-      if (args.size() > 1) return Unexpected(args[1]);
+      if (args.size() > 1 && (args.size() > 2 || std::string_view(args[1]) != "--")) return Unexpected(args[1]);
       c.action = arg == "--version"     ? CommandLine::Action::kVersion
                  : arg == "--incidents" ? CommandLine::Action::kIncidents
                                         : CommandLine::Action::kHelp;

@@ -45,6 +45,14 @@ TEST(ParseCommandLine, ReadsTheOptionsAndNamesWhatDoesNotFit) {
       {{""}, Action::kUsageError, std::nullopt, "unexpected argument ''"},
       {{"-"}, Action::kUsageError, std::nullopt, "unexpected argument '-'"},
       {{"--data", "d", "e"}, Action::kUsageError, std::nullopt, "unexpected argument 'e'"},
+      // '--' ends the options; nothing may follow it, but a folder may be "--".
+      {{"--"}, Action::kRun, std::nullopt, ""},
+      {{"-d", "x", "--"}, Action::kRun, "x", ""},
+      {{"--data", "--"}, Action::kRun, "--", ""},
+      {{"--help", "--"}, Action::kHelp, std::nullopt, ""},
+      {{"--", "--help"}, Action::kUsageError, std::nullopt, "unexpected argument '--help'"},
+      {{"--", "-d", "x"}, Action::kUsageError, std::nullopt, "unexpected argument '-d'"},
+      {{"--no-mouse", "--", "--"}, Action::kUsageError, std::nullopt, "unexpected argument '--'"},
       // The folder missing, empty or given twice.
       {{"--data"}, Action::kUsageError, std::nullopt, "option '--data' needs a folder"},
       {{"-d"}, Action::kUsageError, std::nullopt, "option '-d' needs a folder"},

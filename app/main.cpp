@@ -55,6 +55,7 @@ constexpr const char* kHelp =
     "                  and only where the shell's > would: another user's link in\n"
     "                  /tmp, a file the caller may not write, a loop of links are\n"
     "                  refused with the shell's reason\n"
+    "      --          end the options (the program takes no other arguments)\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
     "a report that could not be written; 2 a usage error; 3 a report written but\n"
@@ -110,9 +111,13 @@ void OutOfMemory() {
 // Standard output written whole, or a message and exit status 1 (a full
 // disk, a closed file).
 int FinishOutput() {
+  // A text larger than the stream's buffer is written before the flush: a
+  // write that failed then left its reason in errno, which the flush (that
+  // has nothing left to write) would not give again.
+  const int earlier = std::ferror(stdout) != 0 ? errno : 0;
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  const int error = errno;
+  const int error = earlier != 0 ? earlier : errno;
   std::fprintf(stderr, "misadose: cannot write to standard output: %s\n",
                error != 0 ? std::strerror(error) : "write error");
   return 1;
@@ -148,7 +153,6 @@ int main(int argc, char** argv) {
       return FinishOutput();
     case Action::kUsageError:
       Say(line.error);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     case Action::kRun:
@@ -163,7 +167,6 @@ int main(int argc, char** argv) {
     report = misadose::ChooseReportIncidents(line.report);
     if (report.incidents.empty()) {
       misadose::PrintReportChoiceError(report, stderr);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     }

@@ -112,6 +112,7 @@ expect misadose-data build data -- data-one data-two data.toml
 expect misadose-data build data.toml data- -- data-one data-two
 expect misadose-data build data.toml out "" --
 expect misadose-data check d -- data-one data-two docs data.toml
+expect misadose-data check data-one data.toml d -- data-one data-two docs data.toml
 expect misadose-data dump --help data-t -- data-two
 expect misadose-data check - -- --help --format
 

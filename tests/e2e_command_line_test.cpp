@@ -85,6 +85,10 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
       {{"-x", "--help"}, "-x"},
       {{"--data", "/", "--help"}, "--help"},
       {{"-h", "--data", "/"}, "--data"},
+      // '--' ends the options, and the program takes no other arguments.
+      {{"--", "--report", "6"}, "--report"},
+      {{"-d", "/", "--", "x"}, "x"},
+      {{"--help", "--", "--"}, "--"},
   };
   for (const Case& c : cases) {
     CapturedRun run = RunWithoutTerminal(c.args, kRun);
@@ -103,6 +107,19 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
     EXPECT_EQ(run.status, Exited(2)) << message;
     EXPECT_EQ(run.err, "misadose: " + message + "\n" + kUsageErrorEnd);
   }
+}
+
+// A '--' with nothing after it changes nothing.
+TEST(CommandLine, ADoubleDashAtTheEndIsTaken) {
+  CapturedRun version = RunWithoutTerminal({"--version", "--"}, kRun);
+  EXPECT_EQ(version.status, Exited(0)) << version.err;
+  EXPECT_TRUE(version.out.starts_with("misadose ")) << version.out;
+  CapturedRun report = RunWithoutTerminal({"--report", "6", "-f", "MARKDOWN", "-d", SampleDataDir(), "--"}, kRun);
+  EXPECT_EQ(report.status, Exited(0)) << report.err;
+  EXPECT_TRUE(report.out.starts_with("# ")) << report.out.substr(0, 200);
+  CapturedRun run = RunWithoutTerminal({"-d", SampleDataDir(), "--"}, kRun);
+  EXPECT_EQ(run.status, Exited(1));
+  EXPECT_EQ(run.err, "misadose: needs an interactive terminal\n");
 }
 
 TEST(CommandLine, WithoutATerminalItSaysSoAndEnds) {

@@ -83,7 +83,7 @@ TEST(CompareShown, InARunOfChangesTheTimesStandWhereTheirLineStood) {
 
 std::string Marked(const std::vector<WordRun>& runs) {
   std::string out;
-  for (const WordRun& r : runs) out += r.changed ? "[" + r.text + "]" : r.text;
+  for (const WordRun& r : runs) out += r.changed ? "{" + r.text + "}" : r.text;
   return out;
 }
 
@@ -91,11 +91,15 @@ TEST(MarkChangedWords, MarksOnEachSideTheWordsTheOtherLacks) {
   struct Case {
     std::string_view a, b, inA, inB;
   };
-  for (const Case& c : {Case{"Example D. Reference 1.", "Example E. Reference 1.", "Example [D.] Reference 1.",
-                             "Example [E.] Reference 1."},
-                        Case{"onset 6h, stop 12h", "onset 12h, stop 12h", "onset [6h,] stop 12h", "onset [12h,] stop 12h"},
-                        Case{"same", "same", "same", "same"}, Case{"", "added words", "", "[added words]"},
-                        Case{"a  b", "a b", "a[  ]b", "a[ ]b"}}) {
+  // A word is marked without the punctuation beside it.
+  for (const Case& c : {Case{"Example D. Reference 1.", "Example E. Reference 1.", "Example {D}. Reference 1.",
+                             "Example {E}. Reference 1."},
+                        Case{"onset 6h, stop 12h", "onset 12h, stop 12h", "onset {6h}, stop 12h", "onset {12h}, stop 12h"},
+                        Case{"[stop 30h]", "[stop 2d]", "[stop {30h}]", "[stop {2d}]"},
+                        Case{"(a/b)", "(a.b)", "(a{/}b)", "(a{.}b)"},
+                        Case{"Größe 5 kg", "Grösse 5 kg", "{Größe} 5 kg", "{Grösse} 5 kg"},
+                        Case{"same", "same", "same", "same"}, Case{"", "added words", "", "{added words}"},
+                        Case{"a  b", "a b", "a{  }b", "a{ }b"}}) {
     std::vector<WordRun> inA, inB;
     MarkChangedWords(c.a, c.b, inA, inB);
     EXPECT_EQ(Marked(inA), c.inA) << c.a << " / " << c.b;
@@ -107,7 +111,7 @@ TEST(DiffHtml, EscapesWhatTheLinesAndNamesHold) {
   const std::vector<ShownTopic> old{{1, "T & <U>", {Plain("a < b & \"c\"")}}}, now{{1, "T & <U>", {Plain("a > b")}}};
   const std::string page = DiffHtml(CompareShown(old, now), "old&dir", "new\x1b");
   EXPECT_NE(page.find("<h2>T &amp; &lt;U&gt;</h2>"), std::string::npos);
-  EXPECT_NE(page.find("a <del>&lt;</del> b<del> &amp; &quot;c&quot;</del>"), std::string::npos) << page;
+  EXPECT_NE(page.find("a <del>&lt;</del> b <del>&amp; &quot;c&quot;</del>"), std::string::npos) << page;
   EXPECT_NE(page.find("a <ins>&gt;</ins> b"), std::string::npos) << page;
   EXPECT_NE(page.find("<code>old&amp;dir</code>"), std::string::npos);
   EXPECT_NE(page.find("<code>new\\x1b</code>"), std::string::npos);
