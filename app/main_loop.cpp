@@ -16,7 +16,8 @@ namespace {
 class Loop {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
-      : ui_(ui), topics_(topics), shelf_(shelf), find_(ui, files) {
+      : ui_(ui), topics_(topics), shelf_(shelf), files_(files), set_(files ? files->Generation() : 0),
+        find_(ui, files) {
     ui_.openFind = [this] { FindOver(); };
   }
   ~Loop() { ui_.openFind = nullptr; }
@@ -66,6 +67,7 @@ class Loop {
       } else {
         TopicChosen& chosen = std::get<TopicChosen>(outcome);
         {
+          FollowSet();
           const FindOffer offer(ui_);
           topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_);
         }
@@ -97,6 +99,7 @@ class Loop {
   // chosen is returned; nothing after ESC in Find.
   std::optional<IncidentChoice> Find(int from, std::string_view typed, std::optional<FindEntry> first = {}) {
     if (!first) {
+      FollowSet();
       find_.Clear();
       find_.TypeText(typed);
     }
@@ -109,6 +112,7 @@ class Loop {
       {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
+        FollowSet();
         const FindOffer offer(ui_);
         topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
       }
@@ -124,6 +128,7 @@ class Loop {
   void FindOver() {
     const int offered = ui_.findOffered;
     ui_.findOffered = 0;
+    FollowSet();
     find_.Clear();
     chosen_ = find_.Run();
     ui_.findOffered = offered;
@@ -135,6 +140,18 @@ class Loop {
     std::optional<FindEntry> hit = chosen_;
     chosen_.reset();
     return hit;
+  }
+
+  // A set that replaced the data files since the last look (a rebuild, the
+  // data tool's preview after a save): what was kept of the old one is read
+  // again, the topics at their next visit, Find's index at its next run.
+  void FollowSet() {
+    if (files_ == nullptr) return;
+    files_->Refresh();
+    if (files_->Generation() == set_) return;
+    set_ = files_->Generation();
+    state_.SetReplaced();
+    find_.SetReplaced();
   }
 
   // Find's list of the incidents opened in this run.
@@ -150,6 +167,8 @@ class Loop {
   Ui& ui_;
   TopicScreens& topics_;
   TopicShelf& shelf_;
+  const DataFiles* files_;
+  std::uint64_t set_;  // the generation of the set the kept lines are of
   LoopState state_;
   MainMenu mainMenu_;
   FindWindow find_;

@@ -100,6 +100,11 @@ void FindWindow::Clear() {
   if (search_) Requery();
 }
 
+void FindWindow::SetReplaced() {
+  search_.reset();
+  index_.reset();
+}
+
 bool FindWindow::ListsRecent() const { return !search_ || search_->Query().Empty(); }
 
 int FindWindow::Count() const {

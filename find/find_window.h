@@ -33,6 +33,10 @@ class FindWindow {
 
   // Starts afresh: an empty query.
   void Clear();
+  // The data files were replaced by another set: the next Run builds the
+  // index again, from the set there then. The query and the incidents
+  // opened stay.
+  void SetReplaced();
   // Types text into the query, as keys would (what does not fit or is no
   // printable character is left out); the next Run shows its matches.
   void TypeText(std::string_view cp437);
