@@ -13,20 +13,23 @@ namespace misadose {
 
 namespace {
 
-class Loop {
+// The loop decides where each screen's answer leads. The screens it shows
+// answer with values: the menus with what was chosen (or FindAsked, Back),
+// the topics with how they ended. Over the "Incident" submenu and every
+// topic, which it passes itself to as their FindOver, Find runs nested, so
+// that ESC there gives the screen back as it was; a match chosen there is
+// kept here while the screens go back (Ended::kLeft), then opened.
+class Loop final : private FindOver {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
       : ui_(ui), topics_(topics), shelf_(shelf), files_(files), set_(files ? files->Generation() : 0),
-        find_(ui, files) {
-    ui_.openFind = [this] { FindOver(); };
-  }
-  ~Loop() { ui_.openFind = nullptr; }
+        find_(ui, files) {}
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
   void Run() {
     for (;;) {
-      const MainMenuOutcome outcome = mainMenu_.Run(ui_);
+      const MainMenuOutcome outcome = mainMenu_.Run(ui_, this);
       std::optional<IncidentChoice> choice;
       if (const IncidentChoice* chosen = std::get_if<IncidentChoice>(&outcome)) {
         choice = *chosen;
@@ -66,16 +69,14 @@ class Loop {
         break;
       } else {
         TopicChosen& chosen = std::get<TopicChosen>(outcome);
-        {
-          FollowSet();
-          const FindOffer offer(ui_);
-          topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_);
-        }
+        FollowSet();
+        const Ended ended =
+            topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_, this);
         state_.Visited(chosen.topic, choice.Incident());
         // The topic menu reopens on the topic just left, where its
         // highlight stands.
+        if (ended == Ended::kBack) continue;
         hit = TakeChosen();
-        if (!hit) continue;
         // Chosen in Find over the topic: the topic has gone back the way
         // ESC takes it; the match opens as from Find.
         chosen.titleBox.Remove();
@@ -109,34 +110,29 @@ class Loop {
       if (!hit) return std::nullopt;
       if (hit->IsName()) return IncidentChoice{hit->drugClass, hit->offer};
       const int incident = hit->incident > 0 ? hit->incident : from;
+      Ended ended = Ended::kBack;
       {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
         FollowSet();
-        const FindOffer offer(ui_);
-        topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+        ended = topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
       }
       state_.Visited(hit->topic, incident);
-      first = TakeChosen();
+      if (ended == Ended::kLeft) first = TakeChosen();
     }
   }
 
   // Find over a screen that offers it ('/' or F3 there), opened afresh;
   // ESC gives the screen back as it was. What is chosen is kept for the
-  // loop, and the screens go back the way ESC takes them until the loop
-  // takes it.
-  void FindOver() {
-    const int offered = ui_.findOffered;
-    ui_.findOffered = 0;
+  // loop while the screens go back.
+  Ended Open() override {
     FollowSet();
     find_.Clear();
     chosen_ = find_.Run();
-    ui_.findOffered = offered;
-    ui_.leaving = chosen_.has_value();
+    return chosen_ ? Ended::kLeft : Ended::kBack;
   }
 
   std::optional<FindEntry> TakeChosen() {
-    ui_.leaving = false;
     std::optional<FindEntry> hit = chosen_;
     chosen_.reset();
     return hit;

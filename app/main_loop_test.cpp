@@ -45,24 +45,26 @@ struct Visit {
 class WatchedTopics final : public TopicScreens {
  public:
   WatchedTopics(TopicScreens& inner, const MemoryFiles& files) : inner_(inner), files_(files) {}
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
-    Watch(topic, incident, std::nullopt, [&] { inner_.Show(topic, incident, load, shelf); });
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) override {
+    return Watch(topic, incident, std::nullopt, [&] { return inner_.Show(topic, incident, load, shelf, find); });
   }
-  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override {
-    Watch(topic, incident, at, [&] { inner_.ShowAt(topic, incident, load, shelf, at); });
+  Ended ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+               FindOver* find) override {
+    return Watch(topic, incident, at, [&] { return inner_.ShowAt(topic, incident, load, shelf, at, find); });
   }
   std::vector<Visit> visits;
 
  private:
   template <typename F>
-  void Watch(Topic topic, int incident, std::optional<TopicPlace> at, F&& show) {
+  Ended Watch(Topic topic, int incident, std::optional<TopicPlace> at, F&& show) {
     std::map<std::string_view, int> before;
     for (std::string_view name : layout::kFileNames) before[name] = files_.Opens(name);
     visits.push_back(Visit{topic, incident, at, {}, {}, {}});
-    show();
+    const Ended ended = show();
     for (std::string_view name : layout::kFileNames) {
       if (files_.Opens(name) != before[name]) visits.back().read.push_back(name);
     }
+    return ended;
   }
 
   TopicScreens& inner_;

@@ -10,7 +10,7 @@ namespace {
 
 void TimedWait(Ui& ui, int n, Clock clock) {
   int last = ui.Now().second;
-  while (n > 0 && !ui.leaving) {
+  while (n > 0) {
     if (clock == Clock::kShown) ui.ShowClock();
     const ClockTime now = ui.Now();
     if (now.second != last) {
@@ -66,14 +66,13 @@ class SavedCells {
 
 }  // namespace
 
-void OpenFindOver(Ui& ui) {
+Ended OpenFindOver(Ui& ui, FindOver& find) {
   // Everything below the clock's row.
   const SavedCells saved(ui, Rect{1, 0, kRows - 1, kCols - 1});
-  ui.openFind();
+  return find.Open();
 }
 
 Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
-  if (ui.leaving) return keys::kEsc;
   for (;;) {
     do {
       if (clock == Clock::kShown) ui.ShowClock();
