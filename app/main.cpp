@@ -87,7 +87,7 @@ constexpr const char* kHelp =
     "More in misadose(1).\n";
 
 void OutOfMemory() {
-  misadose::RestorePresenterNow();
+  misadose::RestoreTerminalNow();
   static constexpr char kMessage[] = "misadose: out of memory\n";
   ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)ignored;
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  std::unique_ptr<misadose::Presenter> presenter = misadose::MakePresenter({.mouse = line.mouse}, error);
+  std::unique_ptr<misadose::Presenter> presenter = misadose::MakeTerminalPresenter({.mouse = line.mouse}, error);
   if (!presenter) {
     Say(error);
     return 1;

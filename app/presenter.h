@@ -1,8 +1,12 @@
 // What shows the program to its user and takes the user's input: a display
-// and an input source over one device, with what it takes to start and to
-// give the device back. The program is linked with one presenter, which
-// defines MakePresenter and RestorePresenterNow (app/terminal_presenter.cpp:
-// the user's terminal), so that app/main.cpp names no device.
+// and an input source over one device, with what it takes to give the
+// device back. Each presenter is one file that makes one, and app/main.cpp
+// chooses among them at run time, so that nothing else names a device:
+// app/terminal_presenter.cpp, the user's terminal. The browser edition is
+// a presenter with a main of its own (web/web_platform.cpp).
+//
+// A presenter's input keeps the contract of console/input_source.h: the
+// program's waits idle in its KeyWaiting.
 #pragma once
 
 #include <memory>
@@ -12,10 +16,6 @@
 #include "console/input_source.h"
 
 namespace misadose {
-
-struct PresenterOptions {
-  bool mouse = true;  // report the mouse, where the device can
-};
 
 class Presenter {
  public:
@@ -27,11 +27,16 @@ class Presenter {
   virtual void Stop() = 0;
 };
 
-// Takes over the device; on failure null, with a one-line reason in `error`.
-std::unique_ptr<Presenter> MakePresenter(const PresenterOptions& options, std::string& error);
+struct TerminalOptions {
+  bool mouse = true;  // report the mouse, where the terminal can
+};
 
-// Async-signal-safe: puts the device back the way it was found, for an exit
-// that cannot go through Stop (out of memory).
-void RestorePresenterNow() noexcept;
+// Takes over the terminal on standard input and output; on failure null,
+// with a one-line reason in `error`.
+std::unique_ptr<Presenter> MakeTerminalPresenter(const TerminalOptions& options, std::string& error);
+
+// Async-signal-safe: puts the terminal back the way it was found, for an
+// exit that cannot go through Stop (out of memory).
+void RestoreTerminalNow() noexcept;
 
 }  // namespace misadose

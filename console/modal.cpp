@@ -74,9 +74,17 @@ Ended OpenFindOver(Ui& ui, FindOver& find) {
 
 Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
   for (;;) {
-    do {
+    // Polls that found nothing with the clock where it stood: a source
+    // that keeps its contract waits in KeyWaiting, so two in a row mean it
+    // does not, and each one after that rests a little instead of spinning.
+    int stillPolls = 0;
+    for (;;) {
       if (clock == Clock::kShown) ui.ShowClock();
-    } while (!ui.keyboard.KeyPressed());
+      const ClockTime before = ui.Now();
+      if (ui.keyboard.KeyPressed()) break;
+      stillPolls = ui.Now() == before ? stillPolls + 1 : 0;
+      if (stillPolls >= 2) ui.Sleep(kPollRestMs);
+    }
     const Input in = ui.keyboard.ReadInput();
     if (!in.pasted || paste == Paste::kTaken) return in;
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -56,7 +57,11 @@ enum class Paste { kIgnored, kTaken };
 // highlight"), as the key help lists them.
 using KeyHelp = std::span<const std::string_view>;
 
-// Waits for a key or a mouse event and takes it.
+// Waits for a key or a mouse event and takes it: the platform idles in
+// InputSource::KeyWaiting, between redraws of the clock face. Where a
+// source answers no at once with its clock standing still (against its
+// contract), the wait rests kPollRestMs a poll instead of spinning.
+inline constexpr std::uint32_t kPollRestMs = 10;
 Input WaitForInput(Ui& ui, Clock clock = Clock::kShown, Paste paste = Paste::kIgnored);
 // Waits for a key and takes it; mouse events are passed over.
 KeyStroke WaitForKey(Ui& ui, Clock clock = Clock::kShown);
