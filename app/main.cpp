@@ -35,6 +35,9 @@ constexpr const char* kHelp =
     "\n"
     "  -d, --data DIR  read the data files from the folder DIR\n"
     "      --no-mouse  leave the mouse to the terminal (to select text)\n"
+    "      --record FILE\n"
+    "                  record the run in FILE as an asciicast (version 2, 80x25),\n"
+    "                  which asciicast players replay\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
     "      --incidents print each incident's number and title (a tab between\n"
@@ -54,8 +57,9 @@ constexpr const char* kHelp =
     "                  or not at all (an interrupted report leaves FILE as it was)\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
-    "a report that could not be written; 2 a usage error; 3 a report written but\n"
-    "with data files missing, each named on standard error; 6 Ctrl-C.\n"
+    "a report or recording that could not be written; 2 a usage error; 3 a\n"
+    "report written but with data files missing, each named on standard error;\n"
+    "6 Ctrl-C.\n"
     "\n"
     "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
     "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
@@ -174,12 +178,18 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  std::unique_ptr<misadose::Presenter> presenter = misadose::MakeTerminalPresenter({.mouse = line.mouse}, error);
+  const auto terminal = [&line](std::string& why) { return misadose::MakeTerminalPresenter({.mouse = line.mouse}, why); };
+  std::unique_ptr<misadose::Presenter> presenter =
+      line.record ? misadose::MakeRecordingPresenter(*line.record, terminal, error) : terminal(error);
   if (!presenter) {
     Say(error);
     return 1;
   }
   const int code = misadose::RunInteractive(presenter->display(), presenter->input(), data.folder);
   presenter->Stop();
+  if (const std::string failure = presenter->Failure(); !failure.empty()) {
+    Say(failure);
+    return code == 0 ? 1 : code;
+  }
   return code;
 }
