@@ -91,7 +91,7 @@ constexpr const char* kHelp =
     "More in misadose(1).\n";
 
 void OutOfMemory() {
-  misadose::RestoreTerminalNow();
+  misadose::RestorePresenterNow();
   static constexpr char kMessage[] = "misadose: out of memory\n";
   ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)ignored;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  const auto terminal = [&line](std::string& why) { return misadose::MakeTerminalPresenter({.mouse = line.mouse}, why); };
+  const auto terminal = [&line](std::string& why) { return misadose::MakePresenter({.mouse = line.mouse}, why); };
   std::unique_ptr<misadose::Presenter> presenter =
       line.record ? misadose::MakeRecordingPresenter(*line.record, terminal, error) : terminal(error);
   if (!presenter) {

@@ -20,6 +20,10 @@
 
 namespace misadose {
 
+struct PresenterOptions {
+  bool mouse = true;  // report the mouse, where the device can
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -33,13 +37,9 @@ class Presenter {
   virtual std::string Failure() const { return {}; }
 };
 
-struct TerminalOptions {
-  bool mouse = true;  // report the mouse, where the terminal can
-};
-
-// Takes over the terminal on standard input and output; on failure null,
+// The user's terminal (app/terminal_presenter.cpp): takes over the terminal on standard input and output; on failure null,
 // with a one-line reason in `error`.
-std::unique_ptr<Presenter> MakeTerminalPresenter(const TerminalOptions& options, std::string& error);
+std::unique_ptr<Presenter> MakePresenter(const PresenterOptions& options, std::string& error);
 
 // The presenter `shown` makes (given where to say why it cannot), with
 // every picture it shows also written to `file` as an asciicast (version
@@ -52,6 +52,6 @@ std::unique_ptr<Presenter> MakeRecordingPresenter(const std::string& file,
 
 // Async-signal-safe: puts the terminal back the way it was found, for an
 // exit that cannot go through Stop (out of memory).
-void RestoreTerminalNow() noexcept;
+void RestorePresenterNow() noexcept;
 
 }  // namespace misadose

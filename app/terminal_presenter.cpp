@@ -19,12 +19,12 @@ class TerminalPresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeTerminalPresenter(const TerminalOptions& options, std::string& error) {
+std::unique_ptr<Presenter> MakePresenter(const PresenterOptions& options, std::string& error) {
   std::unique_ptr<TerminalPlatform> terminal = TerminalPlatform::Start(error, options.mouse);
   if (!terminal) return nullptr;
   return std::make_unique<TerminalPresenter>(std::move(terminal));
 }
 
-void RestoreTerminalNow() noexcept { TerminalPlatform::EmergencyRestore(); }
+void RestorePresenterNow() noexcept { TerminalPlatform::EmergencyRestore(); }
 
 }  // namespace misadose
