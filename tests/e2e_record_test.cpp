@@ -1,6 +1,7 @@
 // --record FILE: the run written as an asciicast (version 2) beside the
 // terminal. The file's events, replayed into a terminal emulator of its
-// header's size, go through every picture the terminal showed.
+// header's size, go through every picture the terminal showed, its text
+// and its highlights.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -89,8 +90,30 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
-// The screen after each output event, as PtyTerminal::ScreenText gives a
-// screen: rows of UTF-8 joined by newlines, an empty cell a blank.
+// Whether a cell stands out as the selection bar does: on the grey
+// background (palette 7), or reversed.
+bool Barred(const VTermScreenCell& cell) {
+  const bool grey = VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && cell.bg.indexed.idx == 7;
+  return grey || cell.attrs.reverse != 0;
+}
+bool Barred(const CellStyle& style) {
+  return (style.bg.kind == Colour::Kind::Indexed && style.bg.index == 7) || style.reverse;
+}
+
+// The terminal's picture: its text, then a map of the cells that stand
+// out as the selection bar does ('R'), row by row.
+std::string Picture(const PtyTerminal& t) {
+  std::string bars;
+  for (int r = 0; r < t.rows(); ++r) {
+    bars += '\n';
+    for (int c = 0; c < t.cols(); ++c) bars += Barred(t.StyleAt(r, c)) ? 'R' : '.';
+  }
+  return t.ScreenText() + bars;
+}
+
+// The screen after each output event, as Picture gives the terminal's:
+// rows of UTF-8 joined by newlines (an empty cell a blank), then the map
+// of the cells that stand out.
 std::vector<std::string> Replay(const std::vector<CastEvent>& events, int rows, int cols) {
   VTerm* vt = vterm_new(rows, cols);
   vterm_set_utf8(vt, 1);
@@ -100,12 +123,14 @@ std::vector<std::string> Replay(const std::vector<CastEvent>& events, int rows, 
   for (const CastEvent& e : events) {
     if (e.type != "o") continue;
     vterm_input_write(vt, e.data.data(), e.data.size());
-    std::string text;
+    std::string text, bars;
     for (int r = 0; r < rows; ++r) {
       if (r > 0) text += '\n';
+      bars += '\n';
       for (int c = 0; c < cols; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+        bars += Barred(cell) ? 'R' : '.';
         if (cell.chars[0] == 0) {
           text += ' ';
           continue;
@@ -113,7 +138,7 @@ std::vector<std::string> Replay(const std::vector<CastEvent>& events, int rows, 
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
       }
     }
-    pictures.push_back(std::move(text));
+    pictures.push_back(text + bars);
   }
   vterm_free(vt);
   return pictures;
@@ -128,19 +153,19 @@ TEST(Record, TheCastReplaysEveryPictureTheTerminalShowed) {
   std::vector<std::string> seen;  // pictures the terminal showed
   ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
   ASSERT_TRUE(t.WaitQuiet(milliseconds(100), kScreenWait));
-  seen.push_back(t.ScreenText());
+  seen.push_back(Picture(t));
   ASSERT_TRUE(ChooseIncident(t, "methotrexate", "intrathecal overdose"));
   ASSERT_TRUE(t.WaitQuiet(milliseconds(100), kScreenWait));
-  seen.push_back(t.ScreenText());
+  seen.push_back(Picture(t));
   ASSERT_TRUE(ChooseTopic(t, "Case references"));
   t.Send(Key::Down);
   ASSERT_TRUE(t.WaitFor([](const PtyTerminal& s) { return s.Text(23, 28, 1) == "▲"; }, kScreenWait)) << t.Dump();
   ASSERT_TRUE(t.WaitQuiet(milliseconds(100), kScreenWait));
-  seen.push_back(t.ScreenText());
+  seen.push_back(Picture(t));
   t.Send("/vinc");
   ASSERT_TRUE(t.WaitForTextAnywhere("Find: vinc_", kScreenWait)) << t.Dump();
   ASSERT_TRUE(t.WaitQuiet(milliseconds(100), kScreenWait));
-  seen.push_back(t.ScreenText());
+  seen.push_back(Picture(t));
   for (int i = 0; i < 4; ++i) t.Send(Key::Esc);
   const std::optional<ExitStatus> status = t.WaitExit(kScreenWait);
   ASSERT_TRUE(status) << t.Dump();
@@ -163,6 +188,7 @@ TEST(Record, TheCastReplaysEveryPictureTheTerminalShowed) {
   EXPECT_TRUE(events.front().data.starts_with("\x1b[?25l\x1b[H\x1b[2J")) << "the first picture on a cleared screen";
   EXPECT_TRUE(events.back().data.ends_with("\x1b[?25h")) << "the cursor shown again at the end";
 
+  ASSERT_NE(seen[0].find("RRRRRRRRRR"), std::string::npos) << "the main menu's highlight is in the picture";
   // Each picture seen stands in the replay, in the order seen.
   const std::vector<std::string> replayed = Replay(events, 25, 80);
   std::size_t from = 0;
