@@ -1,6 +1,7 @@
 #include "console/modal.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "console/windows.h"
 
@@ -74,15 +75,18 @@ Ended OpenFindOver(Ui& ui, FindOver& find) {
 
 Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
   for (;;) {
-    // Polls that found nothing with the clock where it stood: a source
-    // that keeps its contract waits in KeyWaiting, so two in a row mean it
-    // does not, and each one after that rests a little instead of spinning.
+    // Polls that found nothing at once, with the source's clock where it
+    // stood: a source that keeps its contract waits in KeyWaiting (for real
+    // time, or for its clock to move), so two in a row mean it does not,
+    // and each one after that rests a little instead of spinning.
     int stillPolls = 0;
     for (;;) {
       if (clock == Clock::kShown) ui.ShowClock();
+      const auto askedAt = std::chrono::steady_clock::now();
       const ClockTime before = ui.Now();
       if (ui.keyboard.KeyPressed()) break;
-      stillPolls = ui.Now() == before ? stillPolls + 1 : 0;
+      const bool atOnce = std::chrono::steady_clock::now() - askedAt < std::chrono::milliseconds(1);
+      stillPolls = atOnce && ui.Now() == before ? stillPolls + 1 : 0;
       if (stillPolls >= 2) ui.Sleep(kPollRestMs);
     }
     const Input in = ui.keyboard.ReadInput();

@@ -59,8 +59,9 @@ using KeyHelp = std::span<const std::string_view>;
 
 // Waits for a key or a mouse event and takes it: the platform idles in
 // InputSource::KeyWaiting, between redraws of the clock face. Where a
-// source answers no at once with its clock standing still (against its
-// contract), the wait rests kPollRestMs a poll instead of spinning.
+// source answers no at once (within a millisecond) with its clock standing
+// still, against its contract, the wait rests kPollRestMs a poll instead
+// of spinning.
 inline constexpr std::uint32_t kPollRestMs = 10;
 Input WaitForInput(Ui& ui, Clock clock = Clock::kShown, Paste paste = Paste::kIgnored);
 // Waits for a key and takes it; mouse events are passed over.
