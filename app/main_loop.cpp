@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "find/find_window.h"
@@ -23,9 +24,11 @@ class Loop final : private FindOver {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
       : ui_(ui), topics_(topics), shelf_(shelf), files_(files), set_(files ? files->Generation() : 0),
-        find_(ui, files) {}
+        clockFace_(ui.clock), find_(ui, files) {}
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
+
+  void SetMenuNote(std::string note) { mainMenu_.SetNote(std::move(note)); }
 
   void Run() {
     for (;;) {
@@ -115,7 +118,13 @@ class Loop final : private FindOver {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
         FollowSet();
-        ended = topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
+        if (hit->kind == FindEntry::Kind::kTopic) {
+          // A whole topic found by its name opens as from the topic menu.
+          ended = topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, this);
+        } else {
+          ended =
+              topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
+        }
       }
       state_.Visited(hit->topic, incident);
       if (ended == Ended::kLeft) first = TakeChosen();
@@ -124,11 +133,15 @@ class Loop final : private FindOver {
 
   // Find over a screen that offers it ('/' or F3 there), opened afresh;
   // ESC gives the screen back as it was. What is chosen is kept for the
-  // loop while the screens go back.
+  // loop while the screens go back. While Find runs, the waits show the
+  // program's own clock face, not what the screen under it put in front
+  // of it (a topic's damage line on row 24, which Find's window covers).
   Ended Open() override {
     FollowSet();
     find_.Clear();
+    ClockFace* const screens = std::exchange(ui_.clock, clockFace_);
     chosen_ = find_.Run();
+    ui_.clock = screens;
     return chosen_ ? Ended::kLeft : Ended::kBack;
   }
 
@@ -165,6 +178,7 @@ class Loop final : private FindOver {
   TopicShelf& shelf_;
   const DataFiles* files_;
   std::uint64_t set_;  // the generation of the set the kept lines are of
+  ClockFace* const clockFace_;  // the program's, as the loop started
   LoopState state_;
   MainMenu mainMenu_;
   FindWindow find_;
@@ -173,8 +187,10 @@ class Loop final : private FindOver {
 
 }  // namespace
 
-void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files) {
-  Loop(ui, topics, shelf, files).Run();
+void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files, std::string menuNote) {
+  Loop loop(ui, topics, shelf, files);
+  loop.SetMenuNote(std::move(menuNote));
+  loop.Run();
 }
 
 }  // namespace misadose

@@ -55,10 +55,12 @@ class LoopState {
 
 // Runs the menus and topics over the shelf the program lends. Find looks
 // through the data files `files` holds (none: through the names of the
-// main menu alone). Before each topic is shown and each time Find opens,
-// the loop looks whether `files` were replaced by another set
+// main menu alone). `menuNote` stands on the main menu's row 24 (that data
+// files are damaged), or nothing. Before each topic is shown and each time
+// Find opens, the loop looks whether `files` were replaced by another set
 // (DataFiles::Generation): if so, every topic reads again at its next
 // visit and Find builds its index again, so that the screens show one set.
-void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files = nullptr);
+void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files = nullptr,
+              std::string menuNote = {});
 
 }  // namespace misadose

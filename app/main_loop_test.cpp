@@ -403,6 +403,27 @@ TEST_F(MainLoopTest, AfterFindShowedAnotherIncidentsTopicTheTopicReadsAgain) {
   EXPECT_EQ(v[2].incident, 1);
   EXPECT_EQ(v[3].incident, 6);
 }
+// A topic whose file is damaged names it on row 24 while it shows, but not
+// over Find opened over it, whose window's bottom edge stands there; ESC in
+// Find gives the topic back with its line.
+TEST_F(MainLoopTest, TheDamageLineStaysOffFindOverTheTopic) {
+  files.Put("sortref.cdf", std::string(193 * 78, '\0'));
+  std::string topicRow, findRow, backRow;
+  journey.Incident(9, 2);
+  journey.Topic(5);
+  journey.Then([&] { topicRow = p.Text(kRows - 1); });
+  p.Key(keys::Char('/'));
+  p.Then([&] { findRow = p.Text(kRows - 1); });
+  p.Key(keys::kEsc);
+  p.Then([&] { backRow = p.Text(kRows - 1); });
+  p.Key(keys::kEsc);
+  journey.Back().Quit();
+  RunLoop(true);
+  EXPECT_NE(topicRow.find("sortref.cdf is damaged"), std::string::npos) << topicRow;
+  EXPECT_EQ(findRow, "╚" + testing::Repeat("═", kCols - 2) + "╝") << "Find's window, whole";
+  EXPECT_EQ(backRow, topicRow);
+}
+
 // The set the files hold with every "laceholder" spelt "laceholdex" and
 // every "Demonstration" "Demonstratiox": the same layout, told apart on
 // every topic's first picture. Applied to a picture of the sample, it gives

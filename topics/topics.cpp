@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/topic_table.h"
+#include "topics/damage_line.h"
 #include "topics/not_found.h"
 
 namespace misadose {
@@ -37,9 +38,11 @@ Ended ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at, F
 Ended VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
                  TopicShelf& shelf, std::optional<TopicPlace> at, FindOver* find) {
   MissingFiles missing;
-  if (load) missing = Describe(topic).read(files, incident, shelf, heap);
+  if (load) missing = ReadTopic(Describe(topic), files, incident, shelf, heap);
   ShowMissingFiles(ui, missing);
-  return ShowTopic(ui, ShownLinesOf(topic, incident, shelf, std::move(missing)), at, find);
+  const TopicLines lines = ShownLinesOf(topic, incident, shelf, std::move(missing));
+  const DamageLine damaged(ui, lines.damage);
+  return ShowTopic(ui, lines, at, find);
 }
 
 Ended ProgramTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) {
