@@ -133,6 +133,15 @@ TEST(Rebuild, TheListReadOncePerRunShowsTheNewSetAfterARebuild) {
   ASSERT_EQ(data::WriteFolder(Tagged(true), folder).failure, "");
   t.Send(Key::Enter);  // the topic menu reopens on the references
   ASSERT_TRUE(ShowsAt(t, 8, 2, "     Journal of Placeholdex Studies 1981")) << t.Dump();
+  // Find over them looks through the new set too: its index, built at the
+  // start from the old one, is built again.
+  t.Send("/placeholdex studies");
+  EXPECT_TRUE(t.WaitFor(
+      [](const PtyTerminal& s) {
+        return s.Row(6).find(" match") != std::string::npos && s.Row(6).find("No match") == std::string::npos;
+      },
+      kScreenWait))
+      << t.Dump();
 }
 
 // Reports written while the set is rebuilt again and again: each is of one
