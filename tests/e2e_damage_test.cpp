@@ -146,11 +146,10 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
     t->Send(Key::Esc);
     (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
   }
-  ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu"));
-  // Row 24 comes last in the picture's update: waited for, not read as the
-  // menu's rows arrive.
+  // The topic menu shows before the cells the topic covered are all back:
+  // wait for the whole picture, row 24 with it.
   EXPECT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle) && !Row24Has(s, "damaged"); },
-                    "the topic menu without the line"))
+                    "the topic menu with no damage line"))
       << t->Dump();
 }
 
