@@ -17,6 +17,7 @@ struct CommandLine {
   ReportFormat format = ReportFormat::kText;  // -f / --format
   std::optional<std::string> output;      // -o / --output: the report's file instead of standard output
   bool mouse = true;                      // --no-mouse turns it off
+  std::optional<std::string> record;      // --record: the file the run is recorded in
   std::string error;                      // kUsageError: one line, without the program's name
 };
 
@@ -30,7 +31,8 @@ extern const char* const kTryHelp;
 // `args` without the program's name. -h/--help, --version and --incidents
 // stand alone;
 // -d DIR, -dDIR, --data DIR and --data=DIR name the data folder, once;
-// --no-mouse turns the mouse off; --report INCIDENT, -f/--format FORMAT and
+// --no-mouse turns the mouse off; --record FILE (or --record=FILE) records
+// the run, once, and not with a report; --report INCIDENT, -f/--format FORMAT and
 // -o/--output FILE (the long ones also with "=", the short ones also joined
 // to their value) ask for a report, once each, -f and -o only with
 // --report. "--" ends the options; no argument may follow it. An error

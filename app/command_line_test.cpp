@@ -187,5 +187,36 @@ TEST(ParseCommandLine, NoMouseStandsBesideTheDataFolder) {
   }
 }
 
+TEST(ParseCommandLine, RecordNamesTheFileOfARunInTheTerminal) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    std::optional<std::string> record;
+    std::string error;
+  };
+  const Row rows[] = {
+      {{"--record", "run.cast"}, Action::kRun, "run.cast", ""},
+      {{"--record=run.cast", "-d", "x", "--no-mouse"}, Action::kRun, "run.cast", ""},
+      {{"--record", "--help"}, Action::kRun, "--help", ""},  // a value is a value
+      {{}, Action::kRun, std::nullopt, ""},
+      {{"--record"}, Action::kUsageError, std::nullopt, "option '--record' needs a file"},
+      {{"--record="}, Action::kUsageError, std::nullopt, "option '--record' needs a file"},
+      {{"--record", "a", "--record=b"}, Action::kUsageError, std::nullopt, "option '--record' is given twice"},
+      {{"--record", "a", "--report", "1"}, Action::kUsageError, std::nullopt,
+       "option '--record' records a run in the terminal, not a report"},
+      {{"--records", "a"}, Action::kUsageError, std::nullopt, "unexpected argument '--records'"},
+  };
+  for (const Row& r : rows) {
+    std::string label;
+    for (const char* a : r.args) label += std::string(" [") + a + "]";
+    const CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << label;
+    EXPECT_EQ(c.error, r.error) << label;
+    if (c.action == Action::kRun) {
+      EXPECT_EQ(c.record, r.record) << label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace misadose

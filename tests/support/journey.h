@@ -22,7 +22,7 @@ inline constexpr milliseconds kScreenWait{5000};
 
 // The usage lines the program's help starts with, as a user reads them.
 inline constexpr std::string_view kUsage =
-    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse] [--record FILE]\n"
     "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
     "       misadose -h | --help | --version | --incidents\n";
 // The pointer to --help that ends every usage error, alone after the
