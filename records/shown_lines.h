@@ -20,6 +20,7 @@
 #include "records/record_file.h"
 #include "records/shelf.h"
 #include "records/topic_place.h"
+#include "records/timeline.h"
 #include "records/topic_table.h"
 
 namespace misadose {
@@ -29,6 +30,25 @@ namespace misadose {
 inline constexpr int kToxicityLineShown = 77;
 inline constexpr int kTherapyLineShown = 78;
 
+// A part of a topic that lines fall into: a toxicity entry, an indication
+// with its chart, the management menu, a measure's text, a non-English
+// reference or its abstract, the case comments.
+struct Section {
+  enum class Kind { kComments, kToxicity, kIndication, kMenu, kMeasure, kReference, kAbstract };
+  Kind kind = Kind::kComments;
+  int number = 0;         // from 1 (0 where there is only one)
+  std::string_view name;  // code page 437: the indication's or the measure's name
+  bool named = false;     // whether it has a name (which may be blank)
+
+  // What a comparison calls it, UTF-8: "toxicity 3", "indication 2: NAME",
+  // "menu", "measure 1: NAME", "reference 12", "reference 4 abstract",
+  // "comments".
+  std::string Title() const;
+  // The name of the timeline of its `item`th timed line: "toxicity 3",
+  // "indication 2 therapy 1".
+  std::string TimelineName(int item) const;
+};
+
 struct ShownLine {
   TopicPlace place;
   std::string_view text;  // code page 437, up to its first NUL
@@ -37,17 +57,49 @@ struct ShownLine {
   // A line every incident's list ends with (the toxicity list's closing
   // lines), which tells nothing of the incident.
   bool closing = false;
+  int section = -1;  // its place in TopicLines::sections; -1: in none
+  // The entry of its section it belongs to, from 1 (a therapy of an
+  // indication's chart); 0: the section's own lines.
+  int item = 0;
+  // Where its timeline starts (its characters from there are drawn under
+  // the time scale); -1: it carries none.
+  int timelineAt = -1;
+  // The value of the line before it, which labels it (the management
+  // menu's "when to consider" beside its measure).
+  bool valueOfPrevious = false;
+
+  bool Timed() const { return timelineAt >= 0; }
 
   std::string_view Shown() const {
     return std::string_view(text).substr(0, std::min(text.size(), static_cast<std::size_t>(shown)));
   }
 };
 
+// A timed line as its window shows it, taken apart at its timeline.
+struct TimedParts {
+  std::string_view label;  // before the timeline
+  std::string_view bar;    // the timeline's characters, at most the scale's 45
+  std::string_view after;  // what the window shows after it
+  Timeline timeline;       // the bar read (ReadTimeline)
+};
+TimedParts SplitTimed(const ShownLine& line);
+
+// Code page 437 up to its first NUL and at most `width` characters,
+// without trailing blanks, as UTF-8: what a window shows of a text.
+std::string ShownUtf8(std::string_view cp437, std::size_t width = std::string_view::npos);
+
 struct TopicLines {
   Topic topic = Topic::kCases;
   int incident = 0;       // 0 for a shared topic
   MissingFiles missing;   // what the reader could not open
   std::vector<ShownLine> lines;  // in the order the topic shows them
+  std::vector<Section> sections;  // in the order their lines come
+  // Labelled values the topic shows beside its lines (the case window's
+  // items: a label and a value of one or two lines), code page 437.
+  struct Value {
+    std::string_view label, first, second;
+  };
+  std::vector<Value> values;
   // Texts a window shows that are no line of the topic, row by row: the
   // non-English introduction page; for interventions without one
   // indication, what the selector shows instead (the file's word for

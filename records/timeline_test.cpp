@@ -1,4 +1,4 @@
-#include "report/bar.h"
+#include "records/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "text/codepage437.h"
 
-namespace misadose::report {
+namespace misadose {
 
 // gtest finds it beside the type.
-void PrintTo(const BarRun& r, std::ostream* os) {
+void PrintTo(const TimelineRun& r, std::ostream* os) {
   *os << "{" << r.from << "-" << r.to << (r.start ? " start" : "") << (r.stop ? " stop" : "") << (r.beyond ? " beyond" : "")
       << "}";
 }
@@ -20,11 +20,12 @@ namespace {
 
 std::string Cp(std::string_view utf8) { return cp437::FromUtf8(utf8).value(); }
 
-TEST(ReadBar, FindsTheRunsAndMarksTheScreenDraws) {
+TEST(ReadTimeline, FindsTheRunsAndMarksTheScreenDraws) {
   struct Case {
     const char* bar;  // the timeline's characters from scale column 0
-    std::vector<BarRun> runs;
+    std::vector<TimelineRun> runs;
     std::vector<int> fatalities;
+    bool plain = true;
   };
   const Case cases[] = {
       {"    ├─────────────┤", {{4, 18, true, true, false}}, {}},
@@ -32,7 +33,8 @@ TEST(ReadBar, FindsTheRunsAndMarksTheScreenDraws) {
       {"                      ├─────────────────────>", {{22, 44, true, false, true}}, {}},
       // A short span: both ends side by side.
       {"          ├┤", {{10, 11, true, true, false}}, {}},
-      // The fatality mark over the bar, and just after its stop.
+      // The fatality mark over the bar: one run goes on through it. Just
+      // after its stop, the mark stands beside the run.
       {"              ├─────────√─┤", {{14, 26, true, true, false}}, {24}},
       {"  ├───┤√", {{2, 6, true, true, false}}, {7}},
       // A start overwritten by a mark: the run begins with the bar.
@@ -41,47 +43,52 @@ TEST(ReadBar, FindsTheRunsAndMarksTheScreenDraws) {
       // start opens a second run.
       {"├──  ├─", {{0, 2, true, false, false}, {5, 6, true, false, false}}, {}},
       {"├──├──┤", {{0, 2, true, false, false}, {3, 6, true, true, false}}, {}},
-      // Nothing of a bar, text, and characters past the scale's 45.
+      // Nothing of a bar, text (no plain timeline), and characters past
+      // the scale's 45.
       {"", {}, {}},
-      {"   text 12 ", {}, {}},
+      {"   text 12 ", {}, {}, false},
+      {"├─┤ x", {{0, 2, true, true, false}}, {}, false},
       {"                                             ├──┤", {}, {}},
   };
   for (const Case& c : cases) {
-    const Bar bar = ReadBar(Cp(c.bar));
+    const Timeline bar = ReadTimeline(Cp(c.bar));
     EXPECT_EQ(bar.runs, c.runs) << c.bar;
     EXPECT_EQ(bar.fatalities, c.fatalities) << c.bar;
+    EXPECT_EQ(bar.plain, c.plain) << c.bar;
     EXPECT_EQ(bar.Empty(), c.runs.empty() && c.fatalities.empty()) << c.bar;
   }
 }
 
-TEST(DescribeBar, SaysWhatTheBarShowsInWords) {
+TEST(TimelineInWords, SaysWhatTheBarShowsInWords) {
   struct Case {
     const char* bar;
     const char* words;
   };
   const Case cases[] = {
-      {"    ├─────────────┤", "start about 2 h, stop about 24 h"},
-      {" ├───┤", "start about 0.5 h, stop about 2.7 h"},
-      {"          ├─────────────────────────────────>", "start about 6 h, stop more than 60 days"},
-      {"  ├───┤√", "start about 1 h, stop about 3.3 h; fatality about 4 h"},
-      {"                          ├───┤", "start about 4 d, stop about 8 d"},
-      {"──", "from about 0 h, to about 0.5 h"},
-      {"       √", "fatality about 4 h"},
+      {"    ├─────────────┤", "start about 2h, stop about 24h"},
+      {" ├───┤", "start about 0.5h, stop about 2.7h"},
+      {"          ├─────────────────────────────────>", "start about 6h, stop more than 60 days"},
+      {"  ├───┤√", "start about 1h, stop about 3.3h; fatality about 4h"},
+      {"                          ├───┤", "start about 4d, stop about 8d"},
+      {"──", "from about 0h, to about 0.5h"},
+      {"       √", "fatality about 4h"},
+      // A mark inside the bar: one run, and the mark at its time.
+      {"    ├──√──────────┤", "start about 2h, stop about 24h; fatality about 4h"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(DescribeBar(ReadBar(Cp(c.bar))), c.words) << c.bar;
+  for (const Case& c : cases) EXPECT_EQ(TimelineInWords(ReadTimeline(Cp(c.bar))), c.words) << c.bar;
 }
 
-TEST(FormatHours, HoursBelowTwoDaysThenDays) {
+TEST(FormatHours, HoursBelowTwoDaysThenDaysOneDecimalAtMost) {
   struct Case {
     double hours;
     const char* text;
   };
-  for (Case c : {Case{0, "0 h"}, Case{0.5, "0.5 h"}, Case{1.25, "1.3 h"}, Case{47.9, "47.9 h"}, Case{48, "2 d"},
-                 Case{120, "5 d"}, Case{132, "5.5 d"}, Case{1440, "60 d"}}) {
+  for (Case c : {Case{0, "0h"}, Case{0.5, "0.5h"}, Case{1.25, "1.3h"}, Case{1.5, "1.5h"}, Case{2.6667, "2.7h"},
+                 Case{47.9, "47.9h"}, Case{48, "2d"}, Case{120, "5d"}, Case{132, "5.5d"}, Case{1440, "60d"}}) {
     EXPECT_EQ(FormatHours(c.hours), c.text) << c.hours;
   }
 }
 
 }  // namespace
-}  // namespace misadose::report
+}  // namespace misadose

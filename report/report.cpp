@@ -95,15 +95,10 @@ MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, Re
   };
   for (int incident : choice.incidents) {
     text.incidents.push_back(report::ReadIncident(files, incident, shelf));
-    const report::IncidentText& read = text.incidents.back();
-    note(read.cases.missing);
-    note(read.toxicities.missing);
-    note(read.interventions.missing);
-    note(read.management.missing);
+    for (const report::TopicText& topic : text.incidents.back().topics) note(topic.missing);
   }
   text.shared = report::ReadShared(files, shelf);
-  note(text.shared.references.missing);
-  note(text.shared.nonEnglish.missing);
+  for (const report::TopicText& topic : text.shared) note(topic.missing);
   switch (format) {
     case ReportFormat::kText:
       report::WriteText(text, out);

@@ -143,12 +143,12 @@ std::string DiffLine::TimesChange() const {
     const bool several = a.runs.size() > 1;
     for (std::size_t r = 0; r < a.runs.size(); ++r) {
       const std::string which = several ? " " + std::to_string(r + 1) : "";
-      change("onset" + which, FormatTime(a.runs[r].onset), FormatTime(b.runs[r].onset));
-      change("stop" + which, a.runs[r].beyond ? "more than 60d" : FormatTime(a.runs[r].stop),
-             b.runs[r].beyond ? "more than 60d" : FormatTime(b.runs[r].stop));
+      change("onset" + which, FormatHours(a.runs[r].onset), FormatHours(b.runs[r].onset));
+      change("stop" + which, a.runs[r].beyond ? "more than 60d" : FormatHours(a.runs[r].stop),
+             b.runs[r].beyond ? "more than 60d" : FormatHours(b.runs[r].stop));
     }
     for (std::size_t f = 0; f < a.fatalities.size(); ++f) {
-      change("fatality", FormatTime(a.fatalities[f]), FormatTime(b.fatalities[f]));
+      change("fatality", FormatHours(a.fatalities[f]), FormatHours(b.fatalities[f]));
     }
   }
   // Another number of runs or marks (a run drawn without its start mark

@@ -113,14 +113,5 @@ TEST(DiffHtml, EscapesWhatTheLinesAndNamesHold) {
   EXPECT_NE(page.find("<code>new\\x1b</code>"), std::string::npos);
 }
 
-TEST(FormatTime, HoursBelowTwoDaysThenDaysOneDecimalAtMost) {
-  EXPECT_EQ(FormatTime(0), "0h");
-  EXPECT_EQ(FormatTime(1.5), "1.5h");
-  EXPECT_EQ(FormatTime(2.6667), "2.7h");
-  EXPECT_EQ(FormatTime(47.9), "47.9h");
-  EXPECT_EQ(FormatTime(48), "2d");
-  EXPECT_EQ(FormatTime(1440), "60d");
-}
-
 }  // namespace
 }  // namespace misadose::data

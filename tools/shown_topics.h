@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "records/data_files.h"
+#include "records/timeline.h"
 
 namespace misadose::data {
 
@@ -34,8 +35,7 @@ struct ShownTimes {
   std::string Describe() const;
 };
 
-// "6h", "1.5h", "4d", "more than 60d": hours below two days, days from there.
-std::string FormatTime(double hours);
+// A time is written as FormatHours (records/timeline.h) writes it.
 
 struct ShownLine {
   std::string text;     // as its window shows it, UTF-8, without trailing blanks
