@@ -9,6 +9,7 @@ namespace misadose::report {
 
 namespace {
 
+// What a window shows of a text, as UTF-8.
 std::string Shown(std::string_view cp437) { return ShownUtf8(cp437); }
 
 // A timed line as far as the window shows it.
@@ -172,7 +173,7 @@ namespace {
 
 // The text of `topic` among `read`; at() throws for a topic not read.
 const TopicText& Find(const std::vector<TopicText>& read, const TopicDescriptor& topic) {
-  const auto at = std::ranges::find(read, topic.id, [](const TopicText& t) { return t.topic->id; });
+  const auto at = std::find_if(read.begin(), read.end(), [&](const TopicText& t) { return t.topic->id == topic.id; });
   return read.at(static_cast<std::size_t>(at - read.begin()));
 }
 

@@ -11,10 +11,10 @@ using Kind = DiffLine::Kind;
 
 // The lines of the two sides in order: kept, removed and added, the
 // longest run of lines both show kept.
-std::vector<DiffLine> EditScript(const std::vector<ShownLine>& a, const std::vector<ShownLine>& b) {
+std::vector<DiffLine> EditScript(const std::vector<ComparedLine>& a, const std::vector<ComparedLine>& b) {
   std::vector<std::string> ka, kb;
-  for (const ShownLine& l : a) ka.push_back(l.Key());
-  for (const ShownLine& l : b) kb.push_back(l.Key());
+  for (const ComparedLine& l : a) ka.push_back(l.Key());
+  for (const ComparedLine& l : b) kb.push_back(l.Key());
   // The lines both begin and end with need no table: an edit of one field
   // leaves a middle of a line or two.
   std::size_t pre = 0;
@@ -78,8 +78,8 @@ std::vector<DiffLine> PairTimes(const std::vector<DiffLine>& script) {
     const std::size_t pairs = std::min(removed.size(), added.size());
     for (std::size_t k = 0; k < std::max(removed.size(), added.size()); ++k) {
       if (k < pairs) {
-        const ShownLine& o = *removed[k].old;
-        const ShownLine& n = *added[k].now;
+        const ComparedLine& o = *removed[k].old;
+        const ComparedLine& n = *added[k].now;
         if (o.Timed() && n.Timed() && o.timeline == n.timeline && o.label == n.label) {
           flush();
           out.push_back({Kind::kTimes, removed[k].oldLine, added[k].newLine, &o, &n});
@@ -153,7 +153,7 @@ std::string DiffLine::TimesChange() const {
   }
   // Another number of runs or marks (a run drawn without its start mark
   // reads the same times as one with it): the two timelines whole.
-  if (parts.empty()) parts.push_back(a.Describe() + " → " + b.Describe());
+  if (parts.empty()) parts.push_back(a.Text() + " → " + b.Text());
   std::string out = old->timeline + ": ";
   for (std::size_t k = 0; k < parts.size(); ++k) out += (k == 0 ? "" : ", ") + parts[k];
   return out;

@@ -5,14 +5,14 @@
 namespace misadose::data {
 namespace {
 
-ShownLine Plain(std::string text) {
-  ShownLine l;
+ComparedLine Plain(std::string text) {
+  ComparedLine l;
   l.text = std::move(text);
   return l;
 }
 
-ShownLine Timed(std::string label, double onset, double stop, std::string name = "toxicity 1") {
-  ShownLine l;
+ComparedLine Timed(std::string label, double onset, double stop, std::string name = "toxicity 1") {
+  ComparedLine l;
   l.text = label + " (bar)";
   l.label = std::move(label);
   l.timeline = std::move(name);
@@ -21,7 +21,7 @@ ShownLine Timed(std::string label, double onset, double stop, std::string name =
   return l;
 }
 
-std::string Diff(std::vector<ShownLine> a, std::vector<ShownLine> b, int context = 3) {
+std::string Diff(std::vector<ComparedLine> a, std::vector<ComparedLine> b, int context = 3) {
   const std::vector<ShownTopic> old{{1, "T", std::move(a)}}, now{{1, "T", std::move(b)}};
   const std::vector<TopicDiff> diffs = CompareShown(old, now, context);
   const std::string text = DiffText(diffs, "a", "b");
@@ -29,8 +29,8 @@ std::string Diff(std::vector<ShownLine> a, std::vector<ShownLine> b, int context
   return text.starts_with(head) ? text.substr(head.size()) : text;
 }
 
-std::vector<ShownLine> Numbered(int n) {
-  std::vector<ShownLine> lines;
+std::vector<ComparedLine> Numbered(int n) {
+  std::vector<ComparedLine> lines;
   for (int i = 1; i <= n; ++i) lines.push_back(Plain("line " + std::to_string(i)));
   return lines;
 }
@@ -41,7 +41,7 @@ TEST(CompareShown, TheSameLinesAreNoDifference) {
 }
 
 TEST(CompareShown, ChangesNearTogetherShareAHunkAndFarApartDoNot) {
-  std::vector<ShownLine> b = Numbered(20);
+  std::vector<ComparedLine> b = Numbered(20);
   b[2].text = "line three";
   b[7].text = "line eight";  // 5 lines on: within twice the context
   b[18].text = "line nineteen";
@@ -65,7 +65,7 @@ TEST(CompareShown, ATimelineThatMovesIsItsTimesAndOneThatIsRenamedIsALine) {
             "@@ -1 +1 @@ toxicity 1\n~toxicity 1: onset 6h → 2h, stop 4d → 8d\n");
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {Timed("  5 (1)  Effect B", 6, 24)}),
             "@@ -1 +1 @@ toxicity 1\n-  5 (1)  Effect A  [onset 6h, stop 12h]\n+  5 (1)  Effect B  [onset 6h, stop 24h]\n");
-  ShownLine beyond = Timed("  5 (1)  Effect A", 6, 1440);
+  ComparedLine beyond = Timed("  5 (1)  Effect A", 6, 1440);
   beyond.times.runs[0].beyond = true;
   beyond.times.fatalities.push_back(720);
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {beyond}),

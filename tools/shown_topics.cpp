@@ -34,8 +34,8 @@ ShownTimes TimesOf(const Timeline& timeline) {
 
 // A timed line: the text beside its timeline as its label, and its times.
 // A line whose timeline characters hold other text is a plain line.
-ShownLine TimedLine(const misadose::ShownLine& line, std::string name, std::string section) {
-  ShownLine out;
+ComparedLine TimedLine(const misadose::ShownLine& line, std::string name, std::string section) {
+  ComparedLine out;
   out.text = Shown(line.Shown());
   out.section = std::move(section);
   const TimedParts parts = SplitTimed(line);
@@ -50,7 +50,7 @@ ShownLine TimedLine(const misadose::ShownLine& line, std::string name, std::stri
 }
 
 void Add(ShownTopic& topic, std::string text, std::string section = {}) {
-  ShownLine line;
+  ComparedLine line;
   line.text = std::move(text);
   line.section = std::move(section);
   topic.lines.push_back(std::move(line));
@@ -90,7 +90,7 @@ ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
 }  // namespace
 
 
-std::string ShownTimes::Describe() const {
+std::string ShownTimes::Text() const {
   if (Empty()) return "no timeline";
   std::string out;
   for (const Run& run : runs) {
@@ -101,11 +101,11 @@ std::string ShownTimes::Describe() const {
   return out;
 }
 
-std::string ShownLine::Key() const { return Timed() ? label + '\x01' + times.Describe() : text; }
+std::string ComparedLine::Key() const { return Timed() ? label + '\x01' + times.Text() : text; }
 
-std::string ShownLine::Written() const {
+std::string ComparedLine::Written() const {
   if (!Timed() || times.Empty()) return text;
-  return label + "  [" + times.Describe() + "]";
+  return label + "  [" + times.Text() + "]";
 }
 
 std::vector<ShownTopic> ReadShownTopics(const DataFiles& folder) {

@@ -1,10 +1,9 @@
 // What the program shows of a data set, topic by topic and line by line:
 // the shown-lines model of each topic (records/shown_lines.h, read by the
-// screens' own readers through the topic table) as UTF-8 lines, each with
-// what it belongs to and, for a line that carries a timeline, its times
-// read back from the scale. The case window and its comments, the toxicity
-// list, each indication's chart, the management menu and texts, the
-// reference list and the non-English references. This is what two data
+// screens' own readers through the topic table) flattened with no
+// knowledge of any topic: UTF-8 lines, each under the title of its section
+// and, for a line that carries a timeline, with its times read back from
+// the scale; a labelled value on the line of its label. This is what two data
 // sets are compared by: bytes the readers never read, such as the padding
 // past a count, are not in it.
 #pragma once
@@ -18,7 +17,9 @@
 
 namespace misadose::data {
 
-// A timeline as the times its characters stand for on the scale.
+// A timeline (records/timeline.h, read by ReadTimeline) as the times its
+// columns stand for on the scale, in hours; each written as FormatHours
+// writes a time.
 struct ShownTimes {
   struct Run {
     double onset = 0;  // hours
@@ -32,12 +33,12 @@ struct ShownTimes {
   friend bool operator==(const ShownTimes&, const ShownTimes&) = default;
   bool Empty() const { return runs.empty() && fatalities.empty(); }
   // "onset 6h, stop 12h; fatality 30h", "no timeline".
-  std::string Describe() const;
+  std::string Text() const;
 };
 
-// A time is written as FormatHours (records/timeline.h) writes it.
-
-struct ShownLine {
+// A line as a comparison takes it: the shown-lines model's line flattened
+// to UTF-8 under the title of its section.
+struct ComparedLine {
   std::string text;     // as its window shows it, UTF-8, without trailing blanks
   std::string section;  // what it belongs to: "toxicity 3", "indication 2: NAME", "reference 12"; may be empty
   // A line that carries a timeline: its name ("toxicity 3", "indication 2
@@ -56,7 +57,7 @@ struct ShownLine {
 struct ShownTopic {
   int incident = 0;     // 1 to 19; 0 for the two topics every incident shares
   std::string heading;  // "Incident 6: nitrogen mustard IV overdose ─ Reported toxicities and complications"
-  std::vector<ShownLine> lines;
+  std::vector<ComparedLine> lines;
 };
 
 // The four topics of each incident in the topic menu's order, incident by

@@ -103,14 +103,14 @@ TEST(OneTimeline, AFatalityInsideABarIsOneRunOnTheScreenInTheReportAndInTheCompa
 
   // The comparison's times.
   const std::vector<ShownTopic> topics = ReadShownTopics(t.files);
-  const ShownLine* timed = nullptr;
+  const ComparedLine* timed = nullptr;
   for (const ShownTopic& topic : topics) {
-    for (const ShownLine& l : topic.lines) {
+    for (const ComparedLine& l : topic.lines) {
       if (topic.incident == 1 && l.timeline == "toxicity 1") timed = &l;
     }
   }
   ASSERT_NE(timed, nullptr);
-  ASSERT_EQ(timed->times.runs.size(), 1u) << timed->times.Describe();
+  ASSERT_EQ(timed->times.runs.size(), 1u) << timed->times.Text();
   EXPECT_EQ(timed->times.runs[0].onset, ColumnTime(from));
   EXPECT_EQ(timed->times.runs[0].stop, ColumnTime(to));
   EXPECT_TRUE(timed->times.runs[0].start);
