@@ -9,17 +9,14 @@ namespace misadose::report {
 
 namespace {
 
-// What a window shows of a text, as UTF-8.
-std::string Shown(std::string_view cp437) { return ShownUtf8(cp437); }
-
 // A timed line as far as the window shows it.
 TimedLine Timed(const ShownLine& line) {
   const TimedParts parts = SplitTimed(line);
   TimedLine out;
-  out.shown = Shown(line.Shown());
-  out.label = Shown(parts.label);
+  out.shown = ShownUtf8(line.Shown());
+  out.label = ShownUtf8(parts.label);
   out.bar = parts.timeline;
-  out.after = Shown(parts.after);
+  out.after = ShownUtf8(parts.after);
   out.after.erase(0, out.after.find_first_not_of(' '));
   return out;
 }
@@ -46,13 +43,13 @@ WindowText WindowOf(const TopicLines& topic) {
     if (line.section < 0) {
       const std::size_t at = static_cast<std::size_t>(line.place.line);
       if (out.lines.size() <= at) out.lines.resize(at + 1);
-      out.lines[at] = Shown(line.Shown());
+      out.lines[at] = ShownUtf8(line.Shown());
     } else {
-      out.comments.push_back(Shown(line.Shown()));
+      out.comments.push_back(ShownUtf8(line.Shown()));
     }
   }
   for (const TopicLines::Value& value : topic.values) {
-    out.items.push_back({std::string(value.label), Shown(value.first), Shown(value.second)});
+    out.items.push_back({std::string(value.label), ShownUtf8(value.first), ShownUtf8(value.second)});
   }
   return out;
 }
@@ -66,7 +63,7 @@ void AddEntries(const std::vector<const ShownLine*>& lines, std::vector<TimedEnt
     if (lines[i]->Timed()) {
       TimedEntryText entry;
       entry.first = Timed(*lines[i]);
-      for (std::size_t k = i + 1; k < end; ++k) entry.more.push_back(Shown(lines[k]->Shown()));
+      for (std::size_t k = i + 1; k < end; ++k) entry.more.push_back(ShownUtf8(lines[k]->Shown()));
       entries.push_back(std::move(entry));
     }
     i = end;
@@ -75,7 +72,7 @@ void AddEntries(const std::vector<const ShownLine*>& lines, std::vector<TimedEnt
 
 TimedListText TimedListOf(const TopicLines& topic) {
   TimedListText out;
-  for (const ShownLine& line : topic.lines) out.lines.push_back(Shown(line.Shown()));
+  for (const ShownLine& line : topic.lines) out.lines.push_back(ShownUtf8(line.Shown()));
   for (const std::vector<const ShownLine*>& lines : BySection(topic)) AddEntries(lines, out.entries);
   if (topic.lines.size() >= 2 && topic.lines.back().closing) out.endLine = out.lines.back();
   return out;
@@ -86,13 +83,13 @@ ChartsText ChartsOf(const TopicLines& topic, const MissingFiles& missing) {
   ChartsText out;
   for (const std::vector<const ShownLine*>& lines : BySection(topic)) {
     ChartText chart;
-    if (!lines.empty()) chart.name = Shown(lines.front()->Shown());
+    if (!lines.empty()) chart.name = ShownUtf8(lines.front()->Shown());
     const std::vector<const ShownLine*> rest(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
-    for (const ShownLine* line : rest) chart.lines.push_back(Shown(line->Shown()));
+    for (const ShownLine* line : rest) chart.lines.push_back(ShownUtf8(line->Shown()));
     AddEntries(rest, chart.entries);
     out.charts.push_back(std::move(chart));
   }
-  if (out.charts.empty() && missing.empty() && !topic.page.empty()) out.noneReported = Shown(topic.page[0]);
+  if (out.charts.empty() && missing.empty() && !topic.page.empty()) out.noneReported = ShownUtf8(topic.page[0]);
   return out;
 }
 
@@ -103,13 +100,13 @@ MenuText MenuOf(const TopicLines& topic) {
     const Section& section = topic.sections[static_cast<std::size_t>(line.section)];
     if (section.kind == Section::Kind::kMenu) {
       if (!line.valueOfPrevious) {
-        out.items.push_back(MenuItemText{Shown(line.Shown()), {}, {}});
+        out.items.push_back(MenuItemText{ShownUtf8(line.Shown()), {}, {}});
       } else if (!out.items.empty()) {
-        out.items.back().when = Shown(line.Shown());
+        out.items.back().when = ShownUtf8(line.Shown());
       }
     } else {
       const std::size_t item = static_cast<std::size_t>(section.number - 1);
-      if (item < out.items.size()) out.items[item].text.push_back(Shown(line.Shown()));
+      if (item < out.items.size()) out.items[item].text.push_back(ShownUtf8(line.Shown()));
     }
   }
   return out;
@@ -117,7 +114,7 @@ MenuText MenuOf(const TopicLines& topic) {
 
 ListText ListOf(const TopicLines& topic) {
   ListText out;
-  for (const ShownLine& line : topic.lines) out.lines.push_back(Shown(line.Shown()));
+  for (const ShownLine& line : topic.lines) out.lines.push_back(ShownUtf8(line.Shown()));
   return out;
 }
 
@@ -125,7 +122,7 @@ CitationsText CitationsOf(const TopicLines& topic, const MissingFiles& missing) 
   CitationsText out;
   if (!missing.empty()) return out;
   // The page ends with a blank line and its prompt.
-  for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(Shown(topic.page[i]));
+  for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(ShownUtf8(topic.page[i]));
   DropTrailingBlanks(out.intro);
   // A citation's section, then its abstract's, under one number.
   for (const Section& section : topic.sections) {
@@ -135,7 +132,7 @@ CitationsText CitationsOf(const TopicLines& topic, const MissingFiles& missing) 
     if (line.section < 0) continue;
     const Section& section = topic.sections[static_cast<std::size_t>(line.section)];
     CitationText& citation = out.citations.at(static_cast<std::size_t>(section.number - 1));
-    (section.kind == Section::Kind::kAbstract ? citation.abstract : citation.citation).push_back(Shown(line.Shown()));
+    (section.kind == Section::Kind::kAbstract ? citation.abstract : citation.citation).push_back(ShownUtf8(line.Shown()));
   }
   for (CitationText& citation : out.citations) DropTrailingBlanks(citation.citation);
   return out;

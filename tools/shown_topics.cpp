@@ -20,8 +20,6 @@ namespace misadose::data {
 
 namespace {
 
-std::string Shown(std::string_view cp437) { return ShownUtf8(cp437); }
-
 // A timeline as the times its columns stand for.
 ShownTimes TimesOf(const Timeline& timeline) {
   ShownTimes times;
@@ -36,14 +34,14 @@ ShownTimes TimesOf(const Timeline& timeline) {
 // A line whose timeline characters hold other text is a plain line.
 ComparedLine TimedLine(const misadose::ShownLine& line, std::string name, std::string section) {
   ComparedLine out;
-  out.text = Shown(line.Shown());
+  out.text = ShownUtf8(line.Shown());
   out.section = std::move(section);
   const TimedParts parts = SplitTimed(line);
   if (!parts.timeline.plain) return out;
   out.timeline = std::move(name);
   out.times = TimesOf(parts.timeline);
-  out.label = Shown(parts.label);
-  std::string after = Shown(parts.after);
+  out.label = ShownUtf8(parts.label);
+  std::string after = ShownUtf8(parts.after);
   after.erase(0, after.find_first_not_of(' '));
   if (!after.empty()) out.label += "  " + after;
   return out;
@@ -77,9 +75,9 @@ ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
       out.lines.push_back(TimedLine(l, section ? section->TimelineName(l.item) : title, title));
       continue;
     }
-    std::string text = Shown(l.Shown());
+    std::string text = ShownUtf8(l.Shown());
     if (i + 1 < model.lines.size() && model.lines[i + 1].valueOfPrevious) {
-      const std::string value = Shown(model.lines[i + 1].Shown());
+      const std::string value = ShownUtf8(model.lines[i + 1].Shown());
       if (!value.empty()) text += "  ─  " + value;
     }
     Add(out, text, title);
