@@ -1,12 +1,19 @@
-// What a topic shows, line by line: each line's text as the data holds it,
-// how much of it the topic's window shows, and the place (TopicPlace) the
-// topic opens at to show that line highlighted. It is built from what the
-// topic's reader put on the shelf, with every count the files give clamped
-// to the shelf's tables here, once; Find's index and the reports read it
-// (and the data tool may), so that what they hold is what the screens
-// show. The texts are views of what the shelf holds (the case window's
-// lines, which are built, of the model's own copy): a model stands for
-// the shelf as it is until the topic is read again, and is used at once.
+// The outline of a topic: what it shows, line by line, and how those
+// lines fall into its sections. Each line has its text as the data holds
+// it, how much of it the topic's window shows, the place (TopicPlace) the
+// topic opens at to show that line highlighted, its section (a toxicity
+// entry, an indication's chart, the management menu, a measure's text, a
+// reference and its abstract, the comments), its item in the section,
+// where its timeline starts if it carries one (records/timeline.h reads
+// it), and whether it is the value of the line before it. The topic's
+// labelled values (the case items) stand beside its lines. It is built
+// from what the topic's reader put on the shelf, once per visit, with
+// every count the files give clamped to the shelf's tables here, once; the
+// screens draw it, Find's index holds it, the reports write it and the data
+// tool compares it, so that what they hold is what the screens show. The
+// texts are views of what the shelf holds (the case window's lines, which
+// are built, of the model's own copy): a model stands for the shelf as it
+// is until the topic is read again, and is used at once.
 #pragma once
 
 #include <memory>
