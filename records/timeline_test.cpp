@@ -12,8 +12,8 @@ namespace misadose {
 
 // gtest finds it beside the type.
 void PrintTo(const TimelineRun& r, std::ostream* os) {
-  *os << "{" << r.from << "-" << r.to << (r.start ? " start" : "") << (r.stop ? " stop" : "") << (r.beyond ? " beyond" : "")
-      << "}";
+  *os << "{" << r.from << "-" << r.to << (r.start ? " start" : "") << (r.stop ? " stop" : "")
+      << (r.beyond ? " beyond" : "") << "}";
 }
 
 namespace {

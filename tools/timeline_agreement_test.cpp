@@ -55,9 +55,11 @@ std::size_t Count(std::string_view text, std::string_view what) {
 TEST(OneTimeline, AFatalityInsideABarIsOneRunOnTheScreenInTheReportAndInTheComparison) {
   // Cases and name in the first 30 characters, the timeline in the next 45.
   const std::string name = "  2 (1)  Effect with a mark";
-  const std::string line = name + std::string(30 - name.size(), ' ') + "    ├────√─────────┤" + std::string(25 + 5, ' ');
+  const std::string line =
+      name + std::string(30 - name.size(), ' ') + "    ├────√─────────┤" + std::string(25 + 5, ' ');
   const SourceResult source = ReadSource(
-      testing::SourceWithIncident1("[[incident.1.toxicity]]\nline = \"" + line + "\"\ntext = [\"\", \"\"]\n"), "mark.toml");
+      testing::SourceWithIncident1("[[incident.1.toxicity]]\nline = \"" + line + "\"\ntext = [\"\", \"\"]\n"),
+      "mark.toml");
   ASSERT_TRUE(source.dataSet) << source.errors.front();
 
   TopicHarness t;
