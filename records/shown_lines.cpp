@@ -21,7 +21,7 @@ class Builder {
   void Reserve(std::size_t more) { out_.lines.reserve(out_.lines.size() + more); }
   ShownLine& Line(TopicPlace::In in, int part, int line, std::string_view text, int shown = 80,
                   bool closing = false) {
-    out_.lines.push_back(ShownLine{TopicPlace{in, part, line}, text, shown, closing});
+    out_.lines.push_back(ShownLine{TopicPlace{in, part, line}, text, static_cast<std::int16_t>(shown), closing});
     return out_.lines.back();
   }
   // Opens a section: the lines that follow fall into it (Into).
@@ -30,7 +30,7 @@ class Builder {
     return static_cast<int>(out_.sections.size()) - 1;
   }
   ShownLine& Into(int section, ShownLine& line) {
-    line.section = section;
+    line.section = static_cast<std::int16_t>(section);
     return line;
   }
 
@@ -69,7 +69,7 @@ void ToxicityLinesOf(const ToxicityList& list, Builder& b) {
     if (line.closing) continue;
     if (entryStarts) {
       entry = b.Section(Kind::kToxicity, static_cast<int>(b.out().sections.size()) + 1);
-      line.timelineAt = static_cast<int>(layout::tox::kTimelineAt);
+      line.timelineAt = static_cast<std::int8_t>(layout::tox::kTimelineAt);
       entryStarts = false;
     } else {
       entryStarts = line.text.empty();
@@ -97,9 +97,9 @@ void TherapyLinesOf(const InterventionTable& table, Builder& b) {
       ShownLine& line = b.Into(section, b.Line(In::kTherapy, k, i, Text(*table.lines[i]), kTherapyLineShown));
       const int j = i - first;
       // The empty line after a therapy's three is the chart's own.
-      line.item = j % (kLines + 1) < kLines ? j / (kLines + 1) + 1 : 0;
+      line.item = static_cast<std::int8_t>(j % (kLines + 1) < kLines ? j / (kLines + 1) + 1 : 0);
       if (j % (kLines + 1) == 0 && i + kLines - 1 <= last) {
-        line.timelineAt = static_cast<int>(layout::therapy::kTimelineAt);
+        line.timelineAt = static_cast<std::int8_t>(layout::therapy::kTimelineAt);
       }
     }
   }
@@ -160,6 +160,8 @@ TopicLines LinesOf(Topic topic, const Part& part, Lines lines) {
   return out;
 }
 
+static_assert(sizeof(ShownLine) <= 40);
+
 }  // namespace
 
 std::string Section::Title() const {
@@ -191,7 +193,7 @@ std::string Section::TimelineName(int item) const {
 
 TimedParts SplitTimed(const ShownLine& line) {
   const std::string_view text = line.Shown();
-  const std::size_t at = static_cast<std::size_t>(std::max(line.timelineAt, 0));
+  const std::size_t at = static_cast<std::size_t>(std::max<int>(line.timelineAt, 0));
   TimedParts out;
   out.label = text.substr(0, std::min(text.size(), at));
   if (text.size() > at) {

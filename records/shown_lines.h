@@ -16,6 +16,7 @@
 // is until the topic is read again, and is used at once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,21 +60,23 @@ struct Section {
 struct ShownLine {
   TopicPlace place;
   std::string_view text;  // code page 437, up to its first NUL
+  // The fields below are small, so that a line takes 40 bytes: a topic has
+  // up to a few thousand.
   // The columns the window shows of it (the whole text when it is shorter).
-  int shown = 80;
+  std::int16_t shown = 80;
   // A line every incident's list ends with (the toxicity list's closing
   // lines), which tells nothing of the incident.
   bool closing = false;
-  int section = -1;  // its place in TopicLines::sections; -1: in none
-  // The entry of its section it belongs to, from 1 (a therapy of an
-  // indication's chart); 0: the section's own lines.
-  int item = 0;
-  // Where its timeline starts (its characters from there are drawn under
-  // the time scale); -1: it carries none.
-  int timelineAt = -1;
   // The value of the line before it, which labels it (the management
   // menu's "when to consider" beside its measure).
   bool valueOfPrevious = false;
+  std::int16_t section = -1;  // its place in TopicLines::sections; -1: in none
+  // The entry of its section it belongs to, from 1 (a therapy of an
+  // indication's chart, at most 125); 0: the section's own lines.
+  std::int8_t item = 0;
+  // Where its timeline starts (its characters from there are drawn under
+  // the time scale); -1: it carries none.
+  std::int8_t timelineAt = -1;
 
   bool Timed() const { return timelineAt >= 0; }
 
