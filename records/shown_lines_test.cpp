@@ -34,7 +34,7 @@ TEST(ShownLines, CountsBeyondTheTablesAreCutToThemOnce) {
   shelf.interventions.count = 9999;
   shelf.interventions.ranges[0] = TherapyRange{-5, 99999};
   shelf.interventions.ranges[1] = TherapyRange{400, 7};  // past its end and backwards: no line
-  shelf.management.counts[0] = 9999;  // menu lines
+  shelf.management.counts[0] = 9999;                     // menu lines
   for (int& c : shelf.management.counts) c = 9999;
   shelf.nonEnglish.abstractLines[3] = 9999;
   for (auto& line : shelf.nonEnglish.abstracts[3]) line = s.heap.Allocate<Line76>();
@@ -86,8 +86,8 @@ TEST(ShownLines, EachLineHasTheWindowsWidthAndAPlaceOfItsOwn) {
   EXPECT_EQ(chart[0].place, (TopicPlace{In::kTherapy, 0, 2})) << "the line's number in the therapy lines";
   EXPECT_EQ(chart[0].Shown(), std::string(kTherapyLineShown, 'y'));
 
-  for (const Topic topic : {Topic::kToxicities, Topic::kInterventions, Topic::kManagement, Topic::kReferences,
-                            Topic::kNonEnglish}) {
+  for (const Topic topic :
+       {Topic::kToxicities, Topic::kInterventions, Topic::kManagement, Topic::kReferences, Topic::kNonEnglish}) {
     std::set<std::tuple<In, int, int>> places;
     for (const ShownLine& l : ShownLinesOf(topic, 7, shelf).lines) {
       EXPECT_TRUE(places.insert(Key(l)).second) << "topic " << Describe(topic).Number() << ": one line per place";
@@ -125,14 +125,13 @@ TEST(ShownLines, TheOutlineGivesEachLineItsSectionItemAndTimeline) {
   const char* tox[] = {"first", "text", "", "second", "", "", "END"};
   shelf.toxicities.count = 7;
   for (int i = 0; i < 7; ++i) Assign(*shelf.toxicities.lines[i], tox[i]);
-  EXPECT_EQ(Outline(ShownLinesOf(Topic::kToxicities, 1, shelf)),
-            (std::vector<Outlined>{{"toxicity 1", 0, true},
-                                   {"toxicity 1"},
-                                   {"toxicity 1"},
-                                   {"toxicity 2", 0, true},
-                                   {"toxicity 2"},
-                                   {""},
-                                   {""}}));
+  EXPECT_EQ(Outline(ShownLinesOf(Topic::kToxicities, 1, shelf)), (std::vector<Outlined>{{"toxicity 1", 0, true},
+                                                                                        {"toxicity 1"},
+                                                                                        {"toxicity 1"},
+                                                                                        {"toxicity 2", 0, true},
+                                                                                        {"toxicity 2"},
+                                                                                        {""},
+                                                                                        {""}}));
 
   // Two therapies with their empty line; one of three lines; two lines,
   // too few to be a therapy with a timeline.
@@ -171,12 +170,9 @@ TEST(ShownLines, TheOutlineGivesEachLineItsSectionItemAndTimeline) {
   Assign(shelf.management.menu[2], "M2");
   shelf.management.counts[1] = 1;
   shelf.management.counts[2] = 1;
-  EXPECT_EQ(Outline(ShownLinesOf(Topic::kManagement, 1, shelf)),
-            (std::vector<Outlined>{{"menu"},
-                                   {"menu", 0, false, true},
-                                   {"menu"},
-                                   {"measure 1: M1"},
-                                   {"measure 2: M2"}}));
+  EXPECT_EQ(
+      Outline(ShownLinesOf(Topic::kManagement, 1, shelf)),
+      (std::vector<Outlined>{{"menu"}, {"menu", 0, false, true}, {"menu"}, {"measure 1: M1"}, {"measure 2: M2"}}));
 
   shelf.nonEnglish.abstractLines[0] = 1;
   shelf.nonEnglish.abstracts[0][0] = s.heap.Allocate<Line76>();

@@ -40,17 +40,15 @@ struct Row {
 };
 constexpr auto kFilled = [](const Row& r) { return r.value != 0; };
 using enum Topic;
-static_assert(EachTopicOnce(std::to_array<Row>({{kCases, 1},
-                                                {kToxicities, 1},
-                                                {kInterventions, 1},
-                                                {kManagement, 1},
-                                                {kReferences, 1},
-                                                {kNonEnglish, 1}}),
-                            kFilled));
-static_assert(!EachTopicOnce(
-                  std::to_array<Row>({{kCases, 1}, {kToxicities, 1}, {kInterventions, 1}, {kManagement, 1}, {kReferences, 1}}),
-                  kFilled),
-              "a row missing");
+static_assert(EachTopicOnce(
+    std::to_array<Row>(
+        {{kCases, 1}, {kToxicities, 1}, {kInterventions, 1}, {kManagement, 1}, {kReferences, 1}, {kNonEnglish, 1}}),
+    kFilled));
+static_assert(
+    !EachTopicOnce(
+        std::to_array<Row>({{kCases, 1}, {kToxicities, 1}, {kInterventions, 1}, {kManagement, 1}, {kReferences, 1}}),
+        kFilled),
+    "a row missing");
 static_assert(!EachTopicOnce(std::to_array<Row>({{kCases, 1},
                                                  {kToxicities, 1},
                                                  {kInterventions, 1},

@@ -62,8 +62,8 @@ ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
   out.incident = model.incident;
   out.heading = model.incident == 0
                     ? std::string(topic.menuName) + " (the same for every incident)"
-                    : "Incident " + std::to_string(model.incident) + ": " +
-                          std::string(IncidentTitle(model.incident)) + " ─ " + std::string(topic.menuName);
+                    : "Incident " + std::to_string(model.incident) + ": " + std::string(IncidentTitle(model.incident)) +
+                          " ─ " + std::string(topic.menuName);
   for (std::string_view file : model.missing) Add(out, "File not found:  \"" + std::string(file) + "\"");
 
   for (std::size_t i = 0; i < model.lines.size(); ++i) {
@@ -86,7 +86,6 @@ ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
 }
 
 }  // namespace
-
 
 std::string ShownTimes::Text() const {
   if (Empty()) return "no timeline";
