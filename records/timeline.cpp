@@ -64,6 +64,19 @@ std::string FormatHours(double hours) {
   return text;
 }
 
+std::string TimelineTimes(const Timeline& timeline) {
+  if (timeline.Empty()) return "no timeline";
+  std::string out;
+  for (const TimelineRun& run : timeline.runs) {
+    if (!out.empty()) out += "; ";
+    out += "onset " + FormatHours(ColumnTime(run.from)) + ", stop " +
+           (run.beyond ? "more than 60d" : FormatHours(ColumnTime(run.to)));
+  }
+  for (int column : timeline.fatalities)
+    out += (out.empty() ? "fatality " : "; fatality ") + FormatHours(ColumnTime(column));
+  return out;
+}
+
 std::string TimelineInWords(const Timeline& bar) {
   const auto at = [](int column) { return "about " + FormatHours(ColumnTime(column)); };
   std::string out;

@@ -51,6 +51,11 @@ double ColumnTime(int column);
 // from there ("5d"), one decimal at most and none for a whole number.
 std::string FormatHours(double hours);
 
+// The timeline as a comparison writes it, each run's onset and stop and
+// each mark: "onset 6h, stop 12h; fatality 30h", "onset 6h, stop more than
+// 60d"; "no timeline" for an empty one.
+std::string TimelineTimes(const Timeline& timeline);
+
 // What the timeline says in words, for those who do not see it: "start
 // about 2h, stop about 6h; fatality about 8h". Empty for an empty one.
 std::string TimelineInWords(const Timeline& timeline);

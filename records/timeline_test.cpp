@@ -79,6 +79,21 @@ TEST(TimelineInWords, SaysWhatTheBarShowsInWords) {
   for (const Case& c : cases) EXPECT_EQ(TimelineInWords(ReadTimeline(Cp(c.bar))), c.words) << c.bar;
 }
 
+TEST(TimelineTimes, GivesEachRunsOnsetAndStopAndEachMark) {
+  struct Case {
+    const char* bar;
+    const char* times;
+  };
+  const Case cases[] = {
+      {"          ├───┤", "onset 6h, stop 12h"},
+      {"          ├─────────────────────────────────>", "onset 6h, stop more than 60d"},
+      {"    ├──√──────────┤", "onset 2h, stop 24h; fatality 4h"},
+      {"├──  ├─", "onset 0h, stop 1h; onset 2.7h, stop 3.3h"},
+      {"", "no timeline"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimelineTimes(ReadTimeline(Cp(c.bar))), c.times) << c.bar;
+}
+
 TEST(FormatHours, HoursBelowTwoDaysThenDaysOneDecimalAtMost) {
   struct Case {
     double hours;

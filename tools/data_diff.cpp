@@ -133,8 +133,9 @@ std::string Range(int before, int count) {
 
 std::string DiffLine::TimesChange() const {
   if (!old || !now) return {};
-  const ShownTimes& a = old->times;
-  const ShownTimes& b = now->times;
+  const Timeline& a = old->times;
+  const Timeline& b = now->times;
+  const auto time = [](int column) { return FormatHours(ColumnTime(column)); };
   std::vector<std::string> parts;
   auto change = [&](const std::string& what, const std::string& x, const std::string& y) {
     if (x != y) parts.push_back(what + " " + x + " → " + y);
@@ -143,17 +144,17 @@ std::string DiffLine::TimesChange() const {
     const bool several = a.runs.size() > 1;
     for (std::size_t r = 0; r < a.runs.size(); ++r) {
       const std::string which = several ? " " + std::to_string(r + 1) : "";
-      change("onset" + which, FormatHours(a.runs[r].onset), FormatHours(b.runs[r].onset));
-      change("stop" + which, a.runs[r].beyond ? "more than 60d" : FormatHours(a.runs[r].stop),
-             b.runs[r].beyond ? "more than 60d" : FormatHours(b.runs[r].stop));
+      change("onset" + which, time(a.runs[r].from), time(b.runs[r].from));
+      change("stop" + which, a.runs[r].beyond ? "more than 60d" : time(a.runs[r].to),
+             b.runs[r].beyond ? "more than 60d" : time(b.runs[r].to));
     }
     for (std::size_t f = 0; f < a.fatalities.size(); ++f) {
-      change("fatality", FormatHours(a.fatalities[f]), FormatHours(b.fatalities[f]));
+      change("fatality", time(a.fatalities[f]), time(b.fatalities[f]));
     }
   }
   // Another number of runs or marks (a run drawn without its start mark
   // reads the same times as one with it): the two timelines whole.
-  if (parts.empty()) parts.push_back(a.Text() + " → " + b.Text());
+  if (parts.empty()) parts.push_back(TimelineTimes(a) + " → " + TimelineTimes(b));
   std::string out = old->timeline + ": ";
   for (std::size_t k = 0; k < parts.size(); ++k) out += (k == 0 ? "" : ", ") + parts[k];
   return out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records/time_scale.h"
+
 namespace misadose::data {
 namespace {
 
@@ -17,7 +19,9 @@ ComparedLine Timed(std::string label, double onset, double stop, std::string nam
   l.label = std::move(label);
   l.timeline = std::move(name);
   l.section = l.timeline;
-  l.times.runs.push_back({onset, stop, true, false});
+  // A run drawn from its start mark at the columns of those times.
+  const auto column = [](double hours) { return static_cast<int>(timescale::ScaleColumn(hours)); };
+  l.times.runs.push_back({column(onset), column(stop), true, true, false});
   return l;
 }
 
@@ -66,8 +70,9 @@ TEST(CompareShown, ATimelineThatMovesIsItsTimesAndOneThatIsRenamedIsALine) {
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {Timed("  5 (1)  Effect B", 6, 24)}),
             "@@ -1 +1 @@ toxicity 1\n-  5 (1)  Effect A  [onset 6h, stop 12h]\n+  5 (1)  Effect B  [onset 6h, stop 24h]\n");
   ComparedLine beyond = Timed("  5 (1)  Effect A", 6, 1440);
+  beyond.times.runs[0].stop = false;
   beyond.times.runs[0].beyond = true;
-  beyond.times.fatalities.push_back(720);
+  beyond.times.fatalities.push_back(static_cast<int>(timescale::ScaleColumn(720)));
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {beyond}),
             "@@ -1 +1 @@ toxicity 1\n"
             "~toxicity 1: onset 6h, stop 12h → onset 6h, stop more than 60d; fatality 30d\n");

@@ -20,16 +20,6 @@ namespace misadose::data {
 
 namespace {
 
-// A timeline as the times its columns stand for.
-ShownTimes TimesOf(const Timeline& timeline) {
-  ShownTimes times;
-  for (const TimelineRun& run : timeline.runs) {
-    times.runs.push_back({ColumnTime(run.from), ColumnTime(run.to), run.start, run.beyond});
-  }
-  for (int column : timeline.fatalities) times.fatalities.push_back(ColumnTime(column));
-  return times;
-}
-
 // A timed line: the text beside its timeline as its label, and its times.
 // A line whose timeline characters hold other text is a plain line.
 ComparedLine TimedLine(const misadose::ShownLine& line, std::string name, std::string section) {
@@ -39,7 +29,7 @@ ComparedLine TimedLine(const misadose::ShownLine& line, std::string name, std::s
   const TimedParts parts = SplitTimed(line);
   if (!parts.timeline.plain) return out;
   out.timeline = std::move(name);
-  out.times = TimesOf(parts.timeline);
+  out.times = parts.timeline;
   out.label = ShownUtf8(parts.label);
   std::string after = ShownUtf8(parts.after);
   after.erase(0, after.find_first_not_of(' '));
@@ -87,22 +77,11 @@ ShownTopic Converted(const TopicLines& model, const TopicDescriptor& topic) {
 
 }  // namespace
 
-std::string ShownTimes::Text() const {
-  if (Empty()) return "no timeline";
-  std::string out;
-  for (const Run& run : runs) {
-    if (!out.empty()) out += "; ";
-    out += "onset " + FormatHours(run.onset) + ", stop " + (run.beyond ? "more than 60d" : FormatHours(run.stop));
-  }
-  for (double f : fatalities) out += (out.empty() ? "fatality " : "; fatality ") + FormatHours(f);
-  return out;
-}
-
-std::string ComparedLine::Key() const { return Timed() ? label + '\x01' + times.Text() : text; }
+std::string ComparedLine::Key() const { return Timed() ? label + '\x01' + TimelineTimes(times) : text; }
 
 std::string ComparedLine::Written() const {
   if (!Timed() || times.Empty()) return text;
-  return label + "  [" + times.Text() + "]";
+  return label + "  [" + TimelineTimes(times) + "]";
 }
 
 std::vector<ShownTopic> ReadShownTopics(const DataFiles& folder) {

@@ -17,25 +17,6 @@
 
 namespace misadose::data {
 
-// A timeline (records/timeline.h, read by ReadTimeline) as the times its
-// columns stand for on the scale, in hours; each written as FormatHours
-// writes a time.
-struct ShownTimes {
-  struct Run {
-    double onset = 0;  // hours
-    double stop = 0;
-    bool start = false;   // drawn with its start mark
-    bool beyond = false;  // runs on past 60 days
-    friend bool operator==(const Run&, const Run&) = default;
-  };
-  std::vector<Run> runs;
-  std::vector<double> fatalities;
-  friend bool operator==(const ShownTimes&, const ShownTimes&) = default;
-  bool Empty() const { return runs.empty() && fatalities.empty(); }
-  // "onset 6h, stop 12h; fatality 30h", "no timeline".
-  std::string Text() const;
-};
-
 // A line as a comparison takes it: the shown-lines model's line flattened
 // to UTF-8 under the title of its section.
 struct ComparedLine {
@@ -45,7 +26,7 @@ struct ComparedLine {
   // therapy 1"), the text beside the timeline, and its times.
   std::string timeline;
   std::string label;
-  ShownTimes times;
+  Timeline times;  // read by ReadTimeline; its times are ColumnTime of its columns
   bool Timed() const { return !timeline.empty(); }
   // What a comparison looks at: the text, or for a line with a timeline the
   // text beside it and its times.

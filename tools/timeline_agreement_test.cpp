@@ -112,11 +112,12 @@ TEST(OneTimeline, AFatalityInsideABarIsOneRunOnTheScreenInTheReportAndInTheCompa
     }
   }
   ASSERT_NE(timed, nullptr);
-  ASSERT_EQ(timed->times.runs.size(), 1u) << timed->times.Text();
-  EXPECT_EQ(timed->times.runs[0].onset, ColumnTime(from));
-  EXPECT_EQ(timed->times.runs[0].stop, ColumnTime(to));
-  EXPECT_TRUE(timed->times.runs[0].start);
-  EXPECT_EQ(timed->times.fatalities, std::vector<double>{ColumnTime(mark)});
+  ASSERT_EQ(timed->times.runs.size(), 1u) << TimelineTimes(timed->times);
+  EXPECT_EQ(timed->times.runs[0], (TimelineRun{from, to, true, true, false}));
+  EXPECT_EQ(timed->times.fatalities, std::vector<int>{mark});
+  EXPECT_EQ(TimelineTimes(timed->times), "onset " + FormatHours(ColumnTime(from)) + ", stop " +
+                                             FormatHours(ColumnTime(to)) + "; fatality " +
+                                             FormatHours(ColumnTime(mark)));
 }
 
 }  // namespace
