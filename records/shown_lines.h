@@ -102,6 +102,9 @@ struct TopicLines {
   Topic topic = Topic::kCases;
   int incident = 0;       // 0 for a shared topic
   MissingFiles missing;   // what the reader could not open
+  // The damage found where the reader last read the topic's files (a view
+  // of the shelf's TopicShelf::damage).
+  std::span<const DamageNote> damage;
   std::vector<ShownLine> lines;  // in the order the topic shows them
   std::vector<Section> sections;  // in the order their lines come
   // Labelled values the topic shows beside its lines (the case window's

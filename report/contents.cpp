@@ -4,6 +4,7 @@
 
 #include "records/catalogue.h"
 #include "records/shown_lines.h"
+#include "report/document.h"
 
 namespace misadose::report {
 
@@ -138,9 +139,15 @@ CitationsText CitationsOf(const TopicLines& topic, const MissingFiles& missing) 
   return out;
 }
 
+// Read as a visit reads: the files judged too, for what the topic says
+// of a damaged one.
 TopicText Read(const TopicDescriptor& topic, const DataFiles& files, int incident, ReportShelf& shelf) {
-  const TopicLines lines = ReadShownLines(topic, files, incident, shelf.shelf(), shelf.heap());
-  TopicText out{&topic, lines.missing, {}};
+  MissingFiles missing = ReadTopic(topic, files, incident, shelf.shelf(), shelf.heap());
+  const TopicLines lines = ShownLinesOf(topic.id, incident, shelf.shelf(), std::move(missing));
+  TopicText out;
+  out.topic = &topic;
+  out.missing = lines.missing;
+  for (const DamageNote& note : lines.damage) out.damaged.push_back(DamagedLine(note));
   switch (topic.form) {
     case TopicForm::kWindow:
       out.body = WindowOf(lines);

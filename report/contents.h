@@ -96,9 +96,15 @@ struct CitationsText {
 
 using TopicBody = std::variant<WindowText, TimedListText, ChartsText, MenuText, ListText, CitationsText>;
 
-struct TopicText {
-  const TopicDescriptor* topic = nullptr;
+// What stands at the head of a topic beside what it read: a line for each
+// file it could not open, and one for each damaged file it read.
+struct TopicNotices {
   MissingFiles missing;
+  std::vector<std::string> damaged;  // DamagedLine of each, UTF-8
+};
+
+struct TopicText : TopicNotices {
+  const TopicDescriptor* topic = nullptr;
   TopicBody body;
 };
 

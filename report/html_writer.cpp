@@ -254,8 +254,9 @@ class HtmlWriter {
     Put("<" + std::string(tag) + (id.empty() ? "" : " id=\"" + id + "\"") + ">" + Escaped(text) + "</" +
         std::string(tag) + ">\n");
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) Put("<p class=\"not-found\">" + Escaped(NotFoundLine(file)) + "</p>\n");
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) Put("<p class=\"not-found\">" + Escaped(NotFoundLine(file)) + "</p>\n");
+    for (const std::string& line : topic.damaged) Put("<p class=\"not-found\">" + Escaped(line) + "</p>\n");
   }
 
   // Topic sections: h2 in a report of one incident, h3 under each
@@ -286,7 +287,7 @@ class HtmlWriter {
   // What a topic shows after its heading: a line for each file missing,
   // then its lines in its form.
   void Body(const std::string& prefix, const TopicText& topic) {
-    Missing(topic.missing);
+    Missing(topic);
     std::visit([&](const auto& body) { Form(prefix, topic, body); }, topic.body);
   }
   std::string LandmarkName(const std::string& headingId, const std::string& name) const {

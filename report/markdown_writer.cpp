@@ -139,12 +139,16 @@ class MarkdownWriter {
   // What a topic shows after its heading: a line for each file missing,
   // then its lines in its form.
   void Body(const std::string& level, const TopicText& topic) {
-    Missing(topic.missing);
+    Missing(topic);
     std::visit([&](const auto& body) { Form(level, topic, body); }, topic.body);
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) {
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) {
       Line(Escaped(NotFoundLine(file)));
+      Blank();
+    }
+    for (const std::string& line : topic.damaged) {
+      Line(Escaped(line));
       Blank();
     }
   }

@@ -80,7 +80,8 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
   return choice;
 }
 
-MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, ReportFormat format, std::string& out) {
+MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, ReportFormat format, std::string& out,
+                         std::vector<DamageNote>* damaged) {
   // Every topic of the document from one data set, even one replaced while
   // the document is read.
   const PinnedFiles files(folder);
@@ -88,17 +89,23 @@ MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, Re
   report::ReportText text;
   text.all = choice.all;
   MissingFiles missing;
-  const auto note = [&](const MissingFiles& more) {
-    for (std::string_view name : more) {
+  // What a topic just read missed, and the damage the shelf holds for it.
+  const auto note = [&](const report::TopicText& topic) {
+    for (std::string_view name : topic.missing) {
       if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
+    }
+    if (damaged == nullptr) return;
+    for (const DamageNote& d : shelf.shelf().damage[static_cast<std::size_t>(topic.topic->MenuRow())]) {
+      const bool known = std::ranges::any_of(*damaged, [&](const DamageNote& e) { return e.what == d.what; });
+      if (!known) damaged->push_back(d);
     }
   };
   for (int incident : choice.incidents) {
     text.incidents.push_back(report::ReadIncident(files, incident, shelf));
-    for (const report::TopicText& topic : text.incidents.back().topics) note(topic.missing);
+    for (const report::TopicText& topic : text.incidents.back().topics) note(topic);
   }
   text.shared = report::ReadShared(files, shelf);
-  for (const report::TopicText& topic : text.shared) note(topic.missing);
+  for (const report::TopicText& topic : text.shared) note(topic);
   switch (format) {
     case ReportFormat::kText:
       report::WriteText(text, out);

@@ -89,11 +89,12 @@ class TextWriter {
   // What a topic shows after its heading: a line for each file missing,
   // then its lines in its form.
   void Body(const TopicText& topic) {
-    Missing(topic.missing);
+    Missing(topic);
     std::visit([&](const auto& body) { Form(topic, body); }, topic.body);
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) Line(NotFoundLine(file));
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) Line(NotFoundLine(file));
+    for (const std::string& line : topic.damaged) Line(line);
   }
 
   void Warning() {
