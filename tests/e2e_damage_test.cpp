@@ -146,8 +146,11 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
     t->Send(Key::Esc);
     (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
   }
-  ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu"));
-  EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
+  // The topic menu shows before the cells the topic covered are all back:
+  // wait for the whole picture, row 24 with it.
+  EXPECT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle) && !Row24Has(s, "damaged"); },
+                    "the topic menu with no damage line"))
+      << t->Dump();
 }
 
 TEST_P(Damage, TheReportNamesTheFileAndExitsThree) {
