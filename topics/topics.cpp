@@ -17,14 +17,16 @@ struct TopicScreen {
   Ended (*show)(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at, FindOver* find);
 };
 
-constexpr std::array<TopicScreen, kTopicCount> kScreens = {{
+constexpr auto kScreens = std::to_array<TopicScreen>({
     {Topic::kCases, CasesTopic},
     {Topic::kToxicities, ToxicitiesTopic},
     {Topic::kInterventions, InterventionsTopic},
     {Topic::kManagement, ManagementTopic},
     {Topic::kReferences, ReferencesTopic},
     {Topic::kNonEnglish, NonEnglishTopic},
-}};
+});
+static_assert(EachTopicOnce(kScreens, [](const TopicScreen& s) { return s.show != nullptr; }),
+              "each topic needs its screen, once");
 
 }  // namespace
 
