@@ -127,6 +127,8 @@
     enter: KEYS.Enter, esc: KEYS.Escape, find: KEYS.F3, f1: KEYS.F1,
   };
   let byteOf = null;  // a character typed -> its code page byte
+  // Find's query line, while its window shows.
+  const FIND_ROW = /^║ Find: /;
 
   let run = null;  // the program now running (or ended)
 
@@ -149,20 +151,22 @@
   }
 
   document.addEventListener('keydown', (event) => {
-    if (run && run.finished) {
-      if (event.key === 'Enter' && event.target !== restartEl) {
-        event.preventDefault();
-        restart();
-      }
-      return;
-    }
     const target = event.target;
     // A control keeps the keys it acts on itself.
     if (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
     if (target instanceof HTMLInputElement && target !== typeInEl) return;
+    // A composing keyboard's keys make text that is not yet typed: what it
+    // commits comes as input (below).
+    if (event.isComposing || event.keyCode === 229) return;
     const key = keyOf(event);
     if (!key) return;  // the browser's own (Ctrl-C copies, Tab moves on, F5 reloads)
+    // Once the program has ended the page still takes the keys it took
+    // (F1 does not open the browser's help); Enter starts it again.
     event.preventDefault();
+    if (run && run.finished) {
+      if (event.key === 'Enter') restart();
+      return;
+    }
     queue({kind: 1, a: key[0], b: key[1], c: 0});
   });
 
@@ -251,14 +255,28 @@
     // program as keys.
     if (button.dataset.key === 'find') typeInEl.focus({preventScroll: true});
   });
-  // Soft keyboards give their characters as input, not as keys.
-  typeInEl.addEventListener('input', (event) => {
-    if (event.inputType === 'deleteContentBackward') {
-      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
-    } else if (event.data) {
-      for (const ch of event.data) queue({kind: 1, a: ch, b: 0, c: 0});
-    }
+  // Soft keyboards give their characters as input, not as keys. A
+  // composing keyboard shows a word while it grows ("v", "vi", "vin") and
+  // then commits it: only what the field holds once nothing is being
+  // composed is typed, each character once, and the field is emptied.
+  let composing = false;
+  function typeCommitted() {
+    for (const ch of typeInEl.value) queue({kind: 1, a: ch, b: 0, c: 0});
     typeInEl.value = '';
+  }
+  typeInEl.addEventListener('compositionstart', () => { composing = true; });
+  typeInEl.addEventListener('compositionend', () => {
+    composing = false;
+    typeCommitted();
+  });
+  typeInEl.addEventListener('input', (event) => {
+    if (composing || event.isComposing) return;
+    // The field is empty between inputs: a deletion there is Backspace.
+    if (event.inputType === 'deleteContentBackward' && typeInEl.value === '') {
+      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
+      return;
+    }
+    typeCommitted();
   });
   // Touch keys keep the focus on the screen, so that the on-screen keyboard
   // does not open and the keys go on reaching the program.
@@ -333,6 +351,13 @@
         if (rows & (1 << r)) drawRow(r, cells);
       }
       shown.set(cells);
+      // Once Find has closed, the field that brought up the touch screen's
+      // keyboard lets the focus go, and the keyboard goes down.
+      const findShows = FIND_ROW.test(rowEls[5].textContent);
+      if (this.findShowed && !findShows && document.activeElement === typeInEl) {
+        screenEl.focus({preventScroll: true});
+      }
+      this.findShowed = findShows;
       if (++this.presents === 1) {
         const drawn = performance.now();
         requestAnimationFrame(() => { firstFrame = {drawn, painted: performance.now()}; });

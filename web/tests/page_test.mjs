@@ -303,22 +303,96 @@ tests.push(['the screen reader hears the window and the highlighted line', async
   await page.close();
 }]);
 
-tests.push(['keys the program does not use are left to the browser', async () => {
+tests.push(['keys the program does not use are left to the browser, before and after the end', async () => {
   const page = await newPage();
-  await runScript(page, args, scripts.get('main-menu'));
-  const prevented = await page.evaluate(() => {
-    const out = {};
-    for (const [name, init] of [['Ctrl-C', {key: 'c', ctrlKey: true}], ['F5', {key: 'F5'}], ['Tab', {key: 'Tab'}],
-                                ['Alt-Left', {key: 'ArrowLeft', altKey: true}], ['Down', {key: 'ArrowDown'}],
-                                ['F1', {key: 'F1'}], ['slash', {key: '/'}], ['PageDown', {key: 'PageDown'}]]) {
-      const e = new KeyboardEvent('keydown', {...init, bubbles: true, cancelable: true});
-      document.getElementById('screen').dispatchEvent(e);
-      out[name] = e.defaultPrevented;
+  // On the end screen the page takes the keys it took while the program
+  // ran (F1 does not open the browser's help); the focus is on the
+  // screen, as after a click on it.
+  for (const script of ['main-menu', 'end']) {
+    await runScript(page, args, scripts.get(script));
+    const prevented = await page.evaluate(() => {
+      const out = {};
+      document.getElementById('screen').focus();
+      for (const [name, init] of [['Ctrl-C', {key: 'c', ctrlKey: true}], ['F5', {key: 'F5'}],
+                                  ['Tab', {key: 'Tab'}], ['Alt-Left', {key: 'ArrowLeft', altKey: true}],
+                                  ['Down', {key: 'ArrowDown'}], ['F1', {key: 'F1'}], ['slash', {key: '/'}],
+                                  ['PageDown', {key: 'PageDown'}]]) {
+        const e = new KeyboardEvent('keydown', {...init, bubbles: true, cancelable: true});
+        document.getElementById('screen').dispatchEvent(e);
+        out[name] = e.defaultPrevented;
+      }
+      return out;
+    });
+    assert.deepEqual(prevented, {'Ctrl-C': false, 'F5': false, 'Tab': false, 'Alt-Left': false, 'Down': true,
+                                 'F1': true, 'slash': true, 'PageDown': true}, script);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), script !== 'end', 'the keys did not restart it');
+  }
+  await page.close();
+}]);
+
+tests.push(['Alt and Meta chords do nothing on any screen; AltGr types its character', async () => {
+  const page = await newPage();
+  // Each chord, through Chromium's own keyboard: the screen stays as it
+  // was and the program runs on.
+  const chords = [['Alt', 'x'], ['Alt', '3'], ['Alt', 'Escape'], ['Alt', 'Enter'], ['Meta', 'x'], ['Meta', '2'],
+                  ['Alt', 'Slash'], ['Meta', 'F3']];
+  for (const script of ['main-menu', 'incident-menu', 'topic-menu', 'topic-2', 'topic-5', 'find']) {
+    await runScript(page, args, scripts.get(script));
+    const want = headless.get(script);
+    for (const [modifier, key] of chords) {
+      await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      await page.keyboard.up(modifier);
     }
-    return out;
+    // A plain key after them is taken as ever: the chords left nothing
+    // queued, and the screen they left is the script's.
+    await page.waitForFunction(() => window.misadose.idle());
+    assert.deepEqual(differences(want, await pageCells(page)), [], script);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true, script);
+  }
+  // AltGr (Ctrl and Alt together, or its own modifier) types in Find.
+  await runScript(page, args, scripts.get('find'));
+  await page.evaluate(() => {
+    for (const init of [{key: '@', ctrlKey: true, altKey: true, modifierAltGraph: true},
+                        {key: '{', modifierAltGraph: true}]) {
+      document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown',
+        {...init, bubbles: true, cancelable: true}));
+    }
   });
-  assert.deepEqual(prevented, {'Ctrl-C': false, 'F5': false, 'Tab': false, 'Alt-Left': false, 'Down': true,
-                               'F1': true, 'slash': true, 'PageDown': true});
+  await eventually(async () => assert.match((await pageCells(page))[5].text, /^║ Find: mustard@\{_ +║$/));
+  await page.close();
+}]);
+
+tests.push(['a composing keyboard types the word it commits; the field lets the focus go when Find closes',
+            async () => {
+  const page = await newPage();
+  await page.emulate({viewport: {width: 800, height: 900, hasTouch: true, isMobile: true},
+                      userAgent: await browser.userAgent()});
+  const client = await page.createCDPSession();
+  for (const closeWith of ['Enter', 'Esc']) {
+    await runScript(page, args, scripts.get('main-menu'));
+    await play(page, ['F3'], {touch: true});
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
+    await page.waitForFunction(() => /Find: _/.test(document.getElementById('screen').innerText));
+    // As a composing keyboard sends a word: the growing word, then its commit.
+    for (const text of ['v', 'vi', 'vin', 'vinc']) {
+      await client.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await client.send('Input.insertText', {text: 'vinc'});
+    await eventually(async () => assert.match((await pageCells(page))[5].text, /^║ Find: vinc_ +║$/));
+    // A word composed after a space.
+    await client.send('Input.insertText', {text: ' '});
+    for (const text of ['i', 'it']) {
+      await client.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await client.send('Input.insertText', {text: 'it'});
+    await eventually(async () => assert.match((await pageCells(page))[5].text, /^║ Find: vinc it_ +║$/));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
+    await play(page, [closeWith], {touch: true});
+    await page.waitForFunction(() => !/Find: /.test(document.getElementById('screen').innerText));
+    await eventually(async () => assert.equal(await page.evaluate(() => document.activeElement.id), 'screen'),
+                     closeWith);
+  }
   await page.close();
 }]);
 
