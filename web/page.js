@@ -99,16 +99,107 @@
     probe.remove();
     if (width > 0) cellWidthEm = width / COLS / 100;
   }
+  let fittedSize = 16;  // the font size the 80x25 screen fits the window at
   function fit() {
     const stage = document.getElementById('stage');
     const box = stage.getBoundingClientRect();
     const lineEm = 1.05;  // as #screen's line-height
     const size = Math.max(4, Math.min(box.width / (COLS * cellWidthEm), box.height / (ROWS * lineEm)));
+    fittedSize = size;
     // In quarters of a device pixel, so that every zoom draws the same
     // cell widths across a row.
     const ratio = window.devicePixelRatio || 1;
     screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+    applyView();
   }
+
+  // --- The reading view: the top window as text at the reader's size ---
+
+  // Where 80 columns would be under 14 CSS px (or under 14/16 of a larger
+  // font the reader has chosen), the page shows the reading view, unless
+  // the reader chose the 80x25 screen with the button; the choice is kept.
+  const readingEl = document.getElementById('reading');
+  const readingTitleEl = document.getElementById('reading-title');
+  const readingIncidentEl = document.getElementById('reading-incident');
+  const readingLinesEl = document.getElementById('reading-lines');
+  const readingHintEl = document.getElementById('reading-hint');
+  const viewEl = document.getElementById('view');
+  let viewChosen = null;
+  try { viewChosen = localStorage.getItem('misadose-view'); } catch (e) { /* storage refused */ }
+  let readingText = '';
+  let readingDrawn = null;
+  function readingShown() {
+    if (viewChosen === 'reading' || viewChosen === 'screen') return viewChosen === 'reading';
+    const rootSize = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+    return fittedSize < 14 * Math.max(1, rootSize / 16);
+  }
+  function applyView() {
+    const on = readingShown();
+    const was = document.body.classList.contains('reading');
+    document.body.classList.toggle('reading', on);
+    viewEl.textContent = on ? '80\u00d725 screen' : 'Reading view';
+    viewEl.setAttribute('aria-pressed', String(on));
+    if (on) drawReading();
+    if (on !== was && (document.activeElement === screenEl || readingEl.contains(document.activeElement))) {
+      focusProgram();
+    }
+  }
+  // The element that takes the program's keys in the view shown.
+  function focusProgram() {
+    if (!document.body.classList.contains('reading')) {
+      screenEl.focus({preventScroll: true});
+      return;
+    }
+    const on = readingLinesEl.querySelector('button.on');
+    (on || readingEl).focus({preventScroll: true});
+  }
+  viewEl.addEventListener('click', () => {
+    viewChosen = readingShown() ? 'screen' : 'reading';
+    try { localStorage.setItem('misadose-view', viewChosen); } catch (e) { /* storage refused */ }
+    applyView();
+  });
+  function drawReading() {
+    if (readingDrawn === readingText || !document.body.classList.contains('reading')) return;
+    readingDrawn = readingText;
+    const [head, ...lines] = readingText.split('\x1e');
+    const [title, incident, menu, hint] = (head || '').split('\x1f');
+    readingTitleEl.textContent = title || '';
+    readingIncidentEl.textContent = incident || '';
+    readingHintEl.textContent = hint || '';
+    const hadFocus = readingEl.contains(document.activeElement);
+    const fragment = document.createDocumentFragment();
+    for (const line of lines) {
+      const [row, col, on, ...rest] = line.split('\x1f');
+      const text = rest.join('\x1f');
+      let el;
+      if (menu === '1' && text) {
+        el = document.createElement('button');
+        el.type = 'button';
+        if (on === '1') {
+          el.className = 'on';
+          el.setAttribute('aria-current', 'true');
+        }
+      } else {
+        el = document.createElement('p');
+        if (!text) el.className = 'gap';
+      }
+      el.textContent = text;
+      el.dataset.row = row;
+      el.dataset.col = col;
+      fragment.appendChild(el);
+    }
+    readingLinesEl.replaceChildren(fragment);
+    const on = readingLinesEl.querySelector('button.on');
+    if (on) on.scrollIntoView({block: 'nearest'});
+    if (hadFocus) focusProgram();
+  }
+  // A tap on a line is a click on that line of the screen: on a menu line
+  // it chooses, as Enter on that line does.
+  readingEl.addEventListener('click', (event) => {
+    const line = event.target.closest('[data-row]');
+    if (line) queue({kind: 2, a: 0, b: Number(line.dataset.row), c: Number(line.dataset.col)});
+    if (!line || line.tagName !== 'BUTTON') readingEl.focus({preventScroll: true});
+  });
 
   // --- Input ---
 
@@ -355,7 +446,7 @@
       // keyboard lets the focus go, and the keyboard goes down.
       const findShows = FIND_ROW.test(rowEls[5].textContent);
       if (this.findShowed && !findShows && document.activeElement === typeInEl) {
-        screenEl.focus({preventScroll: true});
+        focusProgram();
       }
       this.findShowed = findShows;
       if (++this.presents === 1) {
@@ -365,6 +456,11 @@
       if (this.onPresent) this.onPresent();
     }
     say(text) { if (!this.closed) say(text); }
+    reading(text) {
+      if (this.closed) return;
+      readingText = text;
+      drawReading();
+    }
     incident(n) {
       if (this.closed) return;
       this.incidentShown = n;
@@ -462,7 +558,7 @@
 
   function restart() {
     start();
-    screenEl.focus({preventScroll: true});
+    focusProgram();
   }
   restartEl.addEventListener('click', restart);
 
@@ -481,7 +577,7 @@
       a.click();
     }
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    screenEl.focus({preventScroll: true});
+    focusProgram();
   });
 
   // --- Your own data: a folder of the nine files, read here, never sent ---
@@ -574,5 +670,5 @@
   };
 
   start();
-  screenEl.focus({preventScroll: true});
+  focusProgram();
 })();

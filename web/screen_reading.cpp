@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 #include "console/screen.h"
 #include "records/catalogue.h"
+#include "records/time_scale.h"
+#include "report/bar.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -145,6 +148,168 @@ std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
     if (!text.empty()) return text;
   }
   return {};
+}
+
+namespace {
+
+bool IsTopRight(std::uint8_t ch) { return ch == 0xBB || ch == 0xBF || ch == 0xB8 || ch == 0xB7; }
+bool IsBottomLeft(std::uint8_t ch) { return ch == 0xC8 || ch == 0xC0 || ch == 0xD4 || ch == 0xD3; }
+bool IsBottomRight(std::uint8_t ch) { return ch == 0xBC || ch == 0xD9 || ch == 0xBE || ch == 0xBD; }
+// A side, or a side where a dividing line meets it.
+bool IsLeftSide(std::uint8_t ch) { return ch == 0xBA || ch == 0xB3 || ch == 0xC7 || ch == 0xCC || ch == 0xC3 || ch == 0xC6; }
+bool IsRightSide(std::uint8_t ch) { return ch == 0xBA || ch == 0xB3 || ch == 0xB6 || ch == 0xB9 || ch == 0xB4 || ch == 0xB5; }
+
+struct Frame {
+  int top, left, bottom, right;
+  int Area() const { return (bottom - top) * (right - left); }
+  bool Holds(const Frame& f) const {
+    return f.top > top && f.bottom < bottom && f.left > left && f.right < right;
+  }
+};
+
+// Every frame whose corners and sides all show.
+std::vector<Frame> WholeFrames(const ScreenCells& cells) {
+  std::vector<Frame> frames;
+  for (int row = 0; row + 2 < kRows; ++row) {
+    for (int col = 0; col + 1 < kCols; ++col) {
+      if (!IsTopLeftCorner(At(cells, row, col).ch)) continue;
+      int right = col + 1;
+      while (right < kCols && !IsTopRight(At(cells, row, right).ch)) ++right;
+      if (right == kCols) continue;
+      int bottom = row + 1;
+      while (bottom < kRows && IsLeftSide(At(cells, bottom, col).ch)) ++bottom;
+      if (bottom == kRows || !IsBottomLeft(At(cells, bottom, col).ch) ||
+          !IsBottomRight(At(cells, bottom, right).ch)) {
+        continue;
+      }
+      bool sides = true;
+      for (int r = row + 1; r < bottom && sides; ++r) sides = IsRightSide(At(cells, r, right).ch);
+      if (sides) frames.push_back(Frame{row, col, bottom, right});
+    }
+  }
+  return frames;
+}
+
+std::string Trimmed(const ScreenCells& cells, int row, int from, int to, int* first = nullptr) {
+  while (from < to && IsDecoration(At(cells, row, from).ch)) ++from;
+  while (to > from && IsDecoration(At(cells, row, to - 1).ch)) --to;
+  if (first != nullptr) *first = from;
+  return Utf8(cells, row, from, to);
+}
+
+// A time as the data tool's comparison writes it: "2h", "1.5h", "5d".
+std::string Time(int column) {
+  std::string text = report::FormatHours(timescale::ColumnHours(static_cast<std::uint32_t>(column)));
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+std::string Times(const report::Bar& bar) {
+  std::string out;
+  for (const report::BarRun& run : bar.runs) {
+    if (!out.empty()) out += "; ";
+    out += "onset " + Time(run.from) + ", stop " + (run.beyond ? std::string("more than 60d") : Time(run.to));
+  }
+  for (int f : bar.fatalities) out += (out.empty() ? "fatality " : "; fatality ") + Time(f);
+  return out;
+}
+
+}  // namespace
+
+Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
+  Reading reading;
+  const std::vector<Frame> whole = WholeFrames(cells);
+  std::vector<Frame> leaves;
+  for (const Frame& f : whole) {
+    if (std::none_of(whole.begin(), whole.end(), [&](const Frame& g) { return f.Holds(g); })) leaves.push_back(f);
+  }
+  const auto highlighted = [&](const Frame& f) {
+    for (int r = f.top + 1; r < f.bottom; ++r) {
+      for (int c = f.left + 1; c < f.right; ++c) {
+        if (At(cells, r, c).attr == kAttrSelected && At(cells, r, c).ch != ' ') return true;
+      }
+    }
+    return false;
+  };
+  const auto age = [&](const Frame& f) {
+    return ages == nullptr ? 0u : (*ages)[static_cast<std::size_t>(f.top * kCols + f.left)];
+  };
+  // Of two menus shown at once, the one to the right opened from the other.
+  const auto rank = [&](const Frame& f) {
+    const bool lit = highlighted(f);
+    return std::tuple(lit, age(f), lit ? f.left : 0, f.Area());
+  };
+  Frame top{0, -1, kRows, kCols};  // no frame: the rows under the status line
+  bool framed = false;
+  for (const Frame& f : leaves) {
+    if (!framed || rank(f) > rank(top)) {
+      top = f;
+      framed = true;
+    }
+  }
+  if (framed) {
+    // The texts in the top border, between its lines.
+    for (int c = top.left + 1; c < top.right;) {
+      if (IsBorderLine(At(cells, top.top, c).ch)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < top.right && !IsBorderLine(At(cells, top.top, end).ch)) ++end;
+      const std::string text = Trimmed(cells, top.top, c, end);
+      if (!text.empty()) reading.title += (reading.title.empty() ? "" : " \u00b7 ") + text;
+      c = end;
+    }
+  }
+  // The time scale's column, where the window has one.
+  const std::string_view scale = timescale::kScale.view();
+  int scaleRow = -1, scaleCol = -1;
+  for (int r = top.top + 1; r < top.bottom && scaleRow < 0; ++r) {
+    std::string bytes;
+    for (int c = top.left + 1; c < top.right; ++c) bytes += static_cast<char>(At(cells, r, c).ch);
+    const std::size_t at = bytes.find(scale);
+    if (at != std::string::npos) {
+      scaleRow = r;
+      scaleCol = top.left + 1 + static_cast<int>(at);
+    }
+  }
+  for (int r = top.top + 1; r < top.bottom; ++r) {
+    if (r == scaleRow) continue;
+    ReadingLine line;
+    line.row = r;
+    for (int c = top.left + 1; c < top.right && !line.highlighted; ++c) {
+      line.highlighted = At(cells, r, c).attr == kAttrSelected && At(cells, r, c).ch != ' ';
+    }
+    std::string bar;
+    if (scaleRow >= 0 && r > scaleRow) {
+      for (int c = scaleCol; c < scaleCol + static_cast<int>(scale.size()); ++c) bar += static_cast<char>(At(cells, r, c).ch);
+    }
+    const report::Bar read = report::ReadBar(bar);
+    if (!read.Empty()) {
+      const std::string label = Trimmed(cells, r, top.left + 1, scaleCol, &line.col);
+      const std::string after = Trimmed(cells, r, scaleCol + static_cast<int>(scale.size()), top.right);
+      line.text = (label.empty() ? "" : label + ": ") + Times(read) + (after.empty() ? "" : " " + after);
+    } else {
+      line.text = Trimmed(cells, r, top.left + 1, top.right, &line.col);
+      // A row of frame lines or shading alone says nothing.
+      if (line.text.empty() && line.col == top.right) {
+        bool lines = false;
+        for (int c = top.left + 1; c < top.right && !lines; ++c) lines = At(cells, r, c).ch != ' ';
+        if (lines) continue;
+      }
+    }
+    reading.menu = reading.menu || line.highlighted;
+    reading.lines.push_back(std::move(line));
+  }
+  // Blank rows at the ends of the window say nothing either.
+  while (!reading.lines.empty() && reading.lines.back().text.empty()) reading.lines.pop_back();
+  while (!reading.lines.empty() && reading.lines.front().text.empty()) reading.lines.erase(reading.lines.begin());
+  const int incident = IncidentOnScreen(cells);
+  if (incident != 0) {
+    for (char ch : IncidentTitle(incident)) reading.incident += cp437::ToUtf8(static_cast<std::uint8_t>(ch));
+  }
+  if (framed && top.bottom < kRows - 1) reading.hint = RowText(cells, kRows - 1);
+  return reading;
 }
 
 }  // namespace misadose

@@ -123,6 +123,146 @@ tests.push(['the touch keys show on a touch screen only, as real buttons', async
   await page.close();
 }]);
 
+// What the reading view shows: its title, lines (text, tag, font size,
+// height, screen row) and hint.
+async function readingView(page) {
+  return page.evaluate(() => {
+    const box = (e) => e.getBoundingClientRect();
+    return {
+      on: document.body.classList.contains('reading'),
+      screenShown: getComputedStyle(document.getElementById('screen')).display !== 'none',
+      title: document.getElementById('reading-title').textContent,
+      lines: Array.from(document.querySelectorAll('#reading-lines > *'), (e) => ({
+        text: e.textContent, tag: e.tagName, row: Number(e.dataset.row), on: e.classList.contains('on'),
+        size: parseFloat(getComputedStyle(e).fontSize), height: box(e).height, width: box(e).width,
+      })),
+      rows: Array.from(document.querySelectorAll('#screen > div'), (r) => r.textContent),
+    };
+  });
+}
+
+// A phone held upright and held sideways.
+const PHONES = [{width: 390, height: 844}, {width: 844, height: 390}];
+
+tests.push(['on a phone the reading view shows the top window\'s text, large, with menu lines as targets',
+            async () => {
+  const page = await newPage();
+  const failures = [];
+  for (const phone of PHONES) {
+    await page.emulate({viewport: {...phone, hasTouch: true, isMobile: true, deviceScaleFactor: 3},
+                        userAgent: await browser.userAgent()});
+    for (const [name, tokens] of scripts) {
+      // The scripts that end the program leave nothing to read.
+      if (name.startsWith('touch') || /^(click|wheel)/.test(name) ||
+          headless.get(name).every((r) => !r.text.trim())) continue;
+      await runScript(page, args, tokens);
+      const view = await readingView(page);
+      const where = `${name} at ${phone.width}x${phone.height}`;
+      if (!view.on || view.screenShown) {
+        failures.push(`${where}: no reading view`);
+        continue;
+      }
+      if (view.lines.length === 0) failures.push(`${where}: no lines`);
+      for (const line of view.lines) {
+        if (line.size < 16) failures.push(`${where}: "${line.text}" at ${line.size}px`);
+        if (line.tag === 'BUTTON' && line.height < 44) failures.push(`${where}: "${line.text}" ${line.height}px tall`);
+        // Each line is the text of its row of the screen, but for a
+        // timeline, which is read as its times after the row's label.
+        const row = view.rows[line.row] || '';
+        const timed = /: onset \d/.exec(line.text);
+        const own = timed ? line.text.slice(0, timed.index) : line.text;
+        if (!row.includes(own)) failures.push(`${where}: "${line.text}" is not on row ${line.row}: "${row}"`);
+      }
+      // The highlighted line of a menu (two rows, for a match of Find) is
+      // the screen's, as a target.
+      const lit = view.lines.filter((l) => l.on);
+      if (lit.some((l, i) => l.tag !== 'BUTTON' || (i > 0 && l.row !== lit[i - 1].row + 1)) || lit.length > 2) {
+        failures.push(`${where}: highlight ${JSON.stringify(lit)}`);
+      }
+    }
+  }
+  assert.deepEqual(failures, []);
+  // The screens whose top window is known: its title and a line of it.
+  const want = {
+    'main-menu': ['Main Menu', 'vinca alkaloids'], 'incident-menu': ['Incident', 'oral poisoning'],
+    'topic-menu': ['ESC returns', 'Suggested management'], 'topic-2': ['Reported toxicities · ESC returns', null],
+    'find': ['Find', 'Find: mustard_'],
+  };
+  for (const [name, [title, line]] of Object.entries(want)) {
+    await runScript(page, args, scripts.get(name));
+    const view = await readingView(page);
+    assert.equal(view.title, title, name);
+    if (line) assert.ok(view.lines.some((l) => l.text === line), `${name}: ${line}`);
+  }
+  // A timeline reads as its times.
+  await runScript(page, args, scripts.get('topic-2'));
+  assert.ok((await readingView(page)).lines.some((l) => /Placeholder effect B: onset 2h, stop 30h$/.test(l.text)));
+  await page.close();
+}]);
+
+tests.push(['taps in the reading view reach a management text in six or fewer; the button switches views',
+            async () => {
+  const page = await newPage();
+  for (const phone of PHONES) {
+    await page.emulate({viewport: {...phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2},
+                        userAgent: await browser.userAgent()});
+    await page.goto(pageUrl(args, '?test'));
+    await page.waitForFunction(() => window.misadose && window.misadose.run);
+    await page.evaluate(() => window.misadose.start());
+    let taps = 0;
+    // A tap on the centre of the first element that holds the text, once
+    // it shows.
+    const tap = async (selector, text) => {
+      const at = await (await page.waitForFunction((s, t) => {
+        const e = Array.from(document.querySelectorAll(s)).find((x) => x.textContent.includes(t));
+        if (!e) return null;
+        e.scrollIntoView({block: 'center'});
+        const r = e.getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+      }, {timeout: 10000}, selector, text)).jsonValue();
+      await page.touchscreen.tap(at.x, at.y);
+      ++taps;
+    };
+    // The title and the disclaimer's pages go on at a tap on any of their
+    // lines.
+    const menuShows = () => page.evaluate(() => document.getElementById('reading-title').textContent === 'Main Menu');
+    while (!(await menuShows()) && taps < 6) {
+      const before = await page.evaluate(() => document.getElementById('reading').innerText);
+      await tap('#reading-lines > *', '');
+      await page.waitForFunction((b) => document.getElementById('reading').innerText !== b, {timeout: 10000}, before);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+    await tap('#reading-lines button', 'vinca alkaloids');
+    await tap('#reading-lines button', 'intrathecal');
+    await tap('#reading-lines button', 'Suggested management');
+    await page.waitForFunction(() => /vinca alkaloid intrathecal injection/.test(
+      document.getElementById('reading-incident').textContent) &&
+      /^Suggested Management/.test(document.getElementById('reading-title').textContent), {timeout: 10000});
+    assert.ok(taps <= 6, `${taps} taps`);
+    const view = await readingView(page);
+    assert.ok(view.lines.some((l) => /^Placeholder measure 1 +Placeholder condition 1$/.test(l.text)),
+              JSON.stringify(view.lines));
+    // The button shows the 80x25 screen, and back; the choice is kept.
+    assert.equal(await page.$eval('#view', (b) => b.textContent), '80×25 screen');
+    await page.click('#view');
+    assert.equal((await readingView(page)).screenShown, true);
+    assert.equal(await page.$eval('#view', (b) => [b.textContent, b.getAttribute('aria-pressed')].join()),
+                 'Reading view,false');
+    await page.reload();
+    await page.waitForFunction(() => window.misadose && window.misadose.run);
+    assert.equal((await readingView(page)).on, false, 'the 80x25 screen chosen is kept');
+    await page.click('#view');
+    assert.equal((await readingView(page)).on, true);
+    await page.evaluate(() => localStorage.removeItem('misadose-view'));
+  }
+  // Where 80 columns fit at 14 px or more, the 80x25 screen is the default.
+  await page.emulate({viewport: {width: 1280, height: 800}, userAgent: await browser.userAgent()});
+  await runScript(page, args, scripts.get('main-menu'));
+  assert.equal((await readingView(page)).on, false);
+  assert.equal(await page.$eval('#view', (b) => b.textContent), 'Reading view');
+  await page.close();
+}]);
+
 tests.push(['a swipe scrolls the list under it', async () => {
   const page = await newPage();
   await page.emulate({viewport: {width: 1024, height: 720, hasTouch: true, isMobile: false},
@@ -269,6 +409,11 @@ tests.push(['a browser without WebAssembly is told so on the end screen', async 
 tests.push(['the screen keeps 80x25 and fits the window as it is resized', async () => {
   const page = await newPage();
   await page.goto(pageUrl(args));
+  // The 80x25 screen chosen, at every size (where it would be small the
+  // reading view is the default).
+  await page.click('#view');
+  await page.click('#view');
+  assert.equal(await page.$eval('#view', (b) => b.textContent), 'Reading view');
   const sizes = [];
   for (const viewport of [{width: 1280, height: 800}, {width: 640, height: 900}, {width: 1600, height: 400},
                           {width: 360, height: 640}]) {
@@ -288,6 +433,7 @@ tests.push(['the screen keeps 80x25 and fits the window as it is resized', async
               `fills the window one way at ${JSON.stringify(viewport)}: ${box.width}x${box.height}`);
   }
   for (const ratio of sizes) assert.ok(Math.abs(ratio - sizes[0]) < 0.03 * sizes[0], `aspect ${sizes}`);
+  await page.evaluate(() => localStorage.removeItem('misadose-view'));
   await page.close();
 }]);
 
