@@ -530,9 +530,51 @@
     }
   }
 
+  // --- The data sets: the page's own (its data slot) and one opened ---
+
+  // A short checksum of a set: CRC-32 over each file's name, a 0 byte and
+  // its bytes, in the order of DATA_FILE_NAMES, as 8 hex digits (the data
+  // tool's `page` command prints the same).
+  const CRC_TABLE = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    CRC_TABLE[n] = c >>> 0;
+  }
+  function checksumOf(files) {
+    let crc = 0xFFFFFFFF;
+    const add = (bytes) => {
+      for (let i = 0; i < bytes.length; ++i) crc = CRC_TABLE[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+    };
+    for (const name of DATA_FILE_NAMES) {
+      const file = files.find((f) => f.name === name);
+      if (!file) continue;
+      add(new TextEncoder().encode(name));
+      add([0]);
+      add(file.bytes);
+    }
+    return ((crc ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, '0');
+  }
+  function bundledSet() {
+    const slot = self.misadoseData;
+    if (!slot) return {label: 'none', name: 'none', date: '', files: []};
+    const files = slot.files.map(([name, base64]) => {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return {name, bytes};
+    });
+    return {name: slot.name, date: slot.date, files, bundled: true};
+  }
+  // "NAME, DATE, checksum XXXXXXXX", what the page says of a set.
+  function describe(set) {
+    return [set.name, set.date, 'checksum ' + checksumOf(set.files)].filter(Boolean).join(', ');
+  }
+  const bundled = bundledSet();
+  let dataSet = bundled;  // the set the program runs on
   let firstFrame = null;  // when the first picture was put in and painted
-  let pageFiles = null;  // the user's data set, or null for the page's own
-  let held = testClock;  // under test, the program starts when told
+  let pageFiles = bundled.files;  // the files of the set in use
+  let held = true;  // the first run starts once its data set is known (below)
 
   function start() {
     if (run) run.close();
@@ -566,7 +608,12 @@
 
   printEl.addEventListener('click', () => {
     if (!run || !run.module || run.incidentShown === 0) return;
-    const html = run.module.UTF8ToString(run.module._misadose_report(run.incidentShown));
+    const report = run.module.UTF8ToString(run.module._misadose_report(run.incidentShown));
+    // Which data set the report was made from, at its end.
+    const line = '<p class="data-set">Data set: ' + describe(dataSet).replace(/[&<>"]/g, (c) => '&#' +
+                 c.charCodeAt(0) + ';') + '</p>';
+    const at = report.lastIndexOf('</body>');
+    const html = at < 0 ? report + line : report.slice(0, at) + line + report.slice(at);
     const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
     const opened = window.open(url, '_blank');
     if (!opened) {
@@ -594,13 +641,62 @@
       return;
     }
     const files = [];
-    for (const [name, file] of chosen) files.push({name, bytes: new Uint8Array(await file.arrayBuffer())});
-    pageFiles = files;
-    const missing = DATA_FILE_NAMES.filter((n) => !chosen.has(n));
-    dataNameEl.textContent = 'Data: ' + label + (missing.length ? ' (missing: ' + missing.join(', ') + ')' : '');
+    let newest = 0;
+    for (const [name, file] of chosen) {
+      files.push({name, bytes: new Uint8Array(await file.arrayBuffer())});
+      newest = Math.max(newest, file.lastModified || 0);
+    }
+    const set = {name: label, date: newest ? new Date(newest).toISOString().slice(0, 10) : '', files};
+    await keep(set);
+    useSet(set);
     held = false;
     restart();
   }
+
+  function useSet(set) {
+    dataSet = set;
+    pageFiles = set.files;
+    const missing = DATA_FILE_NAMES.filter((n) => !set.files.some((f) => f.name === n));
+    dataNameEl.textContent = (set.bundled ? 'Data (bundled): ' : 'Data: ') + describe(set) +
+                             (missing.length ? ' (missing: ' + missing.join(', ') + ')' : '');
+    bundledEl.hidden = !!set.bundled;
+  }
+
+  // A set opened in the page is kept in the browser (IndexedDB), so that it
+  // is the set in use after a reload and offline, until the reader goes
+  // back to the bundled set.
+  const KEEP_DB = 'misadose';
+  function keepStore(mode, work) {
+    return new Promise((resolve) => {
+      let open;
+      try {
+        open = indexedDB.open(KEEP_DB, 1);
+      } catch (e) {
+        resolve(null);  // no storage here (a file:// page in some browsers)
+        return;
+      }
+      open.onupgradeneeded = () => open.result.createObjectStore('sets');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction('sets', mode);
+        const request = work(tx.objectStore('sets'));
+        tx.oncomplete = () => { db.close(); resolve(request ? request.result : null); };
+        tx.onerror = tx.onabort = () => { db.close(); resolve(null); };
+      };
+    });
+  }
+  function keep(set) { return keepStore('readwrite', (store) => store.put(set, 'opened')); }
+  function forget() { return keepStore('readwrite', (store) => store.delete('opened')); }
+  function kept() { return keepStore('readonly', (store) => store.get('opened')); }
+
+  const bundledEl = document.getElementById('bundled');
+  bundledEl.addEventListener('click', async () => {
+    await forget();
+    useSet(bundled);
+    held = false;
+    restart();
+  });
 
   openEl.addEventListener('click', () => folderInput.click());
   folderInput.addEventListener('change', () => {
@@ -651,24 +747,86 @@
   window.matchMedia('(pointer: coarse)').addEventListener('change', noteTouch);
   measure();
   noteTouch();
-  dataNameEl.textContent = 'Data: the bundled sample (synthetic)';
+  useSet(bundled);
 
   // What the tests and the benchmark look at.
   window.misadose = {
     get run() { return run; },
-    // Starts the program held under the test clock.
-    start() {
-      held = false;
-      if (run && !run.module && !run.launched) {
-        run.launched = true;
-        launch(run);
-      }
-    },
+    // Starts the program held under the test clock (set below).
+    start: null,
     get firstFrame() { return firstFrame; },
     idle() { return !!run && (run.finished || (run.waiting && run.inputs.length === 0)); },
     useFiles,
   };
 
+  // --- Installed and offline: the folder on a web server ---
+
+  const noticeEl = document.getElementById('notice');
+  // The folder's page (its style a file of its own) served over http(s)
+  // is an app: its manifest is named and its service worker keeps it. The
+  // single file and file:// pages fetch nothing.
+  const served = (location.protocol === 'http:' || location.protocol === 'https:') &&
+                 !!document.querySelector('link[href="misadose.css"]');
+  if (served) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'misadose.webmanifest';
+    document.head.appendChild(manifest);
+  }
+  try {
+    if (sessionStorage.getItem('misadose-updated')) {
+      sessionStorage.removeItem('misadose-updated');
+      noticeEl.textContent = 'This page was updated: data set ' + describe(bundled) + '.';
+    }
+  } catch (e) { /* storage refused */ }
+  if (served && 'serviceWorker' in navigator) {
+    const hadController = !!navigator.serviceWorker.controller;
+    let reloading = false;
+    // An update of the folder, found at this start: said, then loaded once.
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadController || reloading) return;
+      reloading = true;
+      try { sessionStorage.setItem('misadose-updated', '1'); } catch (e) { /* storage refused */ }
+      location.reload();
+    });
+    navigator.serviceWorker.register('misadose-sw.js').then((registration) => {
+      const takeOver = (worker) => {
+        if (!hadController || !worker) return;
+        noticeEl.textContent = 'An update of this page is here: loading it.';
+        worker.postMessage('take-over');
+      };
+      if (registration.waiting) takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => { if (worker.state === 'installed') takeOver(worker); });
+      });
+    }, (e) => console.warn('MISADOSE: the page is not kept offline: ' + e));
+  }
+
+  // The program starts on the set opened last time, if one is kept (else
+  // on the bundled set), once the browser has said which; under the test
+  // clock, when the test says so too.
   start();
   focusProgram();
+  let startAsked = !testClock;
+  let setKnown = false;
+  const launchHeld = () => {
+    if (!setKnown || !startAsked) return;
+    held = false;
+    if (run && !run.module && !run.launched) {
+      run.launched = true;
+      launch(run);
+    }
+  };
+  const noKeeping = new Promise((resolve) => setTimeout(() => resolve(null), 2000));
+  window.misadose.ready = Promise.race([kept(), noKeeping]).then((set) => {
+    if (set && set.files && set.files.length) useSet(set);
+    if (run && !run.launched) run.files = pageFiles;
+    setKnown = true;
+    launchHeld();
+  });
+  window.misadose.start = () => {
+    startAsked = true;
+    launchHeld();
+  };
 })();

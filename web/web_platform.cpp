@@ -23,16 +23,6 @@
 #include "text/codepage437.h"
 #include "web/screen_reading.h"
 
-namespace misadose::web {
-struct EmbeddedFile {
-  const char* name;
-  const unsigned char* bytes;
-  std::size_t size;
-};
-extern const EmbeddedFile kEmbeddedFiles[];
-extern const int kEmbeddedFileCount;
-}  // namespace misadose::web
-
 // --- The page's side (Module.page, set by web/page.js for each run) ---
 
 // The 256 glyphs of the code page, from the program's own table.
@@ -67,9 +57,9 @@ EM_JS(void, PageNow, (int* into), {
   const t = Module.page.now();
   for (let i = 0; i < 7; ++i) HEAP32[(into >> 2) + i] = t[i];
 });
-// The data set the user opened: -1 for none (the page's own set), else
-// the number of files; each by name and bytes.
-EM_JS(int, PageFileCount, (), { return Module.page.files ? Module.page.files.length : -1; });
+// The data set of this run (the page's own, or one the user opened): the
+// number of files; each by name and bytes.
+EM_JS(int, PageFileCount, (), { return Module.page.files.length; });
 EM_JS(int, PageFileSize, (int i), { return Module.page.files[i].bytes.length; });
 EM_JS(void, PageFileName, (int i, char* into, int size), { stringToUTF8(Module.page.files[i].name, into, size); });
 EM_JS(void, PageFileBytes, (int i, char* into), { HEAPU8.set(Module.page.files[i].bytes, into); });
@@ -177,18 +167,11 @@ class WebPlatform final : public Display, public InputSource {
 static_assert(sizeof(Cell) == 2, "the page reads the cells as two bytes each");
 
 
-// The data set of this run: the user's files, or the page's own.
+// The data set of this run.
 MemoryFiles* gFiles = nullptr;
 
 void LoadDataSet(MemoryFiles& files) {
   const int count = PageFileCount();
-  if (count < 0) {
-    for (int i = 0; i < web::kEmbeddedFileCount; ++i) {
-      const web::EmbeddedFile& f = web::kEmbeddedFiles[i];
-      files.Put(f.name, std::string(reinterpret_cast<const char*>(f.bytes), f.size));
-    }
-    return;
-  }
   for (int i = 0; i < count; ++i) {
     char name[64] = {};
     PageFileName(i, name, sizeof name);

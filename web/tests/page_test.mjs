@@ -308,8 +308,8 @@ tests.push(['a data folder of the user\'s is read in the page; a missing file sh
     await client.send('DOM.setFileInputFiles', {nodeId, files: [chosen]});
   };
   await choose(folder);
-  await page.waitForFunction(() => document.getElementById('data-name').textContent ===
-                             'Data: my-data (missing: tox.cdf)');
+  await page.waitForFunction(() => /^Data: my-data, \d{4}-\d\d-\d\d, checksum [0-9a-f]{8} \(missing: tox\.cdf\)$/
+    .test(document.getElementById('data-name').textContent));
   // The program started afresh on the files; the toxicities need tox.cdf.
   const notice = await watchScreen(page, /File not found: +"tox\.cdf"/);
   await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Enter']);
@@ -326,6 +326,28 @@ tests.push(['a data folder of the user\'s is read in the page; a missing file sh
   await page.waitForFunction(() => /^No data files .* in notes; the data set in use stays/.test(
       document.getElementById('data-name').textContent));
   assert.equal(await page.evaluate((r) => r === window.misadose.run && !r.closed, running), true);
+  // The set opened is kept: a reload starts on it, and so does a start
+  // under the test clock. One button goes back to the bundled set, which a
+  // reload then keeps.
+  for (const query of ['', '?test']) {
+    await page.goto(pageUrl(args, query));
+    await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+    await page.evaluate(() => window.misadose.ready);
+    assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data: my-data, .*\(missing: tox\.cdf\)$/);
+    assert.equal(await page.$eval('#bundled', (b) => b.hidden), false);
+  }
+  const kept = await watchScreen(page, /File not found: +"tox\.cdf"/);
+  await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Enter']);
+  await page.evaluate(() => window.misadose.start());
+  await kept.seen();
+  await page.click('#bundled');
+  await page.waitForFunction(() => /^Data \(bundled\): sample \(synthetic\), \d{4}-\d\d-\d\d, checksum [0-9a-f]{8}$/
+    .test(document.getElementById('data-name').textContent));
+  assert.equal(await page.$eval('#bundled', (b) => b.hidden), true);
+  await page.reload();
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await page.evaluate(() => window.misadose.ready);
+  assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data \(bundled\): /);
   fs.rmSync(dir, {recursive: true});
   await page.close();
 }]);
@@ -341,14 +363,17 @@ tests.push(['files dropped on the page are a data set too', async () => {
     for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
     document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
   }, files);
-  await page.waitForFunction(() => document.getElementById('data-name').textContent ===
-                             'Data: the dropped files (missing: sortref.cdf)');
+  await page.waitForFunction(() => /^Data: the dropped files, .*checksum [0-9a-f]{8} \(missing: sortref\.cdf\)$/
+    .test(document.getElementById('data-name').textContent));
   assert.equal(await page.evaluate((r) => r !== window.misadose.run && r.closed, before), true,
                'the program started afresh on them');
   // The case references need sortref.cdf.
   const notice = await watchScreen(page, /File not found: +"sortref\.cdf"/);
   await play(page, ['Enter', 'Enter', 'Enter', 'Enter', 'Down', 'Down', 'Down', 'Down', 'Enter']);
   await notice.seen();
+  // Back to the bundled set, for the tests after this one.
+  await page.click('#bundled');
+  await page.waitForFunction(() => /^Data \(bundled\): /.test(document.getElementById('data-name').textContent));
   await page.close();
 }]);
 
