@@ -588,10 +588,22 @@
     return r;
   }
 
+  // The program's wasm, from its script (decoded once).
+  let wasm = null;
+  function wasmBytes() {
+    if (!wasm && self.misadoseWasm) {
+      const text = atob(self.misadoseWasm);
+      wasm = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
+    }
+    return wasm;
+  }
+
   function launch(r) {
     const stopped = (why) => r.failed(String(why));
     try {
-      createMisadose({page: r, print: () => {}, printErr: (text) => console.warn(text), onAbort: stopped})
+      createMisadose({page: r, wasmBinary: wasmBytes(), print: () => {}, printErr: (text) => console.warn(text),
+                      onAbort: stopped})
         .then((module) => { r.module = module; }, stopped);
     } catch (e) {
       stopped(e);  // no WebAssembly in this browser

@@ -4,8 +4,8 @@ const VERSION = 'misadose-@VERSION@';
 // version of the folder (another page or data set) comes with a new
 // VERSION above: it is kept whole while the old one still serves, and
 // takes over when the page asks it to (the page then loads it once).
-const FILES = ['misadose.html', 'misadose.css', 'misadose.js', 'misadose-module.js', 'misadose-data.js',
-               'misadose.webmanifest', 'icon-192.png', 'icon-512.png'];
+const FILES = ['misadose.html', 'misadose.css', 'misadose.js', 'misadose-module.js', 'misadose-wasm.js',
+               'misadose-data.js', 'misadose.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})))));

@@ -608,6 +608,107 @@ tests.push(['the page works from a static web server as from a file', async () =
   server.close();
 }]);
 
+// The folder the build makes for a web server, served as a static server
+// would, every answer under the strict policy the README gives.
+const SITE = path.join(path.dirname(args.page), 'site');
+const STRICT = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+               '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.wasm': 'application/wasm'};
+async function serveFolder(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(request.url.split('?')[0]).replace(/^\/+/, '');
+    const file = path.join(dir, name);
+    if (!name || name.includes('..') || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                             'Content-Security-Policy': STRICT, 'Cache-Control': 'no-cache'});
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  server.url = `http://127.0.0.1:${server.address().port}/misadose.html`;
+  return server;
+}
+
+tests.push(['the folder installs, runs under a strict policy and opens again offline', async () => {
+  const server = await serveFolder(SITE);
+  // A browser of its own: nothing kept from the other tests.
+  const own = await launch(args);
+  const page = await own.newPage();
+  await page.setViewport({width: 1024, height: 720});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') errors.push(m.text()); });
+  await page.goto(server.url + '?test');
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await play(page, scripts.get('main-menu'));
+  await page.evaluate(() => window.misadose.start());
+  await page.waitForFunction(() => window.misadose.idle(), {timeout: 20000});
+  assert.deepEqual(differences(headless.get('main-menu'), await pageCells(page)), []);
+  // Kept by its service worker, and installable.
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 10000});
+  const client = await page.createCDPSession();
+  const {installabilityErrors} = await client.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await client.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'standalone');
+  assert.deepEqual(parsed.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  // The network gone (and the server too): a revisit still opens and runs.
+  await page.setOfflineMode(true);
+  await new Promise((resolve) => server.close(resolve));
+  await page.reload();
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await play(page, scripts.get('topic-2'));
+  await page.evaluate(() => window.misadose.start());
+  await page.waitForFunction(() => window.misadose.idle(), {timeout: 20000});
+  assert.deepEqual(differences(headless.get('topic-2'), await pageCells(page)), []);
+  assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data \(bundled\): sample \(synthetic\), /);
+  // No policy violation, no script or style inline.
+  assert.deepEqual(errors.filter((e) => !/net::ERR_INTERNET_DISCONNECTED/.test(e)), []);
+  const markup = fs.readFileSync(path.join(SITE, 'misadose.html'), 'utf8');
+  assert.doesNotMatch(markup, /<style|<script>|<script(?![^>]*\bsrc=)[^>]*>| style=/);
+  // The same folder opened from file:// runs too, with no worker.
+  await page.setOfflineMode(false);
+  await runScript(page, {...args, page: path.join(SITE, 'misadose.html')}, scripts.get('main-menu'));
+  assert.deepEqual(differences(headless.get('main-menu'), await pageCells(page)), []);
+  await own.close();
+}]);
+
+tests.push(['an update of the folder is said at the next start and loaded once', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'misadose-site-'));
+  fs.cpSync(SITE, dir, {recursive: true});
+  const server = await serveFolder(dir);
+  const own = await launch(args);
+  const page = await own.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 10000});
+  // A new data set put in the folder, as publishing one does: its slot and
+  // the worker's version change.
+  const slot = fs.readFileSync(path.join(dir, 'misadose-data.js'), 'utf8');
+  fs.writeFileSync(path.join(dir, 'misadose-data.js'), slot.replace('"name":"sample (synthetic)"', '"name":"ward set"'));
+  const worker = fs.readFileSync(path.join(dir, 'misadose-sw.js'), 'utf8');
+  fs.writeFileSync(path.join(dir, 'misadose-sw.js'), worker.replace(/^const VERSION = '([^']*)';/, "const VERSION = '$1-new';"));
+  // The next start shows the kept page, finds the update, says so and
+  // loads it once.
+  await page.reload();
+  await page.waitForFunction(() => /This page was updated: data set ward set, /.test(
+    document.getElementById('notice').textContent), {timeout: 15000});
+  assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data \(bundled\): ward set, /);
+  const loads = await page.evaluate(() => performance.getEntriesByType('navigation')[0].type);
+  assert.equal(loads, 'reload');
+  // And the start after that says nothing more.
+  await page.reload();
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await page.evaluate(() => window.misadose.ready);
+  assert.equal(await page.$eval('#notice', (e) => e.textContent), '');
+  await own.close();
+  server.close();
+  fs.rmSync(dir, {recursive: true});
+}]);
+
 tests.push(['an accessibility scan finds nothing serious or critical', async () => {
   const page = await newPage();
   await runScript(page, args, scripts.get('topic-1'));
