@@ -43,7 +43,7 @@ endfunction()
 
 # Usage: help on every command; a usage error is exit 2 with a word on standard error.
 run(0 "Subcommands:" "-" --help)
-foreach(command build check dump diff preview)
+foreach(command build check dump diff preview page)
   run(0 "Usage: misadose-data ${command}" "-" ${command} --help)
 endforeach()
 # Every usage error names what is wrong and ends with the pointer to --help.
@@ -58,10 +58,10 @@ function(usage_error message)
     fail("misadose-data ${ARGN}: the usage error does not end with the pointer to --help:\n${last_err}")
   endif()
 endfunction()
-usage_error("a command is needed: build, check, dump, diff or preview")
+usage_error("a command is needed: build, check, dump, diff, preview or page")
 usage_error("OUTDIR is required" build ${SAMPLE})
 usage_error("unexpected argument 'b'" check a b)
-usage_error("unknown command 'frobnicate'; the commands are build, check, dump, diff and preview" frobnicate)
+usage_error("unknown command 'frobnicate'; the commands are build, check, dump, diff, preview and page" frobnicate)
 usage_error("unknown option '--bogus'" --bogus)
 usage_error("unknown option '-x'" -x check ${WORK})
 usage_error("unknown option '--bogus'" build --bogus ${SAMPLE} ${WORK}/never)
@@ -71,6 +71,7 @@ usage_error("NEW is required" diff ${SAMPLE})
 usage_error("--format: pdf not in {text,html}" diff --format pdf ${SAMPLE} ${SAMPLE})
 usage_error("--format: xml not in {text,json}" check --format xml ${SAMPLE})
 usage_error("SOURCE is required" preview)
+usage_error("--output is required" page ${WORK})
 usage_error("unexpected argument 'c'" diff a b c)
 if(EXISTS ${WORK}/never)
   fail("a usage error built ${WORK}/never")
@@ -121,6 +122,53 @@ run(1 "-" "nothing to preview" preview ${WORK}/bad.toml)
 # Check and dump of a broken data set.
 file(COPY ${WORK}/first/ DESTINATION ${WORK}/broken)
 file(REMOVE ${WORK}/broken/tox.cdf)
+
+# The browser edition's folder for a set: from a page's folder (here a
+# small stand-in), its files copied, the data slot and the worker's version
+# the set's own; a set that fails its check is refused and nothing is
+# written; a folder that is not the page's is named.
+file(MAKE_DIRECTORY ${WORK}/template)
+file(WRITE ${WORK}/template/misadose.html "<!DOCTYPE html><title>page</title>\n")
+file(WRITE ${WORK}/template/misadose-sw.js "const VERSION = 'misadose-9-abc';\nself.x = 1;\n")
+file(WRITE ${WORK}/template/misadose-data.js "self.misadoseData = null;\n")
+file(WRITE ${WORK}/template/icon-192.png "not really a picture")
+run(0 "misadose-data: wrote ${WORK}/published: the page with data set Ward 7, " "-" page ${WORK}/first
+    -o ${WORK}/published --name "Ward 7" --page-from ${WORK}/template)
+if(NOT last_out MATCHES "^misadose-data: wrote [^\n]*, [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9], checksum ([0-9a-f]+)\n$")
+  fail("page said:\n${last_out}")
+endif()
+set(checksum ${CMAKE_MATCH_1})
+string(LENGTH "${checksum}" checksum_length)
+if(NOT checksum_length EQUAL 8)
+  fail("checksum ${checksum}")
+endif()
+file(READ ${WORK}/published/misadose-sw.js worker)
+if(NOT worker STREQUAL "const VERSION = 'misadose-9-abc-data-${checksum}';\nself.x = 1;\n")
+  fail("the worker of the published page:\n${worker}")
+endif()
+file(READ ${WORK}/published/misadose-data.js slot)
+file(READ ${WORK}/first/tox.cdx tox_index HEX)
+if(NOT slot MATCHES "self.misadoseData = {\"name\":\"Ward 7\",\"date\":\"[0-9-]+\",\"files\":\\[\\[\"cases.cdf\",\""
+   OR NOT slot MATCHES "\\[\"nonrefs.cdf\",\"[A-Za-z0-9+/=]+\"\\]\\]};\n$")
+  fail("the published slot begins:\n${slot}")
+endif()
+foreach(f misadose.html icon-192.png)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/template/${f} ${WORK}/published/${f}
+                  RESULT_VARIABLE differ)
+  if(differ)
+    fail("the published ${f} is not the page's")
+  endif()
+endforeach()
+run(1 "-" "tox.cdf: 0: cannot be opened: No such file or directory\n" page ${WORK}/broken -o ${WORK}/refused
+    --page-from ${WORK}/template)
+run(1 "-" "misadose-data: ${WORK}/broken fails its check: no page written\n" page ${WORK}/broken -o ${WORK}/refused
+    --page-from ${WORK}/template)
+if(EXISTS ${WORK}/refused)
+  fail("a refused set wrote ${WORK}/refused")
+endif()
+run(1 "-" "no browser edition's folder in ${WORK}/first" page ${WORK}/first -o ${WORK}/refused
+    --page-from ${WORK}/first)
+
 run(1 "tox.cdf: 0: cannot be opened: No such file or directory\n" "-" check ${WORK}/broken)
 run(1 "-" "tox.cdf: 0: cannot be opened: No such file or directory\n" dump ${WORK}/broken)
 run(1 "-" "nothing dumped" dump ${WORK}/broken)

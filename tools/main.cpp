@@ -1,14 +1,19 @@
 // misadose-data: builds the nine data files from their source, checks a
 // folder of data files as the program reads them, writes the source of an
-// existing data set, compares what two data sets show, and previews a
-// source on the screens while it is edited.
+// existing data set, compares what two data sets show, previews a source
+// on the screens while it is edited, and writes the browser edition's
+// folder for a data set.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -21,6 +26,7 @@
 #include "tools/json.h"
 #include "tools/output.h"
 #include "tools/preview.h"
+#include "tools/web_page.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
 
@@ -38,6 +44,13 @@ constexpr int kUsageError = 2;
 #endif
 #ifndef MISADOSE_GUIDE
 #define MISADOSE_GUIDE "/usr/local/share/doc/misadose/data-format.md"
+#endif
+// The browser edition's installed folder, the same ways.
+#ifndef MISADOSE_WEB_FROM_BIN
+#define MISADOSE_WEB_FROM_BIN "../share/misadose/web"
+#endif
+#ifndef MISADOSE_WEB
+#define MISADOSE_WEB "/usr/local/share/misadose/web"
 #endif
 
 // Standard output and standard error, each text written whole. A write
@@ -339,15 +352,15 @@ int UsageError(Output& o, std::string_view what) {
   return kUsageError;
 }
 
-// The guide installed with this tool: found beside it (a moved or staged
+// A file installed with this tool: found beside it (a moved or staged
 // install finds its own), or where the configured install puts it.
-std::string InstalledGuide() {
+std::string Installed(std::string_view fromBin, const char* configured) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
     std::string path(self, static_cast<std::size_t>(n));
     path.erase(path.rfind('/') + 1);
-    std::string_view rest = MISADOSE_GUIDE_FROM_BIN;
+    std::string_view rest = fromBin;
     // "../" climbs one folder, so that the path reads as the folder it is.
     while (rest.starts_with("../") && path.size() > 1) {
       rest.remove_prefix(3);
@@ -357,11 +370,94 @@ std::string InstalledGuide() {
     path += rest;
     if (::access(path.c_str(), R_OK) == 0) return path;
   }
-  return MISADOSE_GUIDE;
+  return configured;
+}
+
+std::string InstalledGuide() { return Installed(MISADOSE_GUIDE_FROM_BIN, MISADOSE_GUIDE); }
+
+// The browser edition's folder for the data set in `dataDir`, made from the
+// installed page's folder (`pageFrom`): every file of it copied, the data
+// slot written for the set, the service worker given a version of its
+// own. A set that fails `check` is refused, and nothing is written.
+int Page(Output& o, const std::string& dataDir, const std::string& outDir, std::string pageFrom, std::string name) {
+  namespace fs = std::filesystem;
+  FolderFiles files(dataDir);
+  if (!OpenFolder(o, files, dataDir)) return kProblems;
+  int status = kProblems;
+  const std::string report = CheckReport(ReadFiles(files), dataDir, status);
+  if (status != 0) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) o.Err(line);
+    o.Say(dataDir + " fails its check: no page written");
+    return kProblems;
+  }
+  NamedFiles set;
+  std::time_t newest = 0;
+  for (std::string_view file : misadose::layout::kFileNames) {
+    LoadedFile loaded = files.Load(file, limits::LargestFileSize(file));
+    if (!loaded.failure.empty()) continue;
+    set.emplace(std::string(file), std::move(loaded.bytes));
+    struct stat st {};
+    if (::stat((dataDir + "/" + std::string(file)).c_str(), &st) == 0) newest = std::max(newest, st.st_mtime);
+  }
+  char date[16] = "";
+  std::tm day{};
+  if (newest != 0 && ::gmtime_r(&newest, &day) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+  if (name.empty()) {
+    std::error_code ec;
+    name = fs::absolute(dataDir, ec).lexically_normal().filename().string();
+    if (name.empty()) name = fs::absolute(dataDir, ec).lexically_normal().parent_path().filename().string();
+  }
+  if (pageFrom.empty()) pageFrom = Installed(MISADOSE_WEB_FROM_BIN, MISADOSE_WEB);
+  std::string worker, failure;
+  {
+    std::ifstream in(fs::path(pageFrom) / "misadose-sw.js", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    worker = text.str();
+  }
+  const std::string checksum = DataSetChecksum(set);
+  const std::string ownWorker = WorkerFor(worker, checksum);
+  if (!fs::is_regular_file(fs::path(pageFrom) / "misadose.html") || ownWorker.empty()) {
+    o.Say("no browser edition's folder in " + pageFrom + " (its misadose.html and misadose-sw.js); name one with "
+          "--page-from");
+    return kProblems;
+  }
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  const auto put = [&](const std::string& file, const std::string& text) {
+    const fs::path path = fs::path(outDir) / file;
+    const fs::path next = fs::path(outDir) / ("." + file + ".new");
+    std::ofstream out(next, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return false;
+    fs::rename(next, path, ec);
+    return !ec;
+  };
+  bool written = !ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(pageFrom, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (!written || !entry.is_regular_file() || file == "misadose-data.js" || file == "misadose-sw.js") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    written = put(file, text.str());
+  }
+  written = written && !ec && put("misadose-data.js", DataSlot(name, date, set)) && put("misadose-sw.js", ownWorker);
+  if (!written) {
+    o.Say("cannot write the page's folder " + outDir + (ec ? ": " + ec.message() : ""));
+    return kProblems;
+  }
+  const std::string line = "misadose-data: wrote " + outDir + ": the page with data set " + name + ", " + date +
+                           ", checksum " + checksum + "\n";
+  if (!o.Out(PrintableLines(line))) o.Say("cannot write to standard output: " + Reason(o.OutError()));
+  return 0;
 }
 
 int Run(Output& o, int argc, char** argv) {
-  CLI::App app{"Builds, checks, dumps, compares and previews the data files of misadose.", "misadose-data"};
+  CLI::App app{"Builds, checks, dumps, compares and previews the data files of misadose, and publishes them as a "
+               "web page.", "misadose-data"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "misadose-data " MISADOSE_VERSION, "Print the version and exit");
   app.footer(
@@ -432,21 +528,40 @@ int Run(Output& o, int argc, char** argv) {
       "The folder is removed when the program ends, whatever ends it. Exits as\n"
       "the program does; 1 when SOURCE does not build at the start.");
 
+  std::string pageData, pageOut, pageFrom, pageName;
+  CLI::App* page = app.add_subcommand("page", "write the browser edition's folder holding a data set");
+  page->add_option("DATA", pageData, "the folder of the data files")->required();
+  page->add_option("-o,--output", pageOut, "the folder to write, made if missing")->required()->option_text("DIR");
+  page->add_option("--name", pageName, "the name the page gives the set (default: the name of DATA's folder)")
+      ->option_text("NAME");
+  page->add_option("--page-from", pageFrom, "the browser edition's folder to start from (default: the installed "
+                                            "one, " + Installed(MISADOSE_WEB_FROM_BIN, MISADOSE_WEB) + ")")
+      ->option_text("DIR");
+  page->footer(
+      "Checks DATA as `check` does and refuses a set with any problem. Then\n"
+      "writes into DIR the installed browser edition's folder (the page, its\n"
+      "scripts, style, manifest, icons and service worker) with DATA in place of\n"
+      "its data set, no build needed: put DIR on any static web server, and the\n"
+      "page installs and works offline. The page shows the set's name, date (of\n"
+      "its newest file) and checksum, as the line this command prints does.\n"
+      "Exit 0 when written, 1 when DATA fails its check or DIR cannot be written,\n"
+      "2 on a usage error.");
+
   // What CLI11 would take for a missing command is named here: a mistyped
   // command, or an option the tool does not have before the command.
-  if (argc < 2) return UsageError(o, "a command is needed: build, check, dump, diff or preview");
+  if (argc < 2) return UsageError(o, "a command is needed: build, check, dump, diff, preview or page");
   const std::string_view first = argv[1];
   if (first.starts_with('-') && first != "-h" && first != "--help" && first != "--version") {
     return UsageError(o, "unknown option '" + std::string(first) + "'");
   }
   if (!first.starts_with('-') && !(build->check_name(argv[1]) || check->check_name(argv[1]) ||
                                    dump->check_name(argv[1]) || diff->check_name(argv[1]) ||
-                                   preview->check_name(argv[1]))) {
+                                   preview->check_name(argv[1]) || page->check_name(argv[1]))) {
     return UsageError(o, "unknown command '" + std::string(first) +
-                             "'; the commands are build, check, dump, diff and preview");
+                             "'; the commands are build, check, dump, diff, preview and page");
   }
   // Arguments a command does not take are named by the tool itself.
-  for (CLI::App* command : {build, check, dump, diff, preview}) command->allow_extras();
+  for (CLI::App* command : {build, check, dump, diff, preview, page}) command->allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -457,7 +572,7 @@ int Run(Output& o, int argc, char** argv) {
     if (!o.Out(out.str())) o.Say("cannot write to standard output: " + Reason(o.OutError()));
     return 0;
   }
-  for (CLI::App* command : {build, check, dump, diff, preview}) {
+  for (CLI::App* command : {build, check, dump, diff, preview, page}) {
     if (!command->parsed()) continue;
     for (const std::string& extra : command->remaining()) {
       if (extra.size() > 1 && extra.starts_with('-')) return UsageError(o, "unknown option '" + extra + "'");
@@ -468,6 +583,7 @@ int Run(Output& o, int argc, char** argv) {
   if (check->parsed()) return Check(o, dir, format == "json");
   if (diff->parsed()) return Diff(o, oldSide, newSide, diffFormat == "html");
   if (preview->parsed()) return Preview(o, previewSource, previewLog);
+  if (page->parsed()) return Page(o, pageData, pageOut, pageFrom, pageName);
   return Dump(o, dir);
 }
 
