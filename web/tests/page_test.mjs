@@ -5,6 +5,7 @@
 // browser's own keys) with an accessibility scan and screenshots kept in
 // the artefacts folder.
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -706,6 +707,52 @@ tests.push(['an update of the folder is said at the next start and loaded once',
   assert.equal(await page.$eval('#notice', (e) => e.textContent), '');
   await own.close();
   server.close();
+  fs.rmSync(dir, {recursive: true});
+}]);
+
+tests.push(['misadose-data page publishes a set in the folder, which names it; a set that fails its check is refused',
+            async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'misadose-publish-'));
+  const out = path.join(dir, 'ward');
+  const made = spawnSync(args.dataTool, ['page', args.data, '-o', out, '--name', 'Ward 7', '--page-from', SITE],
+                         {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  const said = /^misadose-data: wrote .*: the page with data set Ward 7, (\d{4}-\d\d-\d\d), checksum ([0-9a-f]{8})\n$/
+    .exec(made.stdout);
+  assert.ok(said, made.stdout);
+  const server = await serveFolder(out);
+  const own = await launch(args);
+  const page = await own.newPage();
+  await page.setViewport({width: 1024, height: 720});
+  await page.goto(server.url + '?test');
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await play(page, scripts.get('topic-3'));
+  await page.evaluate(() => window.misadose.start());
+  await page.waitForFunction(() => window.misadose.idle(), {timeout: 20000});
+  assert.deepEqual(differences(headless.get('topic-3'), await pageCells(page)), []);
+  // The page says which set it holds, with the checksum the tool gave.
+  assert.equal(await page.$eval('#data-name', (e) => e.textContent),
+               `Data (bundled): Ward 7, ${said[1]}, checksum ${said[2]}`);
+  // And so does the incident printed.
+  await page.waitForFunction(() => !document.getElementById('print').disabled);
+  const opened = new Promise((resolve) => own.once('targetcreated', resolve));
+  await page.click('#print');
+  const report = await (await opened).page();
+  await report.waitForFunction(() => document.readyState === 'complete');
+  assert.match(await report.evaluate(() => document.body.innerText),
+               new RegExp(`Data set: Ward 7, ${said[1]}, checksum ${said[2]}`));
+  await own.close();
+  server.close();
+  // A set with a file cut short fails its check: refused, nothing written.
+  const bad = path.join(dir, 'bad');
+  fs.cpSync(args.data, bad, {recursive: true});
+  const tox = fs.readFileSync(path.join(bad, 'tox.cdx'));
+  fs.writeFileSync(path.join(bad, 'tox.cdx'), tox.subarray(0, Math.floor(tox.length / 2)));
+  const refused = spawnSync(args.dataTool, ['page', bad, '-o', path.join(dir, 'never'), '--page-from', SITE],
+                            {encoding: 'utf8'});
+  assert.equal(refused.status, 1);
+  assert.match(refused.stderr, /tox\.cdx: .*\n(.*\n)*misadose-data: .*bad fails its check: no page written\n$/);
+  assert.equal(fs.existsSync(path.join(dir, 'never')), false);
   fs.rmSync(dir, {recursive: true});
 }]);
 
