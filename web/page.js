@@ -109,7 +109,22 @@
     // In quarters of a device pixel, so that every zoom draws the same
     // cell widths across a row.
     const ratio = window.devicePixelRatio || 1;
-    screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+    // Each row a whole number of device pixels tall, the font sized to it,
+    // and the screen's top on a device pixel: rows meet with no seam. Rows
+    // under 20 device pixels keep the font's own height: a pixel there
+    // would change the screen's shape by more than 5%.
+    const rowPixels = size * lineEm * ratio;
+    if (rowPixels >= 20) {
+      const row = Math.floor(rowPixels) / ratio;
+      screenEl.style.fontSize = Math.floor(row / lineEm * ratio * 4) / (ratio * 4) + 'px';
+      screenEl.style.setProperty('--row', row + 'px');
+    } else {
+      screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+      screenEl.style.removeProperty('--row');
+    }
+    screenEl.style.top = '0px';
+    const top = screenEl.getBoundingClientRect().top * ratio;
+    screenEl.style.top = -(top - Math.floor(top)) / ratio + 'px';
     applyView();
   }
 
@@ -395,6 +410,7 @@
   // --- The clock ---
 
   const TEST_START = Date.UTC(1995, 2, 7, 9, 5, 7);  // as the headless platform's
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   function clockOf(ms) {
     const d = new Date(ms);
@@ -421,6 +437,10 @@
       this.clockMs = TEST_START;
       this.presents = 0;
       this.incidentShown = 0;
+      this.motionHeld = lessMotion.matches;
+      this.heldCells = null;
+      this.heldRows = 0;
+      this.heldReading = null;
     }
 
     push(input) {
@@ -438,6 +458,14 @@
     }
     present(cells, rows) {
       if (this.closed) return;
+      // With less motion asked for, the title's pictures are kept back
+      // until the program first pauses for the reader: the title shows
+      // whole, without its wipe.
+      if (this.motionHeld) {
+        this.heldCells = new Uint8Array(cells);
+        this.heldRows |= rows;
+        return;
+      }
       for (let r = 0; r < ROWS; ++r) {
         if (rows & (1 << r)) drawRow(r, cells);
       }
@@ -458,6 +486,10 @@
     say(text) { if (!this.closed) say(text); }
     reading(text) {
       if (this.closed) return;
+      if (this.motionHeld) {
+        this.heldReading = text;
+        return;
+      }
       readingText = text;
       drawReading();
     }
@@ -473,6 +505,7 @@
     }
     ended(code) {
       if (this.closed) return;
+      this.releaseMotion();
       this.finished = true;
       this.incident(0);
       endedText.textContent = 'MISADOSE has ended';
@@ -496,7 +529,15 @@
       }
       return input;
     }
+    // The pictures kept back, shown at once.
+    releaseMotion() {
+      if (!this.motionHeld) return;
+      this.motionHeld = false;
+      if (this.heldCells) this.present(this.heldCells, this.heldRows);
+      if (this.heldReading !== null) this.reading(this.heldReading);
+    }
     wait(ms) {
+      this.releaseMotion();
       if (this.inputs.length) return Promise.resolve();
       this.waiting = true;
       return new Promise((resolve) => {
@@ -513,6 +554,9 @@
       });
     }
     sleep(ms) {
+      // A pause long enough to read in (the title's seconds, not the steps
+      // of its wipe) shows what was kept back.
+      if (ms >= 100) this.releaseMotion();
       if (testClock) {
         this.clockMs += ms;
         // The test clock runs ahead; the page still yields, so that it

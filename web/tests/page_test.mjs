@@ -9,6 +9,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import {
   cellCentre, differences, require, headlessCells, launch, pageCells, pageUrl, parseArgs, play, readScripts, runScript,
@@ -770,6 +771,183 @@ tests.push(['an accessibility scan finds nothing serious or critical', async () 
     assert.deepEqual(bad.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`), [],
                      state);
   }
+  await page.close();
+}]);
+
+// A PNG (8-bit RGB or RGBA, as Chromium writes its screenshots) as
+// {width, height, at(x, y) -> [r, g, b]}.
+function decodePng(buffer) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString('latin1', offset + 4, offset + 8);
+    const body = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, '8 bits a sample');
+      channels = {2: 3, 6: 4}[body[9]];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const x = raw[y * (stride + 1) + 1 + i];
+      const a = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? pixels[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      pixels[y * stride + i] = (x + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+    }
+  }
+  return {width, height, at: (px, py) => Array.from(pixels.subarray(py * stride + px * channels, py * stride + px * channels + 3))};
+}
+
+tests.push(['the frame lines join across rows at 1, 1.5, 2 and 3 device pixels a CSS pixel', async () => {
+  const page = await newPage();
+  const failures = [];
+  for (const scale of [1, 1.5, 2, 3]) {
+    for (const viewport of [{width: 1024, height: 720}, {width: 1111, height: 777}]) {
+      await page.setViewport({...viewport, deviceScaleFactor: scale});
+      await runScript(page, args, scripts.get('main-menu'));
+      // The main menu's left side (║ at column 0, rows 7 to 17): in every
+      // device pixel row from the top of row 7 to the bottom of row 17,
+      // some pixel of the column's cell is lit.
+      const box = await page.$eval('#screen', (e) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.left, y: r.top, w: r.width, rows: Array.from(e.children, (row) => row.getBoundingClientRect().top)};
+      });
+      const cell = box.w / COLS;
+      const shot = decodePng(await page.screenshot({type: 'png'}));
+      const x0 = Math.ceil(box.x * scale), x1 = Math.floor((box.x + cell) * scale);
+      const top = Math.ceil(box.rows[7] * scale), bottom = Math.floor(box.rows[18] * scale);
+      for (let y = top; y < bottom; ++y) {
+        let lit = false;
+        for (let x = x0; x < x1 && !lit; ++x) lit = shot.at(x, y).some((v) => v > 60);
+        if (!lit) {
+          failures.push(`seam at ${scale}x ${JSON.stringify(viewport)}, device row ${y}`);
+          break;
+        }
+      }
+      // Every row's top on a device pixel (to the 1/64 CSS px that layout
+      // counts in).
+      for (const t of box.rows) {
+        if (Math.abs(t * scale - Math.round(t * scale)) > scale / 64 + 1e-6) {
+          failures.push(`row at ${t} CSS px off the device pixels at ${scale}x`);
+          break;
+        }
+      }
+    }
+  }
+  assert.deepEqual(failures, []);
+  await page.close();
+}]);
+
+// The contrast ratio of two CSS colours "rgb(r, g, b)".
+function contrast(a, b) {
+  const lum = (css) => {
+    const [r, g, bl] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+tests.push(['the hint and the focus ring stand out; high contrast shows the highlight in the system colours',
+            async () => {
+  const page = await newPage();
+  await runScript(page, args, scripts.get('main-menu'));
+  // Row 24's hint is in the dim grey.
+  const hint = await page.evaluate(() => {
+    const span = Array.from(document.querySelectorAll('#screen > div:last-child span'))
+      .find((s) => /F1 keys/.test(s.textContent));
+    return {cls: span.className, color: getComputedStyle(span).color, back: getComputedStyle(span).backgroundColor};
+  });
+  assert.match(hint.cls, /\bf8\b/);
+  assert.ok(contrast(hint.color, 'rgb(0, 0, 0)') >= 4.5, `hint ${hint.color}: ${contrast(hint.color, 'rgb(0, 0, 0)')}`);
+  await page.keyboard.press('Tab');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const ring = await page.evaluate(() => {
+    const e = document.activeElement;
+    const style = getComputedStyle(e);
+    return {id: e.id, color: style.outlineColor, width: parseFloat(style.outlineWidth), styleName: style.outlineStyle};
+  });
+  assert.equal(ring.id, 'screen');
+  assert.equal(ring.styleName, 'solid');
+  assert.ok(ring.width >= 2, JSON.stringify(ring));
+  assert.ok(contrast(ring.color, 'rgb(0, 0, 0)') >= 3, JSON.stringify(ring));
+  // Forced colours: the highlighted line takes the system's highlight,
+  // which the other lines do not have.
+  const client = await page.createCDPSession();
+  const forced = (value) => client.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value}]});
+  await forced('active');
+  const colours = await page.evaluate(() => {
+    const probe = document.createElement('span');
+    probe.style.backgroundColor = 'Highlight';
+    probe.style.color = 'HighlightText';
+    document.body.appendChild(probe);
+    const system = [getComputedStyle(probe).backgroundColor, getComputedStyle(probe).color];
+    probe.remove();
+    const spans = Array.from(document.querySelectorAll('#screen span'));
+    const lit = spans.find((s) => s.textContent.includes('methotrexate') && /\bg7\b/.test(s.className));
+    const plain = spans.find((s) => s.textContent.includes('dactinomycin'));
+    return {system, lit: [getComputedStyle(lit).backgroundColor, getComputedStyle(lit).color],
+            plain: getComputedStyle(plain).backgroundColor};
+  });
+  assert.deepEqual(colours.lit, colours.system);
+  assert.notEqual(colours.plain, colours.system[0]);
+  // In the reading view, the highlighted line has the system's outline.
+  await page.emulate({viewport: {width: 390, height: 844, hasTouch: true, isMobile: true},
+                      userAgent: await browser.userAgent()});
+  await forced('active');
+  await runScript(page, args, scripts.get('main-menu'));
+  const outline = await page.$eval('#reading-lines button.on', (b) => getComputedStyle(b).outlineStyle);
+  assert.equal(outline, 'solid');
+  await forced('none');
+  await page.close();
+}]);
+
+tests.push(['with less motion asked for, the title shows whole, without its wipe', async () => {
+  const page = await newPage();
+  const pictures = async () => {
+    await page.goto(pageUrl(args, '?test'));
+    await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+    await page.evaluate(() => {
+      window.pictures = [];
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => window.pictures.push(screen.innerText))
+        .observe(screen, {subtree: true, childList: true, characterData: true});
+      window.misadose.start();
+    });
+    await page.waitForFunction(() => window.misadose.idle());
+    return page.evaluate(() => window.pictures.filter((p) => p.trim()));
+  };
+  const wiped = await pictures();
+  assert.ok(wiped.slice(0, wiped.findIndex((p) => /Press any key/.test(p))).some((p) => !/MISADOSE Ver/.test(p)),
+            'the wipe shows its steps');
+  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+  // Up to the disclaimer that follows it, every picture is the title whole.
+  const all = await pictures();
+  const still = all.slice(0, all.findIndex((p) => /Press any key/.test(p)));
+  assert.ok(still.length > 0, JSON.stringify(all.slice(0, 2)));
+  assert.deepEqual(still.filter((p) => !/MISADOSE Ver\. 2\.0/.test(p)), []);
+  assert.match(still[0], /Antineoplastic medication errors/);
+  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'no-preference'}]);
   await page.close();
 }]);
 
