@@ -1,6 +1,7 @@
 #include "web/screen_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <tuple>
 
@@ -124,30 +125,6 @@ int IncidentOnScreen(const ScreenCells& cells) {
     }
   }
   return found;
-}
-
-std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
-  const std::vector<std::string> was = FrameTitles(before);
-  std::string said;
-  for (const std::string& title : FrameTitles(after)) {
-    if (std::find(was.begin(), was.end(), title) != was.end()) continue;
-    if (!said.empty()) said += ". ";
-    said += title;
-  }
-  const std::string highlighted = HighlightedLine(after);
-  if (!highlighted.empty() && (!said.empty() || highlighted != HighlightedLine(before))) {
-    if (!said.empty()) said += ": ";
-    said += highlighted;
-  }
-  if (!said.empty()) return said;
-  for (int row = 1; row < kRows; ++row) {
-    bool changed = false;
-    for (int col = 0; col < kCols && !changed; ++col) changed = !(At(before, row, col) == At(after, row, col));
-    if (!changed) continue;
-    std::string text = RowText(after, row);
-    if (!text.empty()) return text;
-  }
-  return {};
 }
 
 namespace {
@@ -310,6 +287,114 @@ Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
   }
   if (framed && top.bottom < kRows - 1) reading.hint = RowText(cells, kRows - 1);
   return reading;
+}
+
+namespace {
+
+// Text as a screen reader should hear it: frame lines, corners and shading
+// (U+2500 to U+259F) are left out, and so are the arrows and triangles the
+// screens use as marks (▲ for a line break in a record, → and the like);
+// blanks run together; a word broken at a line's end ("metho-" "trexate")
+// is whole again.
+std::string Spoken(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size();) {
+      const unsigned char b = static_cast<unsigned char>(line[i]);
+      const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
+      const std::string_view ch(line.data() + i, std::min(length, line.size() - i));
+      i += ch.size();
+      char32_t cp = 0;
+      if (ch.size() == 3) {
+        cp = static_cast<char32_t>((b & 0x0Fu) << 12 | (static_cast<unsigned char>(ch[1]) & 0x3Fu) << 6 |
+                                   (static_cast<unsigned char>(ch[2]) & 0x3Fu));
+      }
+      const bool mark = (cp >= 0x2500 && cp <= 0x259F) || (cp >= 0x2190 && cp <= 0x21FF) ||
+                        (cp >= 0x25A0 && cp <= 0x25FF) || cp == 0x2302;
+      if (mark || ch == " ") {
+        if (!text.empty() && text.back() != ' ') text += ' ';
+      } else {
+        text += ch;
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) continue;
+    if (!out.empty()) {
+      const bool broken = out.size() >= 2 && out.back() == '-' && std::isalpha(static_cast<unsigned char>(out[out.size() - 2]));
+      if (broken) {
+        out.pop_back();
+      } else {
+        out += ' ';
+      }
+    }
+    out += text;
+  }
+  return out;
+}
+
+std::vector<std::string> Texts(const Reading& reading) {
+  std::vector<std::string> texts;
+  for (const ReadingLine& line : reading.lines) texts.push_back(line.text);
+  return texts;
+}
+
+}  // namespace
+
+std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
+  const Reading was = TopWindow(before);
+  const Reading now = TopWindow(after);
+  const std::vector<std::string> wasTitles = FrameTitles(before);
+  std::vector<std::string> titles;
+  for (const std::string& title : FrameTitles(after)) {
+    if (std::find(wasTitles.begin(), wasTitles.end(), title) == wasTitles.end()) titles.push_back(title);
+  }
+  const bool opened = !titles.empty() || was.title != now.title;
+  std::string said;
+  for (const std::string& title : titles) said += (said.empty() ? "" : ". ") + title;
+  if (said.empty() && opened) said = Spoken({now.title});
+  const auto add = [&said](std::string_view sep, const std::string& text) {
+    if (text.empty()) return;
+    if (!said.empty()) said += sep;
+    said += text;
+  };
+  // The highlighted line of the window on top (a menu's; two rows, for a
+  // match of Find), not of one a window covers.
+  const auto lit = [](const Reading& r) {
+    std::vector<std::string> texts;
+    for (const ReadingLine& line : r.lines) {
+      if (line.highlighted) texts.push_back(line.text);
+    }
+    return Spoken(texts);
+  };
+  const std::string highlighted = lit(now);
+  // Find: its result line (the count, or what shows in place of a match),
+  // then the match highlighted.
+  if (now.title == "Find" && now.lines.size() > 1) {
+    const std::string result = Spoken({now.lines[1].text});
+    const std::string was1 = was.title == "Find" && was.lines.size() > 1 ? Spoken({was.lines[1].text}) : "";
+    if (!opened && result == was1 && highlighted == lit(was)) return {};
+    add(": ", result);
+    add(". ", highlighted);
+    return said;
+  }
+  if (!highlighted.empty()) {
+    if (opened || !said.empty() || highlighted != lit(was)) {
+      add(": ", highlighted);
+      return said;
+    }
+  } else if (opened) {
+    // A page of text opened: all of it.
+    add(". ", Spoken(Texts(now)));
+    return said;
+  }
+  // The same window, scrolled: the lines that came into view.
+  const std::vector<std::string> shown = Texts(was);
+  std::vector<std::string> came;
+  for (const std::string& text : Texts(now)) {
+    if (std::find(shown.begin(), shown.end(), text) == shown.end()) came.push_back(text);
+  }
+  return Spoken(came);
 }
 
 }  // namespace misadose

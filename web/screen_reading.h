@@ -27,10 +27,14 @@ std::string HighlightedLine(const ScreenCells& cells);
 int IncidentOnScreen(const ScreenCells& cells);
 
 // What a screen reader is told when the picture goes from `before` to
-// `after`: the window titles that came, then the highlighted line when it
-// changed or new windows came; when neither, the first line that changed
-// below the status line (the line a list moved to). Empty when nothing
-// worth saying changed (the clock alone).
+// `after`. A window that opens: its title, then the highlighted line of a
+// menu, or the whole text of a page (the disclaimer, the key help, a
+// management text, the case window's labels with their values). Find: its
+// result line and the match highlighted, whenever either changes. A
+// highlight that moves: the line it moved to. A window scrolled: the lines
+// that came into view. Frame lines, shading and the arrows used as marks
+// are never said. Empty when nothing worth saying changed (the clock
+// alone).
 std::string Announcement(const ScreenCells& before, const ScreenCells& after);
 
 // Row `row` as UTF-8, without the blanks, shading and frame lines at its

@@ -73,12 +73,12 @@ TEST_F(ScreenReadingTest, AnnouncementSaysNewWindowsTheHighlightOrTheLineAListMo
   ui.windows.OpenWindow(Rect{0, 0, 24, 79}, false);
   const ScreenCells empty = p.Cells();
   ui.windows.OpenWindow(Rect{5, 0, 20, 23}, true, "Main Menu");
-  Put(" methotrexate ", 1, 0, kAttrSelected);
+  Put(" methotrexate ", 6, 1, kAttrSelected);
   const ScreenCells menu = p.Cells();
   EXPECT_EQ(Announcement(empty, menu), "Main Menu: methotrexate");
 
-  Put(" methotrexate ", 1, 0, kAttrNormal);
-  Put(" dactinomycin ", 2, 0, kAttrSelected);
+  Put(" methotrexate ", 6, 1, kAttrNormal);
+  Put(" dactinomycin ", 7, 1, kAttrSelected);
   const ScreenCells moved = p.Cells();
   EXPECT_EQ(Announcement(menu, moved), "dactinomycin");
 
@@ -87,13 +87,46 @@ TEST_F(ScreenReadingTest, AnnouncementSaysNewWindowsTheHighlightOrTheLineAListMo
   ticked[10] = Cell{'7', kAttrNormal};
   EXPECT_EQ(Announcement(moved, ticked), "");
 
-  // A list without a highlight: its first changed line.
-  Put(" dactinomycin ", 2, 0, kAttrNormal);
+  // A list without a highlight: the lines that came into view.
+  Put(" dactinomycin ", 7, 1, kAttrNormal);
   const ScreenCells plain = p.Cells();
-  Put("Line eleven", 6, 0, kAttrNormal);
-  Put("Line twelve", 7, 0, kAttrNormal);
-  EXPECT_EQ(Announcement(plain, p.Cells()), "Line eleven");
-  EXPECT_EQ(RowText(p.Cells(), 6), "Line eleven");
+  Put("Line eleven", 9, 2, kAttrNormal);
+  Put("Line twelve", 10, 2, kAttrNormal);
+  EXPECT_EQ(Announcement(plain, p.Cells()), "Line eleven Line twelve");
+  EXPECT_EQ(RowText(p.Cells(), 9), "Line eleven");
+}
+
+TEST_F(ScreenReadingTest, APageIsSaidWholeAScrollSaysWhatCameAndFindItsResult) {
+  const ScreenCells empty = p.Cells();
+  ui.windows.OpenWindow(Rect{2, 5, 12, 60}, true, "Keys");
+  Put("Up, Down \x1A move the", 3, 7, kAttrNormal);
+  Put("high-", 4, 7, kAttrNormal);
+  Put("light \x1E here \xB1\xB1 \xBA", 5, 7, kAttrNormal);
+  const ScreenCells page = p.Cells();
+  // Whole, the word broken at the line's end whole again, and no mark,
+  // arrow or shading said.
+  EXPECT_EQ(Announcement(empty, page), "Keys. Up, Down move the highlight here");
+
+  // Scrolled: one line went, one came.
+  Put("high-                ", 4, 7, kAttrNormal);
+  Put("light \x1E here \xB1\xB1 \xBA", 4, 7, kAttrNormal);
+  Put("Enter opens         ", 5, 7, kAttrNormal);
+  EXPECT_EQ(Announcement(page, p.Cells()), "Enter opens");
+
+  // Find: the result line, then the match, as each changes.
+  ui.windows.OpenWindow(Rect{4, 0, 24, 79}, true, "Find");
+  Put("Find: vinc_", 5, 2, kAttrNormal);
+  Put("1 match", 6, 2, kAttrNormal);
+  Put(" vinca alkaloids ", 8, 1, kAttrSelected);
+  const ScreenCells found = p.Cells();
+  EXPECT_EQ(Announcement(page, found), "Find: 1 match. vinca alkaloids");
+  Put("Find: vincx_", 5, 2, kAttrNormal);
+  Put("No match for vincx; showing vinc", 6, 2, kAttrNormal);
+  EXPECT_EQ(Announcement(found, p.Cells()), "No match for vincx; showing vinc. vinca alkaloids");
+  // Only the query's cursor moved: nothing new to say.
+  ScreenCells typed = p.Cells();
+  typed[static_cast<std::size_t>(5 * kCols + 40)] = Cell{'x', kAttrNormal};
+  EXPECT_EQ(Announcement(p.Cells(), typed), "");
 }
 
 TEST_F(ScreenReadingTest, TopWindowIsTheWholeFrameOnTopWithItsLinesAndHighlight) {

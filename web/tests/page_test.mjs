@@ -476,6 +476,64 @@ tests.push(['the screen reader hears the window and the highlighted line', async
   await page.close();
 }]);
 
+tests.push(['the screen reader hears a page whole, a scroll\'s new lines, the case window\'s values and Find\'s result',
+            async () => {
+  const page = await newPage();
+  const said = () => page.$eval('#said', (e) => e.textContent);
+  // Waits for the line said to change from `before` and match `pattern`.
+  const hear = async (pattern, before) => {
+    try {
+      await page.waitForFunction((source, b) => {
+        const text = document.getElementById('said').textContent;
+        return text !== b && new RegExp(source).test(text);
+      }, {timeout: 10000}, pattern.source, before);
+    } catch (e) {
+      throw new Error(`heard "${await said()}", not ${pattern}`);
+    }
+    return said();
+  };
+  const heard = [];
+  await page.goto(pageUrl(args, '?test'));
+  await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
+  await page.evaluate(() => window.misadose.start());
+  // The disclaimer's two pages, each whole, the words broken at the lines'
+  // ends whole again.
+  heard.push(await hear(/^\(c\) 2026 MISADOSE developers\. The information in this program is based on the published case literature\. .* experiences with similar incidents\. Press any key to continue$/, ''));
+  await page.keyboard.press('Enter');
+  heard.push(await hear(/organized by drug class\. For example, incidents involving chlorambucil may be found by selecting "nitrogen mustards"/, heard.at(-1)));
+  await page.keyboard.press('Enter');
+  heard.push(await hear(/^Main Menu: methotrexate$/, heard.at(-1)));
+  // The key help, whole.
+  await page.keyboard.press('F1');
+  heard.push(await hear(/^Keys\. Up, Down move the highlight .*Any key closes this window\.$/, heard.at(-1)));
+  // The case window: its labels with their values.
+  await runScript(page, args, scripts.get('topic-1'));
+  heard.push(await hear(/Case characteristics.*Number of cases: 10 Age \(mean\/yr\): 5\.1 \(demo\)/, ''));
+  // The toxicities scrolled: the lines that came into view, and no others.
+  await runScript(page, args, scripts.get('topic-2'));
+  const first = await hear(/Reported toxicities/, '');
+  await page.keyboard.press('PageDown');
+  const scrolled = await hear(/\S/, first);
+  heard.push(first, scrolled);
+  const rows = (await pageCells(page)).map((r) => r.text);
+  const onScreen = rows.map((r) => r.replace(/\s+/g, ' ')).join('\n');
+  for (const part of scrolled.split(/(?<=demonstration text only\.) /)) {
+    assert.ok(onScreen.includes(part.slice(0, 20)), `"${part}" is on the screen`);
+  }
+  assert.ok(!first.includes(scrolled.slice(0, 30)), 'a scroll says what came, not what was there');
+  // Find: its result line.
+  await runScript(page, args, scripts.get('find'));
+  const found = await hear(/^(Find: )?3 matches\. nitrogen mustards nitrogen mustard oral poisoning$/, '');
+  await page.keyboard.type('q');
+  const missed = await hear(/\S/, found);
+  const resultRow = (await pageCells(page))[6].text.replace(/[║]/g, '').trim();
+  assert.ok(missed.startsWith(resultRow), `"${missed}" says "${resultRow}"`);
+  heard.push(found, missed);
+  // Never a frame line, shading, arrow or triangle.
+  for (const text of heard) assert.doesNotMatch(text, /[\u2500-\u259F\u2190-\u21FF\u25A0-\u25FF]/, text);
+  await page.close();
+}]);
+
 tests.push(['keys the program does not use are left to the browser, before and after the end', async () => {
   const page = await newPage();
   // On the end screen the page takes the keys it took while the program
