@@ -815,10 +815,34 @@ tests.push(['misadose-data page publishes a set in the folder, which names it; a
   fs.rmSync(dir, {recursive: true});
 }]);
 
-tests.push(['an accessibility scan finds nothing serious or critical', async () => {
+tests.push(['an accessibility scan finds nothing serious or critical on any screen of the key scripts', async () => {
   const page = await newPage();
+  const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  const bad = [];
+  // Every screen the scripts reach, as the 80x25 screen and as the reading
+  // view on a phone.
+  for (const phone of [false, true]) {
+    if (phone) {
+      await page.emulate({viewport: {width: 390, height: 844, hasTouch: true, isMobile: true},
+                          userAgent: await browser.userAgent()});
+    }
+    for (const [name, tokens] of scripts) {
+      // The on-screen keys show on the phone only; the mouse on cells needs
+      // the 80x25 screen.
+      const touch = name.startsWith('touch');
+      if (touch !== phone && (touch || /^(click|wheel)/.test(name))) continue;
+      await runScript(page, args, tokens, {touch});
+      await page.addScriptTag({content: axe});
+      const result = JSON.parse(await page.evaluate(async () => JSON.stringify(await window.axe.run(document))));
+      for (const v of result.violations.filter((x) => x.impact === 'serious' || x.impact === 'critical')) {
+        bad.push(`${name}${phone ? ' (phone)' : ''}: ${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(', ')})`);
+      }
+    }
+  }
+  assert.deepEqual(bad, []);
+  await page.setViewport({width: 1024, height: 720});
   await runScript(page, args, scripts.get('topic-1'));
-  await page.addScriptTag({content: fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8')});
+  await page.addScriptTag({content: axe});
   for (const state of ['topic', 'ended']) {
     if (state === 'ended') {
       await play(page, ['Esc', 'Esc', 'Esc']);
