@@ -670,6 +670,20 @@
                  c.charCodeAt(0) + ';') + '</p>';
     const at = report.lastIndexOf('</body>');
     const html = at < 0 ? report + line : report.slice(0, at) + line + report.slice(at);
+    // Served with the page's service worker in charge: the report is kept
+    // for the worker to serve at an address of the folder, as a page of its
+    // own (its style inline, which the page's own policy would refuse a
+    // window it opened with the report's text).
+    if (served && navigator.serviceWorker && navigator.serviceWorker.controller && window.caches) {
+      const opened = window.open('', '_blank');
+      const address = 'misadose-report.html?incident=' + run.incidentShown;
+      caches.open('misadose-report').then((cache) => cache.put(address, new Response(html,
+        {headers: {'Content-Type': 'text/html; charset=utf-8'}}))).then(() => {
+        if (opened) opened.location.href = address;
+      });
+      focusProgram();
+      return;
+    }
     const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
     const opened = window.open(url, '_blank');
     if (!opened) {

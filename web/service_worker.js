@@ -13,7 +13,8 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((k) => k.startsWith('misadose-') && k !== VERSION).map((k) => caches.delete(k))))
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith('misadose-') && k !== VERSION && k !== 'misadose-report')
+      .map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });
 
@@ -21,11 +22,13 @@ self.addEventListener('message', (event) => {
   if (event.data === 'take-over') self.skipWaiting();
 });
 
-// The page's own files from the keeping (whatever the query), anything
-// else from the network.
+// The page's own files from the keeping (whatever the query), and the
+// incident the page last printed, as a page of its own (the page keeps it
+// in the cache "misadose-report"); anything else from the network.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(VERSION)
-    .then((cache) => cache.match(event.request, {ignoreSearch: true}))
+  const report = new URL(event.request.url).pathname.endsWith('/misadose-report.html');
+  event.respondWith(caches.open(report ? 'misadose-report' : VERSION)
+    .then((cache) => cache.match(event.request, {ignoreSearch: !report}))
     .then((kept) => kept || fetch(event.request)));
 });

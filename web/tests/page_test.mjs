@@ -784,6 +784,9 @@ tests.push(['misadose-data page publishes a set in the folder, which names it; a
   const page = await own.newPage();
   await page.setViewport({width: 1024, height: 720});
   await page.goto(server.url + '?test');
+  // Once the worker is in charge, as at every visit after the first.
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 10000});
+  await page.goto(server.url + '?test');
   await page.waitForFunction(() => !!(window.misadose && window.misadose.ready));
   await play(page, scripts.get('topic-3'));
   await page.evaluate(() => window.misadose.start());
@@ -800,6 +803,8 @@ tests.push(['misadose-data page publishes a set in the folder, which names it; a
   await report.waitForFunction(() => document.readyState === 'complete');
   assert.match(await report.evaluate(() => document.body.innerText),
                new RegExp(`Data set: Ward 7, ${said[1]}, checksum ${said[2]}`));
+  // In its own style, though the folder's policy allows no inline style.
+  assert.equal(await report.evaluate(() => getComputedStyle(document.body).maxWidth), '960px');
   await own.close();
   server.close();
   // A set with a file cut short fails its check: refused, nothing written.
