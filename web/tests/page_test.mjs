@@ -716,7 +716,17 @@ tests.push(['the folder installs, runs under a strict policy and opens again off
   const parsed = JSON.parse(manifest.data);
   assert.equal(parsed.display, 'standalone');
   assert.deepEqual(parsed.icons.map((i) => i.sizes), ['192x192', '512x512']);
-  // The network gone (and the server too): a revisit still opens and runs.
+  // A data folder opened here (the bundled set's files, under a name of
+  // their own) is kept too.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'misadose-kept-'));
+  const folder = path.join(dir, 'ward-set');
+  fs.cpSync(args.data, folder, {recursive: true});
+  const {root} = await client.send('DOM.getDocument');
+  const {nodeId} = await client.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#folder-input'});
+  await client.send('DOM.setFileInputFiles', {nodeId, files: [folder]});
+  await page.waitForFunction(() => /^Data: ward-set, /.test(document.getElementById('data-name').textContent));
+  // The network gone (and the server too): a revisit still opens and runs,
+  // on the folder kept.
   await page.setOfflineMode(true);
   await new Promise((resolve) => server.close(resolve));
   await page.reload();
@@ -725,7 +735,12 @@ tests.push(['the folder installs, runs under a strict policy and opens again off
   await page.evaluate(() => window.misadose.start());
   await page.waitForFunction(() => window.misadose.idle(), {timeout: 20000});
   assert.deepEqual(differences(headless.get('topic-2'), await pageCells(page)), []);
-  assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data \(bundled\): sample \(synthetic\), /);
+  assert.match(await page.$eval('#data-name', (e) => e.textContent), /^Data: ward-set, \d{4}-\d\d-\d\d, checksum /);
+  // Back to the bundled set, offline too.
+  await page.click('#bundled');
+  await page.waitForFunction(() => /^Data \(bundled\): sample \(synthetic\), /.test(
+    document.getElementById('data-name').textContent));
+  fs.rmSync(dir, {recursive: true});
   // No policy violation, no script or style inline.
   assert.deepEqual(errors.filter((e) => !/net::ERR_INTERNET_DISCONNECTED/.test(e)), []);
   const markup = fs.readFileSync(path.join(SITE, 'misadose.html'), 'utf8');
