@@ -51,11 +51,20 @@ constexpr const char* kHelp =
     "                  per topic in print\n"
     "  -o, --output FILE\n"
     "                  write the report to FILE instead of standard output: whole,\n"
-    "                  or not at all (an interrupted report leaves FILE as it was)\n"
+    "                  or not at all (an interrupted report leaves FILE as it was),\n"
+    "                  and only where the shell's > would: another user's link in\n"
+    "                  /tmp, a file the caller may not write, a loop of links are\n"
+    "                  refused with the shell's reason\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
     "a report that could not be written; 2 a usage error; 3 a report written but\n"
-    "with data files missing, each named on standard error; 6 Ctrl-C.\n"
+    "with data files missing or damaged, each named on standard error and in\n"
+    "the document where its topic stands; 6 Ctrl-C.\n"
+    "\n"
+    "Damaged data files (bytes that cannot be what the program reads: a count\n"
+    "that is no number, a file cut short) are named on row 24 while a topic that\n"
+    "reads them shows, with what was expected and what was found; the main\n"
+    "menu's row 24 says so at the start. misadose-data check lists every finding.\n"
     "\n"
     "The data files (cases.cdf, tox.cdx, tox.cdf, therapy.cdx, therapy.cdf,\n"
     "manage.cdx, manage.cdf, sortref.cdf, nonrefs.cdf) are read from the first\n"
@@ -72,7 +81,11 @@ constexpr const char* kHelp =
     "main menu ends the program. PgUp and PgDn move a window's height, Home\n"
     "and End to the first or last line. / or F3 opens Find on every screen, a\n"
     "letter in the two menus too: type a drug and a route (\"vincristine it\") or\n"
-    "any words, Enter opens the match. 1 to 6 in the topic menu choose a topic.\n"
+    "any words, Enter opens the match. Find reads routes written out (\"by\n"
+    "mouth\", \"i.v.\"), chart abbreviations (\"mtx\", \"6-MP\", \"ara-C\") and topic\n"
+    "words (\"vincristine management\"); it never corrects a word of three\n"
+    "letters or fewer, nor one drug's name into another's, and says when it\n"
+    "puts a drug's name in. 1 to 6 in the topic menu choose a topic.\n"
     "F1 shows the keys of the screen. Text pasted is typed into Find's query;\n"
     "elsewhere it does nothing. Ctrl-C ends the program at once (exit code 6).\n"
     "\n"
@@ -174,7 +187,10 @@ int main(int argc, char** argv) {
 
   std::set_new_handler(OutOfMemory);
   std::string error;
-  std::unique_ptr<misadose::Presenter> presenter = misadose::MakePresenter({.mouse = line.mouse}, error);
+  // The data tool's preview names the file of its line on the bottom row.
+  const char* status = std::getenv("MISADOSE_PREVIEW_STATUS");
+  std::unique_ptr<misadose::Presenter> presenter =
+      misadose::MakePresenter({.mouse = line.mouse, .statusFile = status != nullptr ? status : ""}, error);
   if (!presenter) {
     Say(error);
     return 1;

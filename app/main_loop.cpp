@@ -23,6 +23,8 @@ class Loop {
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
+  void SetMenuNote(std::string note) { mainMenu_.SetNote(std::move(note)); }
+
   void Run() {
     for (;;) {
       const MainMenuOutcome outcome = mainMenu_.Run(ui_);
@@ -110,7 +112,12 @@ class Loop {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
         const FindOffer offer(ui_);
-        topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+        if (hit->kind == FindEntry::Kind::kTopic) {
+          // A whole topic found by its name opens as from the topic menu.
+          topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_);
+        } else {
+          topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+        }
       }
       state_.Visited(hit->topic, incident);
       first = TakeChosen();
@@ -158,8 +165,10 @@ class Loop {
 
 }  // namespace
 
-void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files) {
-  Loop(ui, topics, shelf, files).Run();
+void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files, std::string menuNote) {
+  Loop loop(ui, topics, shelf, files);
+  loop.SetMenuNote(std::move(menuNote));
+  loop.Run();
 }
 
 }  // namespace misadose

@@ -51,7 +51,9 @@ class LoopState {
 
 // Runs the menus and topics over the shelf the program lends. Find looks
 // through the data files `files` holds (none: through the names of the
-// main menu alone).
-void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files = nullptr);
+// main menu alone). `menuNote` stands on the main menu's row 24 (that data
+// files are damaged), or nothing.
+void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files = nullptr,
+              std::string menuNote = {});
 
 }  // namespace misadose

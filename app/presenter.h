@@ -15,6 +15,9 @@ namespace misadose {
 
 struct PresenterOptions {
   bool mouse = true;  // report the mouse, where the device can
+  // A file whose line stands over the bottom row while it holds one
+  // (app/status_row.h); empty for none.
+  std::string statusFile;
 };
 
 class Presenter {

@@ -4,6 +4,7 @@
 #include "frontmatter/status_line.h"
 #include "frontmatter/intro_pages.h"
 #include "frontmatter/title_screen.h"
+#include "records/file_judgement.h"
 #include "records/shelf.h"
 #include "text/codepage437.h"
 
@@ -27,6 +28,12 @@ void DrawTitleBar(Ui& ui) {
   ui.screen.PutString("Antineoplastic medication errors", 0, 1, kAttrNormal);
 }
 
+std::string DamagedDataNote(const DataFiles& files) {
+  // Through one reading, so that each byte is read once.
+  const data::ReadingFiles reading(files);
+  return data::DamageIn(reading, {}).empty() ? std::string() : std::string(kDamagedDataNote);
+}
+
 int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files) {
   ui.keyboard.EnableBreak();
   ui.display.SetCursor(kRows, 0);  // the cursor is never shown
@@ -38,7 +45,7 @@ int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* f
     DrawBackground(ui);
     ShowIntroPages(ui);
     DrawTitleBar(ui);
-    MainLoop(ui, topics, shelf, files);
+    MainLoop(ui, topics, shelf, files, files != nullptr ? DamagedDataNote(*files) : std::string());
     ui.windows.CloseWindow();
     ui.windows.CloseWindow();
     ui.keyboard.ConsoleWrite('\f');

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/display.h"
 #include "console/input_source.h"
@@ -20,6 +21,12 @@ void DrawTitleBar(Ui& ui);
 // Runs start-up, the front matter, the menus and topics, and shutdown;
 // returns the exit code. The topics' line blocks come from `heap`; Find
 // looks through the data files `files` holds (none: the menu's names alone).
+// What the main menu's row 24 says when any of the data files is damaged
+// (records/file_judgement.h), which the program judges whole at its start.
+inline constexpr std::string_view kDamagedDataNote = "Data files damaged: run misadose-data check";
+// The note when the files `files` opens are damaged, else nothing.
+std::string DamagedDataNote(const DataFiles& files);
+
 int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files = nullptr);
 
 // The program as a presenter runs it: on its display and input, with the

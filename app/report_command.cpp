@@ -28,7 +28,8 @@ void PrintIncidents(std::FILE* out) {
 int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportFormat format,
                   const std::optional<std::string>& output, std::FILE* out, std::FILE* err) {
   std::string document;
-  const MissingFiles missing = WriteReport(files, choice, format, document);
+  std::vector<DamageNote> damaged;
+  const MissingFiles missing = WriteReport(files, choice, format, document, &damaged);
   if (output && *output != "-") {
     std::string why;
     if (!WriteFileWhole(*output, document, why)) {
@@ -48,10 +49,22 @@ int WriteReportTo(const DataFiles& files, const ReportChoice& choice, ReportForm
   }
   for (std::string_view name : missing) {
     const std::string file(name);
-    std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
-                 file.c_str());
+    const std::string why = files.Unreadable(name);
+    if (why.empty()) {
+      std::fprintf(err, "misadose: File not found:  \"%s\" (the report says so where its topic stands)\n",
+                   file.c_str());
+    } else {
+      std::fprintf(err, "misadose: cannot read \"%s\": %s (the report shows it as not found where its topic stands)\n",
+                   file.c_str(), why.c_str());
+    }
   }
-  return missing.empty() ? kReportComplete : kReportFilesMissing;
+  for (const DamageNote& d : damaged) {
+    std::fprintf(err,
+                 "misadose: %s is damaged at byte %u: %s (the report says so where its topic stands; "
+                 "misadose-data check lists every finding)\n",
+                 d.file.c_str(), static_cast<unsigned>(d.offset), Printable(d.what).c_str());
+  }
+  return missing.empty() && damaged.empty() ? kReportComplete : kReportFilesMissing;
 }
 
 }  // namespace misadose

@@ -196,7 +196,7 @@ TEST_F(ReportBesideScreens, EveryLineFindLeadsToIsTheModelsLineAtThatPlace) {
     int found = 0;
     for (int i = 0; i < index.Size(); ++i) {
       const FindEntry& entry = index.Entry(i);
-      if (entry.IsName() || entry.topic != topic.id || entry.incident != incident) continue;
+      if (!entry.IsLine() || entry.topic != topic.id || entry.incident != incident) continue;
       ++found;
       const auto line = std::find_if(model.lines.begin(), model.lines.end(),
                                      [&](const ShownLine& l) { return l.place == entry.place; });

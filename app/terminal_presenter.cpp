@@ -1,5 +1,6 @@
 // The program's presenter on the user's terminal.
 #include "app/presenter.h"
+#include "app/status_row.h"
 #include "console/terminal_platform.h"
 
 namespace misadose {
@@ -8,13 +9,17 @@ namespace {
 
 class TerminalPresenter final : public Presenter {
  public:
-  explicit TerminalPresenter(std::unique_ptr<TerminalPlatform> terminal) : terminal_(std::move(terminal)) {}
-  Display& display() override { return *terminal_; }
+  TerminalPresenter(std::unique_ptr<TerminalPlatform> terminal, const std::string& statusFile)
+      : terminal_(std::move(terminal)) {
+    if (!statusFile.empty()) status_ = std::make_unique<StatusRowDisplay>(*terminal_, *terminal_, statusFile);
+  }
+  Display& display() override { return status_ ? static_cast<Display&>(*status_) : *terminal_; }
   InputSource& input() override { return *terminal_; }
   void Stop() override { terminal_->Stop(); }
 
  private:
   std::unique_ptr<TerminalPlatform> terminal_;
+  std::unique_ptr<StatusRowDisplay> status_;
 };
 
 }  // namespace
@@ -22,7 +27,7 @@ class TerminalPresenter final : public Presenter {
 std::unique_ptr<Presenter> MakePresenter(const PresenterOptions& options, std::string& error) {
   std::unique_ptr<TerminalPlatform> terminal = TerminalPlatform::Start(error, options.mouse);
   if (!terminal) return nullptr;
-  return std::make_unique<TerminalPresenter>(std::move(terminal));
+  return std::make_unique<TerminalPresenter>(std::move(terminal), options.statusFile);
 }
 
 void RestorePresenterNow() noexcept { TerminalPlatform::EmergencyRestore(); }

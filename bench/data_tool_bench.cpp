@@ -7,6 +7,7 @@
 // child's ru_maxrss.
 //
 //   build/bench/data_tool_bench [--tool PATH]
+//   build/bench/data_tool_bench --write-largest DIR   (the largest set's files into DIR, and ends)
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
   std::string tool = MISADOSE_DATA_TOOL;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--tool") == 0) tool = argv[++i];
+    // Writes the largest set's files into a folder of the caller's and
+    // ends, for the benchmarks that read a folder (loading_bench --data).
+    if (std::strcmp(argv[i], "--write-largest") == 0) {
+      const fs::path out = argv[++i];
+      fs::create_directories(out);
+      for (const FileImage& f : BuildFiles(LargestDataSet())) Write(out / std::string(f.name), f.bytes);
+      return 0;
+    }
   }
   std::string pattern = (fs::temp_directory_path() / "misadose-data-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;

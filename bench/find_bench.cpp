@@ -24,7 +24,14 @@
 // same terminal on the same lines (one a line, as Find sees them) with
 // the same keys, and the ratios.
 //
-//   find_bench --pty [--pace MS] [--program PATH] [--verbose]   (--verbose: the slowest keys)
+//   find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]
+//
+// (--runs: the program N times, each run's figures and how many runs kept
+// every key under 2.5 ms; --before: another build of the program run the
+// same way first, for figures before and after in one run; --verbose: the
+// slowest keys). Each run first types a letter in the main menu as soon as
+// it has settled, which opens Find with that letter: the first key after
+// opening.
 //   find_bench --write-data DIR   (the largest data set in words, for anyone to run the program on)
 #include <algorithm>
 #include <chrono>
@@ -127,6 +134,9 @@ MemoryFiles Files(const data::DataSet& d) {
 // What is typed: each query a key at a time, then taken back.
 constexpr std::string_view kQueries[] = {
     "placeholder", "demonstration line", "sample 12", "melphalan", "amet dolor", "e", "zq",
+    // As clinicians write: a misspelt drug with a route, a word too many,
+    // a drug under its class's route with a topic word.
+    "vinkristine it", "melphalan overdose iv child", "vinblastine it management",
 };
 
 struct Figures {
@@ -256,6 +266,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 std::optional<double> Answer(PtyTerminal& t, std::string_view bytes) {
   AvoidClockTick(t);
   const std::uint64_t before = t.BytesWritten();
+  t.SpaceAfterEsc();
   const Clock::time_point sent = Clock::now();
   t.Send(bytes);
   if (!t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() > before; }, milliseconds(3000))) return {};
@@ -267,7 +278,8 @@ struct PaceFigures {
   std::vector<double> keys;
   std::vector<std::string> typed;  // the query after each key
   double open = 0;        // '/' to Find shown (the program) or start to the list shown (fzf)
-  long long indexKb = 0;  // resident memory Find added
+  double letter = 0;      // a letter typed in the main menu: Find opened with it and its matches shown
+  long long residentKb = 0;  // the program's resident memory after the queries
   int lost = 0;
 };
 
@@ -310,8 +322,10 @@ void PaceRow(const char* what, const PaceFigures& f) {
   std::vector<double> v = f.keys;
   std::sort(v.begin(), v.end());
   const double median = v.empty() ? 0 : v[v.size() / 2];
-  std::printf("    %-30s median %6.2f ms   worst %6.2f ms   opening %6.1f ms   (%zu keys", what, median,
-              v.empty() ? 0 : v.back(), f.open, v.size());
+  std::printf("    %-30s median %6.2f ms   worst %6.2f ms   opening %6.1f ms", what, median, v.empty() ? 0 : v.back(),
+              f.open);
+  if (f.letter > 0) std::printf("   first key %5.2f ms", f.letter);
+  std::printf("   (%zu keys", v.size());
   if (f.lost > 0) std::printf(", %d without an answer", f.lost);
   std::printf(")\n");
   if (verbose) {
@@ -339,46 +353,92 @@ std::string Fzf() {
   return {};
 }
 
-int HumanPace(const std::string& program, milliseconds pace) {
+// One run of the program: a letter typed in the main menu as soon as the
+// menu has settled (Find opens with it, the first key after opening), taken
+// back, then the queries; nothing when the program did not get that far.
+std::optional<PaceFigures> RunProgram(const std::string& program, const std::string& data, const std::string& work,
+                                      milliseconds pace) {
+  PaceFigures f;
+  PtyOptions o;
+  o.program = program;
+  o.env["MISADOSE_DATA"] = data;
+  o.workDir = work;
+  PtyTerminal t(o);
+  if (!testing::PassFrontMatter(t)) {
+    std::fprintf(stderr, "find_bench: the program did not reach its main menu\n%s\n", t.Dump().c_str());
+    return std::nullopt;
+  }
+  t.WaitQuiet(milliseconds(200), milliseconds(3000));
+  const std::optional<double> letter = Answer(t, "m");
+  if (!letter || !t.WaitForText(5, 2, "Find: m_", milliseconds(5000))) {
+    std::fprintf(stderr, "find_bench: a letter did not open Find\n%s\n", t.Dump().c_str());
+    return std::nullopt;
+  }
+  f.letter = *letter;
+  t.PumpFor(pace);
+  Answer(t, "\x1b");
+  t.PumpFor(pace);
+  const std::optional<double> open = Answer(t, "/");
+  if (!open || !t.WaitForText(5, 2, "Find: _", milliseconds(5000))) {
+    std::fprintf(stderr, "find_bench: Find did not open\n%s\n", t.Dump().c_str());
+    return std::nullopt;
+  }
+  f.open = *open;
+  TypeQueries(t, pace, f);
+  f.residentKb = ResidentKb(t.pid());
+  t.Send("\x1b");
+  t.PumpFor(milliseconds(100));
+  t.Send("\x1b");
+  t.WaitExit(milliseconds(3000));
+  return f;
+}
+
+int HumanPace(const std::string& program, const std::string& earlier, int runs, milliseconds pace) {
   std::printf("Find at a human pace: the program in a pty (80x25, TERM=xterm-256color), %lld ms between keys,\n"
-              "the queries of the warm run typed and taken back, each key until the screen settled\n"
-              "  reproduce: build/bench/find_bench --pty [--pace MS] [--program PATH]\n",
+              "a letter typed in the main menu (Find opens with it), then the queries of the warm run typed\n"
+              "and taken back, each key until the screen settled\n"
+              "  reproduce: build/bench/find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH]\n",
               static_cast<long long>(pace.count()));
   const data::DataSet worded = Worded(data::LargestDataSet());
   testing::ScratchDir data;
   for (const data::FileImage& f : data::BuildFiles(worded)) data.Write(f.name, f.bytes);
   testing::ScratchDir work;
 
-  PaceFigures mine;
+  const auto runAll = [&](const std::string& path, const char* label) -> std::optional<PaceFigures> {
+    std::printf("  largest data set in words, %s (%s):\n", label, path.c_str());
+    PaceFigures all;
+    int under = 0;
+    double worst = 0;
+    for (int r = 0; r < runs; ++r) {
+      std::optional<PaceFigures> f = RunProgram(path, data.str(), work.str(), pace);
+      if (!f) return std::nullopt;
+      const double w = std::max(f->letter, f->keys.empty() ? 0 : *std::max_element(f->keys.begin(), f->keys.end()));
+      under += w < 2.5 ? 1 : 0;
+      worst = std::max(worst, w);
+      PaceRow(("run " + std::to_string(r + 1)).c_str(), *f);
+      all.keys.insert(all.keys.end(), f->keys.begin(), f->keys.end());
+      all.typed.insert(all.typed.end(), f->typed.begin(), f->typed.end());
+      all.open = std::max(all.open, f->open);
+      all.letter = std::max(all.letter, f->letter);
+      all.residentKb = std::max(all.residentKb, f->residentKb);
+      all.lost += f->lost;
+    }
+    std::printf("    %d of %d runs with every key (the first too) under 2.5 ms; worst key of all %.2f ms\n", under, runs,
+                worst);
+    std::printf("    the program's resident memory after the queries: %.1f MiB at most\n",
+                static_cast<double>(all.residentKb) / 1024.0);
+    return all;
+  };
   {
-    PtyOptions o;
-    o.program = program;
-    o.env["MISADOSE_DATA"] = data.str();
-    o.workDir = work.str();
-    PtyTerminal t(o);
-    if (!testing::PassFrontMatter(t)) {
-      std::fprintf(stderr, "find_bench: the program did not reach its main menu\n%s\n", t.Dump().c_str());
-      return 1;
-    }
-    t.WaitQuiet(milliseconds(200), milliseconds(3000));
-    const long long before = ResidentKb(t.pid());
-    const std::optional<double> open = Answer(t, "/");
-    if (!open || !t.WaitForText(5, 2, "Find: _", milliseconds(5000))) {
-      std::fprintf(stderr, "find_bench: Find did not open\n%s\n", t.Dump().c_str());
-      return 1;
-    }
-    mine.open = *open;
-    TypeQueries(t, pace, mine);
-    // The index is built by now, and kept.
-    mine.indexKb = ResidentKb(t.pid()) - before;
-    t.Send("\x1b");
-    t.PumpFor(milliseconds(100));
-    t.Send("\x1b");
-    t.WaitExit(milliseconds(3000));
+    const MemoryFiles files = Files(worded);
+    const FindIndex index(files);
+    std::printf("  Find's index on this set (FindIndex::Bytes, this build): %.1f MiB\n",
+                static_cast<double>(index.Bytes()) / 1048576.0);
   }
-  std::printf("  largest data set in words (%s):\n", program.c_str());
-  PaceRow("misadose", mine);
-  std::printf("    resident memory Find added: %.1f MiB\n", static_cast<double>(mine.indexKb) / 1024.0);
+  if (!earlier.empty() && !runAll(earlier, "before")) return 1;
+  const std::optional<PaceFigures> found = runAll(program, earlier.empty() ? "this build" : "after");
+  if (!found) return 1;
+  const PaceFigures& mine = *found;
 
   const std::string fzf = Fzf();
   if (fzf.empty()) {
@@ -445,6 +505,8 @@ int main(int argc, char** argv) {
   bool pty = false;
   int pace = 100;
   std::string program = misadose::testing::MisadoseBinary();
+  std::string before;
+  int runs = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
     const bool value = i + 1 < argc;
@@ -458,16 +520,20 @@ int main(int argc, char** argv) {
       pace = std::max(0, std::atoi(argv[++i]));
     } else if (opt == "--program" && value) {
       program = argv[++i];
+    } else if (opt == "--before" && value) {
+      before = argv[++i];
+    } else if (opt == "--runs" && value) {
+      runs = std::max(1, std::atoi(argv[++i]));
     } else if (opt == "--write-data" && value) {
       return misadose::WriteData(argv[++i]);
     } else {
       std::fprintf(stderr,
                    "usage: find_bench [--rounds N]\n"
-                   "       find_bench --pty [--pace MS] [--program PATH] [--verbose]\n"
+                   "       find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]\n"
                    "       find_bench --write-data DIR\n");
       return 2;
     }
   }
-  if (pty) return misadose::HumanPace(program, std::chrono::milliseconds(pace));
+  if (pty) return misadose::HumanPace(program, before, runs, std::chrono::milliseconds(pace));
   return misadose::Run(rounds);
 }

@@ -216,6 +216,7 @@ Answer Press(PtyTerminal& t, Key key, milliseconds quiet = milliseconds(30)) {
   const EmulatedScreen before = Snapshot(t);
   const std::uint64_t bytesBefore = t.BytesWritten();
   const std::size_t rawBefore = t.RawOutput().size();
+  t.SpaceAfterEsc();
   const Clock::time_point sent = Clock::now();
   t.Send(key);
   if (!t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() > bytesBefore; }, milliseconds(3000))) return a;
@@ -373,6 +374,7 @@ Latencies KeyAnswers(PtyTerminal& t, int keys, milliseconds quiet) {
   for (int i = 0; i < keys; ++i) {
     AvoidClockTick(t);
     const std::uint64_t before = t.BytesWritten();
+    t.SpaceAfterEsc();
     const Clock::time_point sent = Clock::now();
     t.Send(i % 2 == 0 ? Key::Down : Key::Up);
     if (!t.WaitFor([&](const PtyTerminal& s) { return s.BytesWritten() > before; }, milliseconds(2000))) {

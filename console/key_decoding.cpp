@@ -12,6 +12,7 @@ constexpr char32_t kEscChar = 0x1B;
 constexpr char32_t kCsi8 = 0x9B;  // CSI and SS3 as single 8-bit controls
 constexpr char32_t kSs38 = 0x8F;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::size_t kMostParams = 24;
 
 bool IsParam(char32_t c) { return c >= 0x30 && c <= 0x3F; }
@@ -142,11 +143,66 @@ void KeyDecoder::Begin(State s) {
   intermediates_ = 0;
   overlong_ = false;
   mouseBytes_ = 0;
+  altEsc_ = false;
 }
 
-void KeyDecoder::Ground(char32_t c, std::vector<DecodedInput>& out) {
+void KeyDecoder::Feed(std::uint8_t byte, std::int64_t atMs, std::vector<DecodedInput>& out) {
+  // The X10 mouse report's three bytes are numbers, whatever the set.
+  if (state_ == State::kX10Mouse && utf8Left_ == 0 && byte >= 0x20) {
+    Character(byte, atMs, out);
+    return;
+  }
+  if (utf8Left_ > 0) {
+    if (byte >= utf8Low_ && byte <= utf8High_) {
+      utf8Bits_ = (utf8Bits_ << 6) | (byte & 0x3Fu);
+      utf8Low_ = 0x80;
+      utf8High_ = 0xBF;
+      if (--utf8Left_ == 0) Character(utf8Bits_, utf8At_, out);
+      return;
+    }
+    // The character was cut short: what came of it is dropped, and this
+    // byte is read afresh.
+    utf8Left_ = 0;
+  }
+  if (byte < 0x80 || byte == kCsi8 || byte == kSs38) {
+    // In UTF-8 these two can only be the controls: no character begins
+    // with them.
+    Character(byte, atMs, out);
+    return;
+  }
+  if (!utf8_) {
+    const char32_t c = high_[byte - 0x80u];
+    Character(c != 0 ? c : cp437::kToUnicode[byte], atMs, out);
+    return;
+  }
+  // The first byte of a UTF-8 character, with the range of the second
+  // that keeps out overlong forms, surrogates and code points past
+  // U+10FFFF. Any other byte is dropped alone.
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8Left_ = 1;
+    utf8Bits_ = byte & 0x1Fu;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8Left_ = 2;
+    utf8Bits_ = byte & 0x0Fu;
+    if (byte == 0xE0) utf8Low_ = 0xA0;
+    if (byte == 0xED) utf8High_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8Left_ = 3;
+    utf8Bits_ = byte & 0x07u;
+    if (byte == 0xF0) utf8Low_ = 0x90;
+    if (byte == 0xF4) utf8High_ = 0x8F;
+  } else {
+    return;
+  }
+  utf8At_ = atMs;
+}
+
+void KeyDecoder::Ground(char32_t c, std::int64_t atMs, std::vector<DecodedInput>& out) {
   if (c == kEscChar) {
     Begin(State::kEscape);
+    escAt_ = atMs;
   } else if (c == kCsi8) {
     Begin(State::kCsi);
   } else if (c == kSs38) {
@@ -157,23 +213,43 @@ void KeyDecoder::Ground(char32_t c, std::vector<DecodedInput>& out) {
   }
 }
 
-void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
+void KeyDecoder::Escape(char32_t c, std::int64_t atMs, std::vector<DecodedInput>& out) {
+  if (c == '[' || c == 'O' || c == kCsi8 || c == kSs38) {
+    // A sequence (after Alt+ESC too: the key, its Alt dropped).
+    Begin(c == '[' || c == kCsi8 ? State::kCsi : State::kSs3);
+    return;
+  }
+  const bool together = atMs - escAt_ <= kChordMs;
+  if (altEsc_) {
+    // Alt+ESC, which no screen uses; the character is read afresh.
+    Begin(State::kGround);
+    Ground(c, atMs, out);
+    return;
+  }
+  if (together) {
+    if (c == kEscChar) {
+      // Alt+ESC, or the start of a sequence with Alt (ESC ESC [ A).
+      altEsc_ = true;
+      escAt_ = atMs;
+      return;
+    }
+    // An Alt chord: nothing.
+    Begin(State::kGround);
+    return;
+  }
+  // ESC, and a key typed after it: two keys.
+  out.push_back(Key(keys::kEsc));
+  Begin(State::kGround);
+  Ground(c, atMs, out);
+}
+
+void KeyDecoder::Character(char32_t c, std::int64_t atMs, std::vector<DecodedInput>& out) {
   switch (state_) {
     case State::kGround:
-      Ground(c, out);
+      Ground(c, atMs, out);
       return;
     case State::kEscape:
-      if (c == '[') {
-        Begin(State::kCsi);
-      } else if (c == 'O') {
-        Begin(State::kSs3);
-      } else {
-        // ESC and a key after it (an Alt key, or keys typed ahead): the
-        // ESC was ESC, and the character is read afresh.
-        out.push_back(Key(keys::kEsc));
-        state_ = State::kGround;
-        Ground(c, out);
-      }
+      Escape(c, atMs, out);
       return;
     case State::kCsi:
     case State::kSs3:
@@ -193,7 +269,7 @@ void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
       }
       if (c == '$' && state_ == State::kCsi && intermediates_ == 0 && !params_.empty() &&
           params_.find_first_not_of("0123456789") == std::string::npos) {
-        Final(c, out);  // rxvt's Shift with Home, End and their kin: ESC [ 7 $
+        Final(c, atMs, out);  // rxvt's Shift with Home, End and their kin: ESC [ 7 $
         return;
       }
       if (IsIntermediate(c) || IsParam(c)) {
@@ -202,7 +278,7 @@ void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
       }
       if (IsFinal(c)) {
         if (state_ == State::kCsi) {
-          Final(c, out);
+          Final(c, atMs, out);
         } else {
           FinalSs3(c, out);
         }
@@ -211,7 +287,7 @@ void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
       // Not part of a control sequence: the sequence so far is dropped and
       // the character read afresh.
       state_ = State::kGround;
-      Ground(c, out);
+      Ground(c, atMs, out);
       return;
     case State::kCsiBracket:
       state_ = State::kGround;
@@ -219,12 +295,12 @@ void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
         if (c >= 'A' && c <= 'E') out.push_back(Key(keys::F(static_cast<int>(c - 'A') + 1)));
         return;
       }
-      Ground(c, out);
+      Ground(c, atMs, out);
       return;
     case State::kX10Mouse:
       if (c < 0x20) {
         state_ = State::kGround;
-        Ground(c, out);
+        Ground(c, atMs, out);
         return;
       }
       mouse_[mouseBytes_++] = c;
@@ -235,12 +311,12 @@ void KeyDecoder::Feed(char32_t c, std::vector<DecodedInput>& out) {
       }
       return;
     case State::kPaste:
-      Paste(c, out);
+      Paste(c, atMs, out);
       return;
   }
 }
 
-void KeyDecoder::Final(char32_t final, std::vector<DecodedInput>& out) {
+void KeyDecoder::Final(char32_t final, std::int64_t atMs, std::vector<DecodedInput>& out) {
   state_ = State::kGround;
   if (overlong_) return;
   const char first = params_.empty() ? '\0' : params_[0];
@@ -258,7 +334,8 @@ void KeyDecoder::Final(char32_t final, std::vector<DecodedInput>& out) {
   if (final == '~' || final == '^' || final == '@' || final == '$') {
     if (final == '~' && n.n[0] == 200 && n.count == 1) {
       state_ = State::kPaste;
-      pasteMatched_ = 0;
+      marker_.clear();
+      pastedAt_ = atMs;
       pasted_ = 0;
       pasteAfterCr_ = false;
       return;
@@ -324,37 +401,53 @@ void KeyDecoder::PasteText(char32_t c, std::vector<DecodedInput>& out) {
   out.push_back(DecodedInput{DecodedInput::Kind::kPasted, KeyStroke{*b, 0}, {}});
 }
 
-void KeyDecoder::Paste(char32_t c, std::vector<DecodedInput>& out) {
-  const std::size_t matched = static_cast<std::size_t>(pasteMatched_);
-  if (c == static_cast<unsigned char>(kPasteEnd[matched])) {
-    if (++pasteMatched_ == static_cast<int>(kPasteEnd.size())) {
-      state_ = State::kGround;
-      pasteMatched_ = 0;
+// What looked like the start of a marker was text after all.
+void KeyDecoder::FlushMarker(std::vector<DecodedInput>& out) {
+  for (char ch : marker_) PasteText(static_cast<unsigned char>(ch), out);
+  marker_.clear();
+}
+
+void KeyDecoder::Paste(char32_t c, std::int64_t atMs, std::vector<DecodedInput>& out) {
+  if (!marker_.empty() && c < 0x80) {
+    // The end marker ends the paste; a start marker within it is dropped.
+    const std::string seen = marker_ + static_cast<char>(c);
+    const bool end = kPasteEnd.starts_with(seen), start = kPasteStart.starts_with(seen);
+    if (end || start) {
+      pastedAt_ = atMs;
+      marker_ = seen;
+      if (seen.size() < kPasteEnd.size()) return;
+      marker_.clear();
+      if (end) state_ = State::kGround;
+      return;
     }
+  }
+  FlushMarker(out);
+  const bool typed = atMs - pastedAt_ >= kPasteGapMs;
+  if (typed && (c == kEscChar || c == kCsi8 || c == kSs38 || c == '\r' || c == '\n')) {
+    // Long after the last pasted byte: a key typed, and the end of a
+    // paste whose end marker was lost.
+    state_ = State::kGround;
+    Ground(c, atMs, out);
     return;
   }
-  // What looked like the start of the end marker was text after all.
-  for (std::size_t i = 0; i < matched; ++i) PasteText(static_cast<unsigned char>(kPasteEnd[i]), out);
-  pasteMatched_ = 0;
+  pastedAt_ = atMs;
   if (c == kEscChar) {
-    pasteMatched_ = 1;
+    marker_ = static_cast<char>(c);
     return;
   }
   PasteText(c, out);
 }
 
 void KeyDecoder::Expire(std::vector<DecodedInput>& out) {
-  if (state_ == State::kEscape) out.push_back(Key(keys::kEsc));
-  if (state_ == State::kPaste) {
-    for (int i = 0; i < pasteMatched_; ++i) PasteText(static_cast<unsigned char>(kPasteEnd[static_cast<std::size_t>(i)]), out);
-    pasteMatched_ = 0;
-  }
-  state_ = State::kGround;
+  utf8Left_ = 0;
+  if (state_ == State::kEscape && !altEsc_) out.push_back(Key(keys::kEsc));
+  if (state_ == State::kPaste) FlushMarker(out);
+  Begin(State::kGround);
 }
 
 std::optional<int> KeyDecoder::PendingMs() const {
   switch (state_) {
-    case State::kGround: return std::nullopt;
+    case State::kGround: return utf8Left_ > 0 ? std::optional<int>(kEscapeDelayMs) : std::nullopt;
     case State::kPaste: return kPasteIdleMs;
     default: return kEscapeDelayMs;
   }

@@ -236,6 +236,10 @@ chtype LineDrawing(std::uint8_t b) {
   }
 }
 
+// The colours the cell writer takes the terminal to be in when an update
+// begins, as it leaves them: light grey on black (ESC [ 37 ; 40 m).
+constexpr std::string_view kWriterColours = "\x1b[37;40m";
+
 // curses' number of a PC colour (curses numbers the colours as ANSI does).
 short CursesColour(int pc) { return static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(pc & 7)]); }
 
@@ -339,6 +343,20 @@ std::optional<TerminalCapabilities> WriterCapabilities(bool colors16) {
 }
 
 
+// The characters of bytes 0x80 to 0xFF in the locale's single-byte
+// character set; 0 for a byte that is no character of it alone (then the
+// decoder reads it as its code page 437 character).
+KeyDecoder::HighHalf LocaleHighHalf() {
+  KeyDecoder::HighHalf high{};
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t wc = 0;
+    std::mbstate_t state{};
+    if (std::mbrtowc(&wc, &byte, 1, &state) == 1) high[static_cast<std::size_t>(b - 0x80)] = static_cast<char32_t>(wc);
+  }
+  return high;
+}
+
 }  // namespace
 
 struct TerminalPlatform::Curses {
@@ -363,6 +381,10 @@ struct TerminalPlatform::Curses {
 
   // Puts one cell of the mirror into curses' window.
   void Draw(int i, Cell cell);
+  // curses has written to the terminal (an update, or a repaint of its
+  // own): the cursor may be anywhere, and the colours are the terminal's
+  // own, where the cell writer takes up from light grey on black.
+  void CursesWrote();
   // Queues what the decoder read, unless the notice stands.
   void Queue();
 };
@@ -438,9 +460,11 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
   ::noecho();
   ::nonl();
   ::intrflush(stdscr, FALSE);
-  // curses hands over the characters as they come; the key decoder reads
-  // the escape sequences (curses would know only those the terminal's
-  // description names, and take any other for ESC and stray characters).
+  // The program reads the terminal's bytes itself and the key decoder
+  // reads the characters and escape sequences in them (curses would know
+  // only the sequences the terminal's description names, and drops the
+  // rest of a read after a byte it cannot decode); with the keypad off,
+  // curses gives only its resize and console mouse codes.
   ::keypad(stdscr, FALSE);
   // The mouse: presses of the first button and the wheel, each reported
   // at once (no waiting for a release to make a click of it). curses
@@ -450,18 +474,36 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::Start(std::string& error, bo
     ::mouseinterval(0);
     AppendMouseReset();
   }
+  // Ctrl-\ is a key like any other (no screen uses it), not the signal
+  // that ends the program: the terminal's quit character is taken away
+  // while the program runs. curses keeps these modes as the program's
+  // own, so a resume after Ctrl-Z brings them back; its shell modes, put
+  // back at the end and at a stop, and the modes a signal's exit puts
+  // back, are those of the start.
+  struct termios modes {};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    ::def_prog_mode();
+  }
   ::nodelay(stdscr, TRUE);
   ::leaveok(stdscr, TRUE);
   ::scrollok(stdscr, FALSE);
   ::curs_set(0);
   const char* codeset = ::nl_langinfo(CODESET);
   c.utf8 = codeset != nullptr && std::string_view(codeset) == "UTF-8";
+  if (!c.utf8) c.decoder = KeyDecoder(LocaleHighHalf());
   // NO_COLOR (set and not empty) asks for the rendering of a terminal
   // without colours.
   const char* noColor = std::getenv("NO_COLOR");
   const bool colorsWanted = noColor == nullptr || *noColor == '\0';
   if (colorsWanted && ::has_colors()) {
     ::start_color();
+    // Pair 0 is the terminal's default colours, not light grey on black as
+    // curses would otherwise take them to be: so curses never leaves a
+    // cell of the picture to the erase of a cleared screen, which is in
+    // the terminal's colours where it has no background-colour erase.
+    ::assume_default_colors(-1, -1);
     c.colors = true;
     c.colors16 = COLORS >= 16 && COLOR_PAIRS >= 129;
   }
@@ -516,12 +558,10 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
   attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
   short pair = 0;
   std::uint8_t ch = cell.ch;
-  if (colors && fg == 7 && bg == 0) {
-    // Light grey on black is curses' pair 0, the colours it puts the
-    // terminal back to after every update. Cells in pair 0 need no colour
-    // sequences, so a clock tick costs a cursor move and a digit instead
-    // of a colour change there and back.
-  } else if (colors) {
+  if (colors) {
+    // Light grey on black too has a pair of its own: pair 0 is the
+    // terminal's own colours (which may be anything), and curses takes a
+    // blank in it for what a cleared screen already holds.
     short fgColor = CursesColour(fg);
     if (colors16) {
       pair = static_cast<short>(1 + fg * 8 + bg);
@@ -554,6 +594,11 @@ void TerminalPlatform::Curses::Draw(int i, Cell cell) {
   }
 }
 
+void TerminalPlatform::Curses::CursesWrote() {
+  cursor = CellWriter::Cursor{};
+  if (writer) WriteAll(STDOUT_FILENO, kWriterColours.data(), kWriterColours.size());
+}
+
 void TerminalPlatform::Present() {
   Curses& c = *curses_;
   if (c.screen == nullptr || c.tooSmall) return;
@@ -573,7 +618,7 @@ void TerminalPlatform::Present() {
   }
   if (c.damage.Take(cells, draw) > 0) {
     refresh();
-    c.cursor = CellWriter::Cursor{};
+    c.CursesWrote();
   }
 }
 
@@ -605,6 +650,7 @@ void TerminalPlatform::HandleResize() {
       rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
     }
     refresh();
+    c.CursesWrote();
   } else {
     Present();
   }
@@ -629,9 +675,25 @@ void TerminalPlatform::Curses::Queue() {
 void TerminalPlatform::ReadInput() {
   Curses& c = *curses_;
   bool resized = false;
-  wint_t wc = 0;
-  int r = 0;
-  while ((r = wget_wch(stdscr, &wc)) != ERR) {
+  for (;;) {
+    // The terminal's bytes, read whole: all that one read gives came
+    // together, which is how the decoder tells an Alt chord from keys
+    // typed one after the other.
+    int waiting = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+      unsigned char bytes[4096];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, std::min(sizeof bytes, static_cast<std::size_t>(waiting)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const std::int64_t at = MonotonicMs();
+      for (ssize_t i = 0; i < n; ++i) c.decoder.Feed(bytes[i], at, c.decoded);
+      c.lastCharAt = at;
+      continue;
+    }
+    // curses for what is its own: a resize, and the console's mouse.
+    wint_t wc = 0;
+    const int r = wget_wch(stdscr, &wc);
+    if (r == ERR) break;
     if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
       resized = true;
       c.view = Viewport::ForTerminal(LINES, COLS);
@@ -647,8 +709,15 @@ void TerminalPlatform::ReadInput() {
       continue;
     }
     if (r == KEY_CODE_YES) continue;  // no other key codes come with the keypad off
-    c.decoder.Feed(static_cast<char32_t>(wc), c.decoded);
-    c.lastCharAt = MonotonicMs();
+    // A character that came between the look above and curses' read:
+    // back into the locale's bytes, for the decoder.
+    char mb[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t len = std::wcrtomb(mb, static_cast<wchar_t>(wc), &state);
+    if (len == static_cast<std::size_t>(-1)) continue;
+    const std::int64_t at = MonotonicMs();
+    for (std::size_t i = 0; i < len; ++i) c.decoder.Feed(static_cast<unsigned char>(mb[i]), at, c.decoded);
+    c.lastCharAt = at;
   }
   c.Queue();
   if (resized) HandleResize();
@@ -660,6 +729,10 @@ int TerminalPlatform::ExpireWithin(int timeoutMs) {
   if (!pending) return timeoutMs;
   const std::int64_t left = c.lastCharAt + *pending - MonotonicMs();
   if (left <= 0) {
+    // Bytes that came meanwhile, unread while the program was busy, are
+    // no silence: they are read first, and may be the rest.
+    int waiting = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) return 0;
     c.decoder.Expire(c.decoded);
     c.Queue();
     return 0;  // what it gave may be a key someone waits for
@@ -679,7 +752,7 @@ void TerminalPlatform::Pump(int timeoutMs) {
     if (errno == EINTR) {
       // A signal: a resize, or a stop after which curses repainted. The
       // shell may have turned bracketed paste off meanwhile.
-      c.cursor = CellWriter::Cursor{};
+      c.CursesWrote();
       WriteAll(STDOUT_FILENO, c.pasteOn.data(), c.pasteOn.size());
       ReadInput();
     }

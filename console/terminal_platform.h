@@ -7,8 +7,10 @@
 // fewer bytes than curses' update would; curses makes the full repaints.
 // A key poll with no key waiting sleeps until a key arrives or the clock
 // reaches its next second, so a waiting screen wakes about once a second.
-// The mouse comes through curses' mouse support (on xterm-like terminals,
-// SGR 1006 reports) as input beside the keys. What is the terminal's alone
+// The keys are the terminal's bytes, read by the program itself and
+// decoded by KeyDecoder; curses gives only a resize and the console's
+// mouse. The mouse comes through curses' mouse support (on xterm-like
+// terminals, SGR 1006 reports) as input beside the keys. What is the terminal's alone
 // stays here: the break (Ctrl-C), the signals that end the program, and a
 // terminal that went away.
 #pragma once

@@ -21,7 +21,9 @@
 namespace misadose {
 
 struct FindEntry {
-  enum class Kind : std::uint8_t { kClass, kKind, kAgent, kText };
+  // A name of the main menu, a line of a topic, or the entry of a whole
+  // topic of an incident (which a word naming the topic finds).
+  enum class Kind : std::uint8_t { kClass, kKind, kAgent, kText, kTopic };
   Kind kind = Kind::kText;
   // Names: the class of the main menu and the offer (the kind in its
   // "Incident" submenu) the name leads to.
@@ -34,7 +36,8 @@ struct FindEntry {
   Topic topic = Topic::kCases;
   TopicPlace place{};
 
-  bool IsName() const { return kind != Kind::kText; }
+  bool IsName() const { return kind == Kind::kClass || kind == Kind::kKind || kind == Kind::kAgent; }
+  bool IsLine() const { return kind == Kind::kText; }
 };
 
 class FindIndex {
@@ -73,9 +76,11 @@ class FindIndex {
 
  private:
   void AddNames();
+  // An entry for each topic of each incident, under the incident's words.
+  void AddTopics();
   int NameContext(const DrugClass& c, const Offer& offer);
   // Adds a line under a context; nothing for one that is blank.
-  void Add(const FindEntry& entry, std::string_view text, int context);
+  void Add(const FindEntry& entry, std::string_view text, int context, int tag = 0);
   // The context of the lines of one incident's topic (incident 0: the
   // shared lists), made at its first use.
   int TopicContext(int incident, Topic topic);
@@ -90,33 +95,52 @@ class FindIndex {
 // order). A query that only grew narrows the matches of the one before
 // instead of looking through everything again, and the answers to the
 // last few queries are kept, so that Backspace back to one of them costs
-// no search. When the query as typed
-// matches nothing, each of its words that nothing holds is replaced by the
-// nearest word of the index's vocabulary (LineIndex::Nearest), and the
-// matches of that query are given instead.
+// no search. The query is read with the ward abbreviations
+// (records/abbreviations.h). When the query as typed matches nothing:
+// - a drug asked with a route none of its incidents has is asked under its
+//   class with that route, or, when its class has none either, without
+//   the route (Said() tells which);
+// - else each of its words that nothing holds is replaced by the word of
+//   the index that stands in for it (LineIndex::Nearest, by NearWordRule;
+//   drug names are never turned into one another), and the matches of
+//   that query are given instead;
+// - else the matches of the most words are given, when what they keep
+//   cannot leave out the drug asked (Said() names the words left out).
 class FindSearch {
  public:
   explicit FindSearch(const FindIndex& index) : index_(index) {}
 
   void Set(std::string_view cp437Query);
-  // The query whose matches are given: the one typed, or the one of near
-  // words put in its place.
+  // The query whose matches are given: the one typed, or the one put in
+  // its place.
   const LineQuery& Query() const { return shown_; }
   bool Typed() const { return !replaced_; }
   // The query of near words, folded, its words joined by blanks; empty
-  // when the query typed is the one shown.
+  // when no word was replaced by a near one.
   const std::string& Replacement() const { return replacement_; }
+  // What the count line says in place of the count when the query shown is
+  // not the one typed and not one of near words; empty otherwise.
+  const std::string& Said() const { return said_; }
+  // A warning the reader must not miss: a drug name that a correction put
+  // in place of a word typed, an abbreviation of more than one drug, a
+  // drug found under its class; empty when there is none.
+  const std::string& Warning() const { return warning_; }
   std::span<const int> Results() const { return ranked_; }
 
  private:
   void Rank(const std::vector<FindIndex::Match>& found);
+  // The steps taken when the query typed matches nothing; each true when
+  // it found matches (in `found`).
+  bool UnderTheClass(std::vector<FindIndex::Match>& found);
+  bool Corrected(std::vector<FindIndex::Match>& found);
+  bool Partly(std::vector<FindIndex::Match>& found);
 
   // One answer: the query typed and everything it gave.
   struct Answer {
-    std::string key;  // the typed query's words, joined by blanks
+    std::string key;  // the typed query's Key()
     LineQuery typed, shown;
     bool replaced = false;
-    std::string replacement;
+    std::string replacement, said, warning;
     std::vector<int> matches;  // of the query typed, in index order
     std::vector<int> ranked;
   };
@@ -127,7 +151,7 @@ class FindSearch {
   const FindIndex& index_;
   LineQuery typed_, shown_;
   bool replaced_ = false;
-  std::string replacement_;
+  std::string replacement_, said_, warning_;
   std::vector<int> matches_;  // of the query typed, in index order
   std::vector<int> ranked_;
   std::vector<Answer> kept_;  // latest last

@@ -419,3 +419,112 @@ TEST(FindSearch, TypingNarrowsAsASearchThroughEverythingWould) {
 
 }  // namespace
 }  // namespace misadose
+
+namespace misadose {
+namespace {
+
+// What the queries clinicians write find on the sample, as one table: the
+// line said in place of the count (none: the query typed matched), the
+// first match (its kind, incident and topic), and every incident the
+// matches must lead to, or none they may.
+TEST(FindSearch, WhatCliniciansWriteFindsWhatTheyMean) {
+  const MemoryFiles files = testing::FilesInMemory(MISADOSE_SAMPLE_DATA);
+  const FindIndex index(files);
+  using K = FindEntry::Kind;
+  struct Case {
+    std::string_view query;
+    std::string_view said;  // the start of Said()
+    K kind;
+    int incident;
+    Topic topic;
+    std::vector<int> only;  // the incidents every match leads to; empty: any
+  };
+  const Case cases[] = {
+      // Topic words reach the topic of the incidents the other words name.
+      {"vincristine management", "", K::kTopic, 12, Topic::kManagement, {}},
+      {"vincristine it management", "", K::kTopic, 13, Topic::kManagement, {13}},
+      {"melphalan toxicities", "", K::kTopic, 6, Topic::kToxicities, {6}},
+      {"what to do vincristine it", "", K::kTopic, 13, Topic::kManagement, {13}},
+      {"cisplatin treatment", "", K::kTopic, 7, Topic::kManagement, {7}},
+      {"cisplatin complications", "", K::kTopic, 7, Topic::kToxicities, {7}},
+      {"cisplatin therapy", "", K::kTopic, 7, Topic::kInterventions, {}},
+      {"cisplatin cases", "", K::kTopic, 7, Topic::kCases, {}},
+      {"cisplatin refs", "", K::kTopic, 7, Topic::kReferences, {}},
+      {"cisplatin foreign", "", K::kTopic, 7, Topic::kNonEnglish, {}},
+      // Punctuation and routes written out.
+      {"vincristine,", "", K::kAgent, 12, Topic::kCases, {12, 13}},
+      {"melphalan (iv)", "", K::kAgent, 6, Topic::kCases, {6}},
+      {"melphalan/iv", "", K::kAgent, 6, Topic::kCases, {6}},
+      {"nitrogen-mustard", "", K::kClass, 5, Topic::kCases, {}},
+      {"i.v. vinca", "", K::kClass, 12, Topic::kCases, {12}},
+      {"intravenous dactinomycin", "", K::kClass, 3, Topic::kCases, {3}},
+      {"methotrexate swallowed", "", K::kClass, 2, Topic::kCases, {2}},
+      {"methotrexate by mouth", "", K::kClass, 2, Topic::kCases, {2}},
+      {"spinal vincristine", "", K::kAgent, 13, Topic::kCases, {13}},
+      // Abbreviations, like names.
+      {"mtx it", "", K::kClass, 1, Topic::kCases, {1}},
+      {"6-mp", "", K::kAgent, 14, Topic::kCases, {}},
+      {"vcr", "", K::kAgent, 12, Topic::kCases, {}},
+      {"ara c", "", K::kAgent, 8, Topic::kCases, {}},
+      {"vp-16", "", K::kAgent, 17, Topic::kCases, {}},
+      {"dnr", "", K::kAgent, 10, Topic::kCases, {}},
+      // A drug with a route its incidents lack.
+      {"vinblastine it", "vinblastine has no intrathecal incident; showing vinca alkaloids \xc4 intrathecal", K::kClass,
+       13, Topic::kCases, {13}},
+      {"vinblastine it management", "vinblastine has no intrathecal incident", K::kTopic, 13, Topic::kManagement, {13}},
+      {"methotrexate iv", "methotrexate has no intravenous incident; showing methotrexate", K::kClass, 1,
+       Topic::kCases, {1, 2}},
+      // The best partial match, never when every word matches.
+      {"melphalan overdose iv child", "no match for every word; showing matches without \"child\"", K::kAgent, 6,
+       Topic::kCases, {6}},
+      {"melphalan overdose iv", "", K::kAgent, 6, Topic::kCases, {6}},
+  };
+  for (const Case& c : cases) {
+    FindSearch search(index);
+    search.Set(Cp(c.query));
+    ASSERT_FALSE(search.Results().empty()) << c.query;
+    EXPECT_TRUE(search.Said().starts_with(c.said)) << c.query << ": " << search.Said();
+    EXPECT_EQ(c.said.empty(), search.Said().empty()) << c.query << ": " << search.Said();
+    const FindEntry& first = index.Entry(search.Results().front());
+    EXPECT_EQ(first.kind, c.kind) << c.query << ": " << index.Text(search.Results().front());
+    EXPECT_EQ(first.incident, c.incident) << c.query;
+    if (c.kind == K::kTopic) {
+      EXPECT_EQ(first.topic, c.topic) << c.query;
+    }
+    for (int i : search.Results()) {
+      const int incident = index.Entry(i).incident;
+      if (!c.only.empty() && incident != 0) {
+        EXPECT_NE(std::find(c.only.begin(), c.only.end(), incident), c.only.end())
+            << c.query << ": " << index.Text(i) << " of incident " << incident;
+      }
+    }
+  }
+}
+
+// An abbreviation of two drugs shows both and says so; one of a drug the
+// catalogue lists by its class shows the class and says so; a query
+// whose only other word is short, and could be a drug's abbreviation Find
+// does not know, is no partial match.
+TEST(FindSearch, AbbreviationsSayWhatTheyStandForAndShortWordsAreNeverDropped) {
+  const MemoryFiles files = testing::FilesInMemory(MISADOSE_SAMPLE_DATA);
+  const FindIndex index(files);
+  FindSearch search(index);
+  search.Set("aza");
+  std::vector<int> incidents;
+  for (int i : search.Results()) incidents.push_back(index.Entry(i).incident);
+  EXPECT_NE(std::find(incidents.begin(), incidents.end(), 9), incidents.end()) << "azacytidine";
+  EXPECT_NE(std::find(incidents.begin(), incidents.end(), 14), incidents.end()) << "the purine analogs";
+  EXPECT_NE(search.Warning().find("may mean"), std::string::npos) << search.Warning();
+  search.Set("5-FU");
+  ASSERT_FALSE(search.Results().empty());
+  EXPECT_EQ(index.Text(search.Results().front()), "pyrimidine analogs");
+  EXPECT_NE(search.Warning().find("fluorouracil"), std::string::npos) << search.Warning();
+  for (std::string_view q : {"vc it", "bl iv", "xq oral"}) {
+    search.Set(q);
+    EXPECT_TRUE(search.Results().empty()) << q;
+    EXPECT_TRUE(search.Said().empty()) << q << ": " << search.Said();
+  }
+}
+
+}  // namespace
+}  // namespace misadose

@@ -6,6 +6,7 @@
 #endif
 #include <array>
 #include <string_view>
+#include <system_error>
 
 #include "console/modal.h"
 #include "console/scroll_view.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr Rect kWindow{4, 0, kRows - 1, kCols - 1};
 constexpr int kQueryRow = 0;
 constexpr int kCountRow = 1;
+constexpr int kWarningRow = 2;
 constexpr int kFirstListRow = 3;
 constexpr int kRowsPerResult = 2;
 constexpr int kMarksRow = kFirstListRow + FindWindow::kVisible * kRowsPerResult;
@@ -50,7 +52,7 @@ static_assert(kHint.size() <= kWidth && kRecentHint.size() <= kWidth && kKeys.si
 constexpr auto kDash = " ─ "_cp;
 constexpr char kCursorMark = '_';
 
-constexpr std::array<std::string_view, 7> kHelp = {
+constexpr std::array<std::string_view, 15> kHelp = {
     "Letters etc.  the words to find, in any order",
     "Backspace     takes back the last character",
     "Up, Down      move the highlight (so does the wheel)",
@@ -58,6 +60,14 @@ constexpr std::array<std::string_view, 7> kHelp = {
     "Home, End     the first or the last match",
     "Enter         opens the match (or a click on it)",
     "ESC           back to where Find was opened",
+    "",
+    "Find reads    signs as blanks: melphalan/iv, i.v., vincristine,",
+    "routes        IV intravenous; IT intrathecal spinal; PO oral by mouth",
+    "              swallowed ingested; IM intramuscular; SC subcutaneous",
+    "abbreviations MTX 6-MP VCR ara-C VP-16 DNR ... as their drugs",
+    "topic words   management toxicity therapy cases refs foreign",
+    "corrections   never of 3 letters or fewer, nor one drug into another;",
+    "              a drug's name put in is said under the count",
 };
 
 std::string Heading(const FindIndex& index, int i) {
@@ -79,16 +89,45 @@ std::string Heading(const FindIndex& index, int i) {
 
 }  // namespace
 
-FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {}
+FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {
+#if !defined(__EMSCRIPTEN__)
+  // The browser edition has no threads: it builds at the first Run.
+  if (files_ == nullptr) return;
+  std::shared_ptr<const DataFiles> own = files_->Another();
+  if (!own) return;
+  try {
+    building_ = std::async(std::launch::async, [own] {
+      auto index = std::make_unique<FindIndex>(*own);
+#if defined(__GLIBC__)
+      // What the readers took goes back to the system here, not on the
+      // first key.
+      ::malloc_trim(0);
+#endif
+      return index;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: built at the first Run.
+  }
+#endif
+}
+
+FindWindow::~FindWindow() {
+  // A build still running ends before what it reads goes.
+  if (building_.valid()) building_.wait();
+}
 
 const FindIndex& FindWindow::Index() {
   if (!index_) {
-    index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
+    if (building_.valid()) {
+      index_ = building_.get();
+    } else {
+      index_ = files_ != nullptr ? std::make_unique<FindIndex>(*files_) : std::make_unique<FindIndex>();
 #if defined(__GLIBC__)
-    // What the readers took while the index was built goes back to the
-    // system, not kept by the allocator for a run that may never need it.
-    ::malloc_trim(0);
+      // What the readers took while the index was built goes back to the
+      // system, not kept by the allocator for a run that may never need it.
+      ::malloc_trim(0);
 #endif
+    }
     search_ = std::make_unique<FindSearch>(*index_);
     Requery();
   }
@@ -151,12 +190,25 @@ void FindWindow::DrawQuery() {
 
   ui_.screen.SetWindowCursor(kCountRow, 0);
   ui_.screen.ClearEol();
+  ui_.screen.SetWindowCursor(kWarningRow, 0);
+  ui_.screen.ClearEol();
+  if (!ListsRecent() && !search_->Warning().empty()) {
+    // What the reader must not miss, in the highlight's colours.
+    const std::string said = " " + search_->Warning() + " ";
+    ui_.screen.PutString(std::string_view(said).substr(0, static_cast<std::size_t>(kBarWidth)), kWarningRow, kHeadCol,
+                         kAttrSelected);
+  }
   if (ListsRecent()) {
     ui_.screen.PutString(recent_.empty() ? kHint : kRecentHint, kCountRow, kHeadCol, kAttrNormal);
     return;
   }
   const std::size_t n = search_->Results().size();
-  if (!search_->Typed()) {
+  if (const std::string_view line = search_->Said(); !line.empty()) {
+    // A line longer than the row from the count's column starts at the
+    // window's edge, so that it shows whole.
+    const int col = static_cast<int>(line.size()) <= kWidth - kHeadCol ? kHeadCol : 0;
+    ui_.screen.PutString(line.substr(0, static_cast<std::size_t>(kWidth - col)), kCountRow, col, kAttrBright);
+  } else if (!search_->Typed()) {
     // Near words in place of those nothing holds.
     std::string said = "No match for \"" + query_ + "\"; showing \"" + search_->Replacement() + "\"";
     if (said.size() > static_cast<std::size_t>(kBarWidth)) said = "No match; showing \"" + search_->Replacement() + "\"";
@@ -178,17 +230,34 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
 
   // The text where the words were found: the name on the first row, a
   // line on the second; it starts where the first word found is in view.
-  const bool nameMatched = e.IsName();
+  // A whole topic shows as a name does: its name, then its incident.
+  const bool nameMatched = e.IsName() || e.kind == FindEntry::Kind::kTopic;
   const std::string head = Heading(index, i);
   const std::string_view text = index.Text(i);
   const std::string_view folded = index.Folded(i);
   const int matchRow = nameMatched ? row : row + 1;
   const int matchCol = nameMatched ? kHeadCol : kDetailCol;
   const int width = kBarWidth - (matchCol - kHeadCol);
+  // What each word is looked for as: itself, and the words it stands for
+  // (at word starts).
+  // (at word starts; a short one as a whole word).
+  struct Sought {
+    std::string_view text;
+    bool starts, whole;
+  };
+  std::vector<Sought> sought;
+  for (const search::QueryWord& w : search_->Query().Terms()) {
+    if (w.literal) sought.push_back({w.text, w.text.size() <= search::kShortWord, false});
+    for (const std::string& other : w.also) sought.push_back({other, true, other.size() <= 3});
+  }
+  const auto stands = [&](std::string_view w, std::size_t at, bool starts, bool whole) {
+    if (starts && !search::StartsWord(folded, at)) return false;
+    return !whole || at + w.size() == folded.size() || !search::IsWordByte(folded[at + w.size()]);
+  };
   std::size_t start = 0;
-  for (const std::string& w : search_->Query().Words()) {
+  for (const auto& [w, starts, whole] : sought) {
     std::size_t at = folded.find(w);
-    while (at != std::string_view::npos && w.size() <= 2 && !search::StartsWord(folded, at)) at = folded.find(w, at + 1);
+    while (at != std::string_view::npos && !stands(w, at, starts, whole)) at = folded.find(w, at + 1);
     if (at != std::string_view::npos && at + w.size() > static_cast<std::size_t>(width)) {
       start = std::max(start, at + w.size() - static_cast<std::size_t>(width) + 8);
     }
@@ -207,9 +276,10 @@ void FindWindow::DrawResult(int result, int row, bool selected) {
   }
   if (selected) return;
   // Each word where it was found, bright.
-  for (const std::string& w : search_->Query().Words()) {
+  for (const auto& [w, starts, whole] : sought) {
+    if (w.empty()) continue;
     for (std::size_t at = folded.find(w, start); at != std::string_view::npos; at = folded.find(w, at + w.size())) {
-      if (w.size() <= 2 && !search::StartsWord(folded, at)) continue;  // short words match at word starts
+      if (!stands(w, at, starts, whole)) continue;  // short words match at word starts
       const std::size_t col = at - start;
       if (col >= static_cast<std::size_t>(width)) break;
       const std::size_t len = std::min(w.size(), static_cast<std::size_t>(width) - col);

@@ -6,6 +6,7 @@
 // opens again as it was left.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,8 +24,14 @@ namespace misadose {
 class FindWindow {
  public:
   // Finds in the names and in the lines of the data files `files` holds
-  // (none: the names alone), which are read at the first Run.
+  // (none: the names alone). Where the files have another opener that may
+  // read on a thread of its own (a folder), the index is built there from
+  // now on, so that it is ready before the first key typed into Find;
+  // otherwise they are read at the first Run.
   FindWindow(Ui& ui, const DataFiles* files);
+  ~FindWindow();
+  FindWindow(const FindWindow&) = delete;
+  FindWindow& operator=(const FindWindow&) = delete;
 
   // Shows the window as it was left (empty the first time) and runs it:
   // returns the match chosen, or nothing after ESC. The window is removed
@@ -66,6 +73,7 @@ class FindWindow {
   Ui& ui_;
   const DataFiles* files_;
   std::unique_ptr<FindIndex> index_;
+  std::future<std::unique_ptr<FindIndex>> building_;  // the index built on a thread of its own
   std::unique_ptr<FindSearch> search_;
   std::string query_;  // code page 437
   std::vector<FindEntry> recent_;  // latest first

@@ -193,3 +193,28 @@ TEST_F(FindWindowTest, TheQueryHoldsSixtyCharactersAndNoControlCharacters) {
 
 }  // namespace
 }  // namespace misadose
+
+namespace misadose {
+namespace {
+
+// Over a folder, the index is built on a thread of its own from the
+// window's making on; it is the index a build at the first use makes.
+TEST(FindWindowIndex, BuiltAheadOverAFolderIsTheIndexBuiltAtFirstUse) {
+  HeadlessPlatform p;
+  Ui ui(p);
+  const DirectoryFiles folder(MISADOSE_SAMPLE_DATA);
+  ASSERT_NE(folder.Another(), nullptr);
+  FindWindow window(ui, &folder);
+  const FindIndex& ahead = window.Index();
+  const FindIndex now(folder);
+  ASSERT_GT(now.Size(), 1000) << "the sample read";
+  ASSERT_EQ(ahead.Size(), now.Size());
+  for (int i = 0; i < now.Size(); ++i) {
+    ASSERT_EQ(ahead.Text(i), now.Text(i)) << i;
+    ASSERT_EQ(ahead.Entry(i).incident, now.Entry(i).incident) << i;
+  }
+  EXPECT_EQ(MemoryFiles().Another(), nullptr) << "files in memory are read at the first use";
+}
+
+}  // namespace
+}  // namespace misadose

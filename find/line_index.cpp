@@ -157,7 +157,7 @@ void LineIndex::GrowingBytes::ShrinkToFit() {
   capacity_ = size_;
 }
 
-bool LineIndex::AddLine(std::string_view text, int context, bool name) {
+bool LineIndex::AddLine(std::string_view text, int context, bool name, int tag) {
   text = Trimmed(text);
   // Every line is a screen line or shorter; the lengths are kept in a byte.
   text = text.substr(0, std::min<std::size_t>(text.size(), 255));
@@ -166,6 +166,7 @@ bool LineIndex::AddLine(std::string_view text, int context, bool name) {
   line.at = static_cast<std::uint32_t>(text_.Size());
   line.length = static_cast<std::uint8_t>(text.size());
   line.name = name;
+  line.tag = static_cast<std::uint8_t>(tag > 0 && tag < kTags ? tag : 0);
   line.context = context >= 0 && context < static_cast<int>(contextText_.size()) ? context : -1;
   text_.Append(text.data(), text.size());
   static const std::array<char, 256> kFolded = [] {
@@ -290,6 +291,10 @@ void LineIndex::Seal() {
   for (std::uint32_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].context >= 0) contextLines_[at[static_cast<std::size_t>(lines_[i].context)]++] = static_cast<std::int32_t>(i);
   }
+  for (auto& t : tagged_) t.clear();
+  for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].tag != 0) tagged_[lines_[i].tag].push_back(i);
+  }
   for (std::string& c : contextText_) c.resize(c.size() - 8);
   table_.reset();
   text_.ShrinkToFit();
@@ -318,13 +323,19 @@ std::size_t LineIndex::Bytes() const {
           postings_.capacity() + postingsAt_.capacity() + lineWords_.capacity()) *
              sizeof(std::uint32_t) +
          contextLines_.capacity() * sizeof(std::int32_t) + vocab_.capacity() + vocabLength_.capacity() +
-         vocabNamed_.capacity() / 8;
+         vocabNamed_.capacity() / 8 + [&] {
+           std::size_t n = 0;
+           for (const auto& t : tagged_) n += t.capacity() * sizeof(std::uint32_t);
+           return n;
+         }();
 }
 
 // --- Searching ---
 
 struct LineIndex::WordHits {
   std::string needle;
+  bool literal = true;  // the needle itself is looked for
+  int tag = 0;          // the tag of the lines it stands in as a whole word
   // A word with other bytes than letters and digits ("62-63", "(demo)")
   // is looked for in the lines' text; its longest run of letters and
   // digits, looked up in the vocabulary, names the lines that may hold it.
@@ -338,11 +349,14 @@ struct LineIndex::WordHits {
   static constexpr std::uint8_t kNone = 0xFF;
 };
 
-LineIndex::WordHits LineIndex::Look(std::string_view word) const {
+LineIndex::WordHits LineIndex::Look(const search::QueryWord& term) const {
+  const std::string_view word = term.text;
   WordHits h;
   h.needle = std::string(word);
+  h.literal = term.literal;
+  h.tag = term.topic > 0 && term.topic < kTags ? term.topic : 0;
   h.startsOnly = word.size() <= search::kShortWord;
-  h.text = !AllWordBytes(word);
+  h.text = term.literal && !AllWordBytes(word);
   h.quality.assign(vocabAt_.size(), WordHits::kNone);
   h.contexts.assign(contextText_.size(), false);
   std::string_view key = word;
@@ -362,7 +376,8 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
     startsOnly = false;
   }
   const std::string_view vocab = vocab_;
-  const auto mark = [&](std::string_view w, bool starts, bool whole) {
+  // `exact`: only where the vocabulary word is `w` itself.
+  const auto mark = [&](std::string_view w, bool starts, bool whole, bool exact = false) {
     std::string needle;
     if (starts) needle.push_back(kSep);
     needle.append(w);
@@ -374,17 +389,22 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
       const std::size_t start = vocabAt_[id];
       const std::size_t length = vocabLength_[id];
       std::uint8_t q = begin != start ? 2 : (whole || length == w.size()) ? 0 : 1;
+      if (exact && length != w.size()) {
+        at = vocab.find(needle, start + length);
+        continue;
+      }
       if (h.quality[id] == WordHits::kNone) h.ids.push_back(static_cast<std::uint32_t>(id));
       h.quality[id] = std::min(h.quality[id], q);
       // On to the next word: a word's first match is its best.
       at = vocab.find(needle, start + length);
     }
   };
-  mark(key, startsOnly, false);
-  if (!h.text) {
-    if (const std::string_view route = search::RouteOf(word); !route.empty()) mark(route, true, true);
-  }
+  if (term.literal) mark(key, startsOnly, false);
+  // What it stands for: at word starts, as whole words; a short one only
+  // as itself.
+  for (const std::string& other : term.also) mark(other, true, true, other.size() <= 3);
   for (std::uint32_t id : h.ids) h.estimate += postingsAt_[id + 1] - postingsAt_[id];
+  if (h.tag != 0) h.estimate += tagged_[static_cast<std::size_t>(h.tag)].size();
   if (!h.text) {
     for (std::size_t c = 0; c + 1 < contextWordsAt_.size(); ++c) {
       for (std::uint32_t k = contextWordsAt_[c]; k < contextWordsAt_[c + 1] && !h.contexts[c]; ++k) {
@@ -398,6 +418,7 @@ LineIndex::WordHits LineIndex::Look(std::string_view word) const {
 
 int LineIndex::Place(const WordHits& w, int i, bool& leads) const {
   const Line& line = lines_[static_cast<std::size_t>(i)];
+  if (w.tag != 0 && line.tag == w.tag) return 0;
   if (w.text) {
     // Looked for in the line's text, by the rules every query word
     // follows there.
@@ -423,7 +444,7 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
   if (query.Empty()) return out;
   std::vector<WordHits> hits;
   hits.reserve(query.Words().size());
-  for (const std::string& w : query.Words()) hits.push_back(Look(w));
+  for (const search::QueryWord& w : query.Terms()) hits.push_back(Look(w));
   // The words that name the fewest lines are looked at first: a line the
   // first does not name is no match, and one the next misses needs no look
   // at the rest.
@@ -434,10 +455,12 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
   const auto consider = [&](int i, int known = -1) {
     int contextOnly = 0, quality = 0;
     bool leads = false;
+    const Line& at = lines_[static_cast<std::size_t>(i)];
+    const bool tagged = at.tag != 0 && std::any_of(hits.begin(), hits.end(), [&](const WordHits& w) { return w.tag == at.tag; });
     for (std::size_t k = 0; k < hits.size(); ++k) {
       const WordHits& w = hits[k];
       int p;
-      if (k == 0 && known >= 0) {
+      if (k == 0 && known >= 0 && !(w.tag != 0 && at.tag == w.tag)) {
         p = known;
         const Line& line = lines_[static_cast<std::size_t>(i)];
         if (p < 3 && line.leads && line.words > 0 && w.quality[lineWords_[line.wordsAt]] != WordHits::kNone) leads = true;
@@ -452,7 +475,7 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
       }
     }
     if (contextOnly == static_cast<int>(hits.size())) return;  // the context alone is no match
-    out.push_back(Match{i, LineRank::Of(contextOnly, lines_[static_cast<std::size_t>(i)].name, std::min(quality, 127), leads)});
+    out.push_back(Match{i, LineRank::Of(contextOnly, at.name, std::min(quality, 127), leads, tagged)});
   };
   if (within != nullptr) {
     for (int i : *within) {
@@ -478,6 +501,9 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
       if (!first.text) place[i] = std::min(place[i], q);
     }
   }
+  if (first.tag != 0) {
+    for (std::uint32_t i : tagged_[static_cast<std::size_t>(first.tag)]) set(i);
+  }
   for (std::size_t c = 0; c < first.contexts.size(); ++c) {
     if (!first.contexts[c]) continue;
     for (std::uint32_t k = contextLinesAt_[c]; k < contextLinesAt_[c + 1]; ++k) {
@@ -494,9 +520,12 @@ std::vector<LineIndex::Match> LineIndex::Find(const LineQuery& query, const std:
   return out;
 }
 
-bool LineIndex::Holds(std::string_view foldedWord) const {
-  if (foldedWord.empty()) return true;
-  const WordHits h = Look(foldedWord);
+bool LineIndex::Holds(std::string_view foldedWord) const { return Holds(search::MeaningOf(foldedWord)); }
+
+bool LineIndex::Holds(const search::QueryWord& word) const {
+  if (word.text.empty()) return true;
+  const WordHits h = Look(word);
+  if (h.tag != 0 && !tagged_[static_cast<std::size_t>(h.tag)].empty()) return true;
   if (!h.text) return !h.ids.empty() || std::find(h.contexts.begin(), h.contexts.end(), true) != h.contexts.end();
   bool leads = false;
   if (h.everyLine) {
@@ -513,11 +542,14 @@ bool LineIndex::Holds(std::string_view foldedWord) const {
   return false;
 }
 
-std::optional<std::string> LineIndex::Nearest(std::string_view word) const {
-  if (word.empty() || !AllWordBytes(word) || std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+std::optional<std::string> LineIndex::Nearest(std::string_view word, std::span<const std::string> guarded) const {
+  if (!NearWordRule::MayCorrect(word) || !AllWordBytes(word) ||
+      std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
     return std::nullopt;
   }
-  const int limit = word.size() <= 5 ? 1 : 2;
+  const int limit = NearWordRule::Limit(word.size());
+  const auto isGuarded = [&](std::string_view w) { return std::binary_search(guarded.begin(), guarded.end(), w); };
+  const bool typedGuarded = isGuarded(word);
   // An edit changes at most two letters of the set a word holds; words
   // whose sets differ more need no reckoning.
   const auto letters = [](std::string_view w) {
@@ -536,8 +568,8 @@ std::optional<std::string> LineIndex::Nearest(std::string_view word) const {
     const int length = vocabLength_[id];
     if (std::abs(length - static_cast<int>(word.size())) > limit) continue;
     const std::string_view v = std::string_view(vocab_).substr(vocabAt_[id], static_cast<std::size_t>(length));
-    if (std::none_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
     if (std::popcount(mine ^ letters(v)) > 2 * limit) continue;
+    if (!NearWordRule::MayBecome(word, v, typedGuarded, typedGuarded && isGuarded(v))) continue;
     const int d = EditDistance(word, v, limit);
     if (d > limit) continue;
     const bool named = vocabNamed_[id];

@@ -13,6 +13,7 @@
 // before when the query only grew.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,18 +30,20 @@ namespace misadose {
 // text/search.h, shared with the report's choice of incidents by title.
 using search::LineQuery;
 
-// How a line answers a query; lower ranks first. In order of weight: how
-// many of the query's words the line holds only in its context (more of
-// them in the line itself first), names before lines, how well the words
-// stand in the line (each a whole word 0, the start of a word 1, inside a
-// word 2, summed), and whether a word is the line's first.
+// How a line answers a query; lower ranks first. In order of weight:
+// whether the line is the entry of a topic a word names, how many of the
+// query's words the line holds only in its context (more of them in the
+// line itself first), names before lines, how well the words stand in the
+// line (each a whole word 0, the start of a word 1, inside a word 2,
+// summed), and whether a word is the line's first.
 struct LineRank {
-  static std::uint32_t Of(int contextOnly, bool name, int quality, bool leads) {
-    return static_cast<std::uint32_t>(contextOnly) << 24 | (name ? 0u : 1u) << 23 |
+  static std::uint32_t Of(int contextOnly, bool name, int quality, bool leads, bool tagged = false) {
+    return (tagged ? 0u : 1u) << 31 | static_cast<std::uint32_t>(contextOnly & 0x7F) << 24 | (name ? 0u : 1u) << 23 |
            static_cast<std::uint32_t>(quality) << 16 | (leads ? 0u : 1u) << 15;
   }
-  static int ContextOnly(std::uint32_t rank) { return static_cast<int>(rank >> 24); }
+  static int ContextOnly(std::uint32_t rank) { return static_cast<int>(rank >> 24 & 0x7F); }
   static int Quality(std::uint32_t rank) { return static_cast<int>(rank >> 16 & 0x7F); }
+  static bool Tagged(std::uint32_t rank) { return (rank >> 31) == 0; }
 };
 
 class LineIndex {
@@ -49,8 +52,12 @@ class LineIndex {
   int AddContext(std::span<const std::string_view> texts);
   // Adds a line (code page 437, blanks at either end left out) under
   // `context` (-1: none); `name` lines rank before the others. A line
-  // with no letter, digit or sign gives nothing: returns false.
-  bool AddLine(std::string_view text, int context, bool name);
+  // with no letter, digit or sign gives nothing: returns false. A line
+  // with a `tag` (1 to kTags - 1) is the entry of what a query word of
+  // that tag names (a topic): such a word stands in it as a whole word,
+  // and it ranks first.
+  static constexpr int kTags = 8;
+  bool AddLine(std::string_view text, int context, bool name, int tag = 0);
   // Builds the vocabulary and the postings; no line is added after.
   void Seal();
 
@@ -75,13 +82,15 @@ class LineIndex {
 
   // Whether any line or context holds a folded query word.
   bool Holds(std::string_view foldedWord) const;
-  // The word of the vocabulary nearest a folded query word, by edit
-  // distance with transpositions: at most 1 for a word of up to five
-  // characters, at most 2 beyond; nearer first, then words of names and
-  // contexts before the others, then the word of more lines, then the
-  // first in order. Nothing when no word is that near, or the word holds
-  // no letter.
-  std::optional<std::string> Nearest(std::string_view foldedWord) const;
+  bool Holds(const search::QueryWord& word) const;
+  // The word of the vocabulary that stands in for a folded query word
+  // nothing holds, by the rules of correction (NearWordRule); nearer
+  // first, then words of names and contexts before the others, then the
+  // word of more lines, then the first in order. `guarded` (folded, in
+  // order) are words never changed into one another: a word of them typed
+  // is never corrected into another of them. Nothing when no word is near
+  // enough.
+  std::optional<std::string> Nearest(std::string_view foldedWord, std::span<const std::string> guarded = {}) const;
 
  private:
   struct Line {
@@ -91,6 +100,7 @@ class LineIndex {
     std::uint8_t words = 0;
     bool name = false;
     bool leads = false;           // the line begins with a word
+    std::uint8_t tag = 0;
     std::int32_t context = -1;
   };
   // The vocabulary while lines are added: each line's words are numbered
@@ -99,7 +109,7 @@ class LineIndex {
   std::shared_ptr<WordTable> table_;
   // One query word as the vocabulary answers it.
   struct WordHits;
-  WordHits Look(std::string_view word) const;
+  WordHits Look(const search::QueryWord& word) const;
   // The quality of a word in line `i` (0 to 2), 3 when only its context
   // holds it, -1 when neither; `leads` set when it is the line's first.
   int Place(const WordHits& w, int i, bool& leads) const;
@@ -138,6 +148,28 @@ class LineIndex {
   std::vector<bool> vocabNamed_;
   std::vector<std::uint32_t> postings_, postingsAt_;
   std::vector<std::uint32_t> lineWords_;
+  std::array<std::vector<std::uint32_t>, kTags> tagged_;  // the lines of each tag
+};
+
+// The rule by which a query word nothing holds may be corrected into a
+// word of the index: never a word of three letters or fewer; the
+// correction begins with the same letter and has four letters at least;
+// Damerau–Levenshtein distance at most 1 for a word of up to six letters,
+// at most 2 beyond; and a word of the guarded ones (the drug names the
+// program knows) typed is never corrected into another of them. One
+// place, so that the rule is tested as a table.
+struct NearWordRule {
+  static constexpr std::size_t kNeverBelow = 4;   // shorter words are never corrected
+  static constexpr std::size_t kShortest = 4;     // the fewest letters of a correction
+  static constexpr std::size_t kOneEditUpTo = 6;  // letters; two edits beyond
+  static int Limit(std::size_t letters) { return letters <= kOneEditUpTo ? 1 : 2; }
+  static bool MayCorrect(std::string_view typed) { return typed.size() >= kNeverBelow; }
+  // Whether `typed` may become `into`, which is within the distance;
+  // `guardedTyped`, `guardedInto`: each is a guarded word.
+  static bool MayBecome(std::string_view typed, std::string_view into, bool guardedTyped, bool guardedInto) {
+    return MayCorrect(typed) && into.size() >= kShortest && into[0] == typed[0] &&
+           !(guardedTyped && guardedInto && typed != into);
+  }
 };
 
 // Damerau–Levenshtein distance (adjacent transpositions, no substring

@@ -1,9 +1,12 @@
-// The key decoder: whatever a terminal sends. The input is the characters
-// fed one by one, with two escapes: byte 0xFF is a pause longer than the
-// decoder waits (Expire), byte 0xFE and the two after it one character
-// beyond U+00FF (a code point of the locale's text).
+// The key decoder: whatever a terminal sends, byte by byte, with time
+// passing between reads. Byte 0xFF and the byte after it are a pause of
+// that many times 5 ms (after which the decoder's wait ends, as the
+// terminal side lets it), or byte 0xFF itself when the byte after it is
+// 0xFF too. An input that begins with 0xFE is read in a single-byte set
+// (Latin-1, with one byte it lacks); any other in UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/key_decoding.h"
@@ -34,42 +37,59 @@ void Check(const std::vector<DecodedInput>& out, std::size_t from) {
   }
 }
 
+KeyDecoder::HighHalf Latin1() {
+  KeyDecoder::HighHalf high{};
+  for (std::size_t i = 0; i < high.size(); ++i) high[i] = static_cast<char32_t>(0x80 + i);
+  high[1] = 0;
+  return high;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  KeyDecoder d;
+  const bool singleByte = size > 0 && data[0] == 0xFE;
+  KeyDecoder d = singleByte ? KeyDecoder(Latin1()) : KeyDecoder();
   std::vector<DecodedInput> out;
+  std::int64_t now = 0, last = 0;
   int escapes = 0, pasted = 0;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = singleByte ? 1 : 0; i < size; ++i) {
     const std::size_t before = out.size();
-    if (data[i] == 0xFF) {
+    std::optional<std::uint8_t> byte = data[i];
+    if (data[i] == 0xFF && i + 1 < size) {
+      ++i;
+      if (data[i] != 0xFF) {
+        now += 5 * static_cast<std::int64_t>(data[i]);
+        byte.reset();
+      }
+    }
+    if (const std::optional<int> pending = d.PendingMs(); pending && now - last >= *pending) {
       d.Expire(out);
       Require(!d.PendingMs(), "nothing waits after the delay has passed");
-    } else {
-      char32_t c = data[i];
-      if (c == 0xFE && i + 2 < size) {
-        c = static_cast<char32_t>(data[i + 1] << 8 | data[i + 2]);
-        i += 2;
-      }
-      if (c == 0x1B && !d.Pasting()) ++escapes;
-      d.Feed(c, out);
+    }
+    if (byte) {
+      if (*byte == 0x1B) ++escapes;
+      d.Feed(*byte, now, out);
+      last = now;
     }
     Check(out, before);
     for (std::size_t k = before; k < out.size(); ++k) {
       if (out[k].kind == DecodedInput::Kind::kPasted) ++pasted;
       if (out[k].kind == DecodedInput::Kind::kKey && out[k].key == misadose::keys::kEsc) --escapes;
     }
-    Require(escapes >= 0, "every ESC key is an ESC character that began no sequence");
+    Require(escapes >= 0, "every ESC key is an ESC byte");
     if (!d.Pasting()) pasted = 0;
     Require(pasted <= KeyDecoder::kMostPasted, "a paste delivers at most kMostPasted characters");
   }
-  // Once the delay has passed, the decoder holds nothing over: a key after
-  // it is that key alone.
+  // Once the delay has passed, the decoder holds nothing over: keys after
+  // it are those keys alone, a letter and Down alike.
   d.Expire(out);
+  Require(!d.PendingMs(), "nothing waits after the delay has passed");
   const std::size_t before = out.size();
-  for (char32_t c : {U'\x1b', U'[', U'B'}) d.Feed(c, out);
-  Require(out.size() == before + 1 && out.back().kind == DecodedInput::Kind::kKey &&
+  now += 1000;
+  for (char c : {'a', '\x1b', '[', 'B'}) d.Feed(static_cast<std::uint8_t>(c), now, out);
+  Require(out.size() == before + 2 && out[before].kind == DecodedInput::Kind::kKey &&
+              out[before].key == misadose::keys::Char('a') && out.back().kind == DecodedInput::Kind::kKey &&
               out.back().key == misadose::keys::kDown,
-          "after the delay, ESC [ B is Down");
+          "after the delay, a is a and ESC [ B is Down");
   return 0;
 }

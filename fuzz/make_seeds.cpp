@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
       put("without-" + std::string(t.files[i]), 1, t.journeys.front(), i);
     }
   }
-  // The key decoder: every key form, mouse reports, a paste, and them cut
-  // short (0xFF: the delay passes).
+  // The key decoder: every key form, mouse reports, a paste, Alt chords,
+  // UTF-8 whole and broken, and them cut short (0xFF and a byte: a pause).
   {
     const fs::path keysDir = outDir / "keys";
     std::error_code ec;
@@ -216,8 +216,12 @@ int main(int argc, char** argv) {
         {"function-keys", "\x1b[[A\x1b[[E\x1b[11~\x1b[21~\x1bOP\x1b[1;2S\x1b[23~"},
         {"mouse", "\x1b[<0;4;8M\x1b[<64;1;1M\x1b[<0;4;8m\x1b[M $(\x1b[Ma!!"},
         {"paste", "\x1b[200~ab\r\nc\x1b[20x\x1b[201~\r"},
-        {"lone-esc", "\x1b\xff\x1b\x1b[B\x1b[\xff\x1bO\xffq\x1b[1;\xff"},
-        {"replies", "\x1b[24;80R\x1b[?1;2c\x1b[>41;380;0c\x1b[?2004;1$y\x9b" "B\xfe\x01\x02"},
+        {"lone-esc", "\x1b\xff\x08\x1b\xff\x14\x1b[B\x1b[\xff\x08\x1bO\xff\x08q\x1b[1;\xff\x08"},
+        {"replies", "\x1b[24;80R\x1b[?1;2c\x1b[>41;380;0c\x1b[?2004;1$y\x9b" "B"},
+        {"alt-chords", "\x1bx\x1b" "3\x1b\x1b\x1b\r\x1b\xc3\xa9\x1b\x1b[A\x1c\xff\x02\x1b\xff\x01y"},
+        {"utf8", "ab\xff\xff" "cd\xc3\xff\x01\xa9\xe2\x96\xff\x01\x92\xc0\x80\xed\xa0\x80\xf0\x9f\x98\x80\x9b" "B\x8f" "A"},
+        {"single-byte", "\xfe" "caf\xe9\x81\xa4\x9b" "A\x1b\xe9\x1b[200~\xe9\x1b[201~"},
+        {"paste-unended", "\x1b[200~ab\x1b[200~c\xff\x28\x1b[B\xff\x06\x1b[B\x1b[200~d\xff\x28\r\x1b[200~e\xff\xc8q"},
     };
     for (const auto& [name, bytes] : seeds) {
       if (!WriteFile(keysDir / name, bytes)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/keys.h"
 #include "console/ui.h"
@@ -29,7 +30,11 @@ constexpr std::optional<char> TypedLetter(KeyStroke key) {
 }
 
 // The dim line on row 24 under a menu that offers Find, in a window of its
-// own below the menu's (it goes when the handle does).
-ScopedWindow FindHintLine(Ui& ui);
+// own below the menu's (it goes when the handle does). A `note` (at most
+// kHintNoteWidth characters) stands after the hint, bright (not in the
+// selection bar's colours, which mark the highlighted line).
+inline constexpr int kHintNoteCol = 37;
+inline constexpr int kHintNoteWidth = kCols - kHintNoteCol;
+ScopedWindow FindHintLine(Ui& ui, std::string_view note = {});
 
 }  // namespace misadose

@@ -179,7 +179,7 @@ MainMenuOutcome MainMenu::Run(Ui& ui) {
   ScopedWindow exitBox(ui.windows, kExitBox, true);
   ui.screen.PutString("ESC exits.", 0, 2, kAttrBright);
   // Under the menu in the stack, as it is again after the submenu.
-  ScopedWindow hint = FindHintLine(ui);
+  ScopedWindow hint = FindHintLine(ui, note_);
   ScopedWindow menu(ui.windows, kMenuWindow, true, "Main Menu");
   for (int i = 0; i < kClassCount; ++i) PutClassLine(ui, i, kAttrNormal);
 
@@ -209,7 +209,7 @@ MainMenuOutcome MainMenu::Run(Ui& ui) {
               outcome = LeftForFind{};
               return Step::kDone;
             }
-            hint = FindHintLine(ui);
+            hint = FindHintLine(ui, note_);
             ui.windows.SelectWindow(menu.handle(), false);
             return Step::kStay;
           }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <variant>
 
 #include "console/pick_list.h"
@@ -44,11 +46,15 @@ class MainMenu {
   MainMenuOutcome Run(Ui& ui);
 
   int Line() const { return pick_.Selected(); }
+  // A note beside the Find hint on row 24 (that data files are damaged),
+  // or none.
+  void SetNote(std::string note) { note_ = std::move(note); }
   // Where the highlight stands when the menu shows next.
   void Highlight(int line) { pick_ = PickList(kClassCount, line, PickList::Ends::kWrap); }
 
  private:
   PickList pick_;
+  std::string note_;
 };
 
 // The "Incident" submenu of one class: the kind chosen (an index into the

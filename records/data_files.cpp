@@ -12,6 +12,23 @@
 
 namespace misadose {
 
+std::uint64_t DataFile::Size() {
+  // The last byte that reads, found by doubling and halving the offset.
+  char byte = 0;
+  auto reads = [&](std::uint64_t at) { return at <= UINT32_MAX && ReadAt(static_cast<std::uint32_t>(at), {&byte, 1}) == 1; };
+  if (!reads(0)) return 0;
+  std::uint64_t good = 0, bad = 1;
+  while (reads(bad)) {
+    good = bad;
+    bad *= 2;
+  }
+  while (bad - good > 1) {
+    const std::uint64_t mid = good + (bad - good) / 2;
+    (reads(mid) ? good : bad) = mid;
+  }
+  return good + 1;
+}
+
 namespace {
 
 class PosixDataFile final : public DataFile {
@@ -28,6 +45,10 @@ class PosixDataFile final : public DataFile {
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) return 0;
     }
+  }
+  std::uint64_t Size() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
 
  private:
@@ -47,6 +68,7 @@ class MemoryDataFile final : public DataFile {
     std::memcpy(into.data(), bytes_->data() + offset, n);
     return n;
   }
+  std::uint64_t Size() override { return bytes_->size(); }
 
  private:
   std::shared_ptr<const std::string> bytes_;
@@ -123,6 +145,22 @@ std::unique_ptr<DataFile> DirectoryFiles::Open(std::string_view name) const {
   return std::make_unique<PosixDataFile>(fd, counters_);
 }
 
+std::string DirectoryFiles::Unreadable(std::string_view name) const {
+  if (dirFd_ < 0 || name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    return {};
+  }
+  const std::string file(name);
+  struct stat st {};
+  if (::fstatat(dirFd_, file.c_str(), &st, 0) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const int fd = ::openat(dirFd_, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 namespace {
 
 // One held file, lent to each reader that opens it.
@@ -130,6 +168,7 @@ class HeldFile final : public DataFile {
  public:
   explicit HeldFile(std::shared_ptr<DataFile> file) : file_(std::move(file)) {}
   std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override { return file_->ReadAt(offset, into); }
+  std::uint64_t Size() override { return file_->Size(); }
 
  private:
   std::shared_ptr<DataFile> file_;

@@ -22,6 +22,9 @@ class DataFile {
   // Reads up to into.size() bytes from `offset`; returns the number read,
   // 0 at or past the end of the file (a read error counts as the end).
   virtual std::size_t ReadAt(std::uint32_t offset, std::span<char> into) = 0;
+  // The file's size in bytes (as far as an offset reaches). This one finds
+  // it by reading; the files here know it without.
+  virtual std::uint64_t Size();
 };
 
 // Where the data files are opened.
@@ -30,6 +33,11 @@ class DataFiles {
   virtual ~DataFiles() = default;
   // Opens a data file by plain name; null if it cannot be opened.
   virtual std::unique_ptr<DataFile> Open(std::string_view name) const = 0;
+
+  // Why a data file that could not be opened cannot be read although it is
+  // there ("Permission denied", "Is a directory"); empty when it is simply
+  // missing, or when that cannot be told. Opens nothing the counters count.
+  virtual std::string Unreadable(std::string_view /*name*/) const { return {}; }
 
   // Looks again for where the files are. A reader calls it before it opens
   // the files of one load, so that all of them come from one data set
@@ -41,6 +49,11 @@ class DataFiles {
   // the files are looked for: the set was replaced (or taken away) since.
   // A file missing from such a folder may stand in the set there now.
   virtual bool Moved() const { return false; }
+
+  // Another opener of the same set, with state of its own, so that it may
+  // read on another thread while this one reads on its own; none where
+  // there is no such opener (the files in memory).
+  virtual std::unique_ptr<DataFiles> Another() const { return nullptr; }
 
   // System calls (or their equivalents in memory) made by the files opened
   // here, for the benchmarks and the caching tests.
@@ -68,8 +81,11 @@ class DirectoryFiles final : public DataFiles {
   DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
+  std::string Unreadable(std::string_view name) const override;
   void Refresh() const override;
   bool Moved() const override;
+  // The folder at the same path.
+  std::unique_ptr<DataFiles> Another() const override { return std::make_unique<DirectoryFiles>(path_); }
 
  private:
   std::string path_;

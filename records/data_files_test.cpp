@@ -16,6 +16,35 @@
 namespace misadose {
 namespace {
 
+// A file that knows only how to read: its size is found by reading.
+class ReadOnly final : public DataFile {
+ public:
+  explicit ReadOnly(std::size_t size) : size_(size) {}
+  std::size_t ReadAt(std::uint32_t offset, std::span<char> into) override {
+    if (offset >= size_) return 0;
+    const std::size_t n = std::min(into.size(), size_ - offset);
+    std::fill_n(into.data(), n, 'x');
+    return n;
+  }
+
+ private:
+  std::size_t size_;
+};
+
+TEST(DataFileSize, IsTheFilesLengthHoweverItIsKnown) {
+  testing::ScratchDir dir;
+  for (std::size_t size : {0u, 1u, 2u, 511u, 512u, 4097u, 1'000'000u}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(ReadOnly(size).Size(), size);
+    MemoryFiles memory;
+    memory.Put("cases.cdf", std::string(size, 'y'));
+    EXPECT_EQ(memory.Open("cases.cdf")->Size(), size);
+    dir.Write("cases.cdf", std::string(size, 'z'));
+    DirectoryFiles folder(dir.str());
+    EXPECT_EQ(folder.Open("cases.cdf")->Size(), size);
+  }
+}
+
 std::string ReadAll(DataFile& f, std::uint32_t offset, std::size_t size) {
   std::string out(size, '\0');
   out.resize(f.ReadAt(offset, out));

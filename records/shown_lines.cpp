@@ -155,6 +155,7 @@ TopicLines ShownLinesOf(Topic topic, int incident, const TopicShelf& shelf, Miss
   }
   out.incident = Describe(topic).Shared() ? 0 : incident;
   out.missing = std::move(missing);
+  out.damage = shelf.damage[static_cast<std::size_t>(Describe(topic).MenuRow())];
   return out;
 }
 

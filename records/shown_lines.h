@@ -47,6 +47,9 @@ struct TopicLines {
   Topic topic = Topic::kCases;
   int incident = 0;       // 0 for a shared topic
   MissingFiles missing;   // what the reader could not open
+  // The damage found where the reader last read the topic's files (a view
+  // of the shelf's TopicShelf::damage).
+  std::span<const DamageNote> damage;
   std::vector<ShownLine> lines;  // in the order the topic shows them
   // Texts a window shows that are no line of the topic, row by row: the
   // non-English introduction page; for interventions without one

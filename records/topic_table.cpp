@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/cases.h"
+#include "records/file_judgement.h"
 #include "records/interventions.h"
 #include "records/layout.h"
 #include "records/management.h"
@@ -116,5 +117,17 @@ std::vector<TopicDescriptor> TopicsOf(TopicScope scope) {
 }
 
 std::string_view TopicName(Topic topic) { return Describe(topic).menuName; }
+
+MissingFiles ReadTopic(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,
+                       BlockHeap& heap) {
+  const data::ReadingFiles reading(files);
+  MissingFiles missing = topic.read(reading, incident, shelf, heap);
+  std::vector<DamageNote>& notes = shelf.damage[static_cast<std::size_t>(topic.MenuRow())];
+  notes.clear();
+  for (const data::Problem& p : data::DamageIn(reading, {topic.Shared() ? 0 : incident, topic.files})) {
+    notes.push_back({p.file, p.offset, p.what, p.brief.empty() ? p.what : p.brief, p.field});
+  }
+  return missing;
+}
 
 }  // namespace misadose

@@ -49,6 +49,14 @@ struct TopicDescriptor {
   int Number() const { return MenuRow() + 1; }
 };
 
+// Reads the topic as its reader does, then judges the bytes the reader
+// read (records/file_judgement.h) for that incident, through the same open
+// files and without reading them again: the damage found is on the shelf
+// (TopicShelf::damage) for as long as what was read is. Returns the files
+// the reader could not open.
+MissingFiles ReadTopic(const TopicDescriptor& topic, const DataFiles& files, int incident, TopicShelf& shelf,
+                       BlockHeap& heap);
+
 // Every topic, in the order of the topic menu.
 std::span<const TopicDescriptor> TopicTable();
 const TopicDescriptor& Describe(Topic topic);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "records/data_files.h"
 
@@ -45,6 +47,45 @@ TEST(TopicTable, EachReaderReportsItsOwnFilesMissing) {
     }
   }
   EXPECT_FALSE(shelf->cases.has_value());
+}
+
+// The judgement of a visit reads what the reader read: no open or read of
+// its own, on the sample data set, for an incident in the middle of each
+// index; the damage it finds stays on the shelf, and goes with a reading
+// that finds none.
+TEST(ReadTopic, JudgesWithTheReadersOwnReadsAndKeepsTheDamageOnTheShelf) {
+  const DirectoryFiles sample(MISADOSE_SAMPLE_DATA);
+  BlockHeap heap;
+  auto shelf = std::make_unique<TopicShelf>();
+  LineBlocks blocks(heap, *shelf);
+  for (const TopicDescriptor& d : TopicTable()) {
+    SCOPED_TRACE(std::string(d.menuName));
+    const DataFiles::Counters before = sample.counters();
+    d.read(sample, 6, *shelf, heap);
+    const DataFiles::Counters read = sample.counters();
+    EXPECT_TRUE(ReadTopic(d, sample, 6, *shelf, heap).empty());
+    const DataFiles::Counters judged = sample.counters();
+    EXPECT_EQ(judged.opens - read.opens, read.opens - before.opens);
+    EXPECT_EQ(judged.reads - read.reads, read.reads - before.reads);
+    EXPECT_TRUE(shelf->damage[static_cast<std::size_t>(d.MenuRow())].empty());
+  }
+
+  MemoryFiles damaged;
+  for (std::string_view name : Describe(Topic::kManagement).files) {
+    std::unique_ptr<DataFile> file = sample.Open(name);
+    std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
+    bytes.resize(file->ReadAt(0, bytes));
+    damaged.Put(name, std::move(bytes));
+  }
+  damaged.Put("manage.cdx", "\r\nnoise!");
+  const TopicDescriptor& management = Describe(Topic::kManagement);
+  const std::vector<DamageNote>& kept = shelf->damage[static_cast<std::size_t>(management.MenuRow())];
+  ReadTopic(management, damaged, 6, *shelf, heap);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].file, "manage.cdx");
+  EXPECT_EQ(kept[0].brief.substr(0, 9), "expected ");
+  ReadTopic(management, sample, 6, *shelf, heap);
+  EXPECT_TRUE(kept.empty());
 }
 
 }  // namespace

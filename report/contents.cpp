@@ -10,6 +10,7 @@
 #include "records/non_english.h"
 #include "records/references.h"
 #include "records/shown_lines.h"
+#include "report/document.h"
 #include "records/topic_table.h"
 #include "records/time_scale.h"
 #include "records/toxicities.h"
@@ -44,9 +45,16 @@ void DropTrailingBlanks(std::vector<std::string>& lines) {
 
 using In = TopicPlace::In;
 
+std::vector<std::string> DamagedLines(const TopicLines& topic) {
+  std::vector<std::string> lines;
+  for (const DamageNote& note : topic.damage) lines.push_back(DamagedLine(note));
+  return lines;
+}
+
 CasesTopicText CasesTopic(const TopicLines& topic, const std::optional<CaseRecord>& record) {
   CasesTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   if (!record) return out;
   out.read = true;
   for (const ShownLine& line : topic.lines) {
@@ -65,6 +73,7 @@ CasesTopicText CasesTopic(const TopicLines& topic, const std::optional<CaseRecor
 ToxicitiesTopicText ToxicitiesTopic(const TopicLines& topic) {
   ToxicitiesTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   const std::vector<ShownLine>& lines = topic.lines;
   for (const ShownLine& line : lines) out.lines.push_back(Shown(line.Shown()));
   const int count = static_cast<int>(lines.size());
@@ -88,6 +97,7 @@ ToxicitiesTopicText ToxicitiesTopic(const TopicLines& topic) {
 InterventionsTopicText InterventionsTopic(const TopicLines& topic) {
   InterventionsTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   std::vector<std::vector<const ShownLine*>> charts;
   for (const ShownLine& line : topic.lines) {
     if (line.place.in == In::kIndication) {
@@ -118,6 +128,7 @@ InterventionsTopicText InterventionsTopic(const TopicLines& topic) {
 ManagementTopicText ManagementTopic(const TopicLines& topic) {
   ManagementTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   for (const ShownLine& line : topic.lines) {
     if (line.place.in == In::kMenu) {
       // The menu's lines in pairs: a measure, and when it applies.
@@ -137,6 +148,7 @@ ManagementTopicText ManagementTopic(const TopicLines& topic) {
 ReferencesTopicText ReferencesTopic(const TopicLines& topic) {
   ReferencesTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   for (const ShownLine& line : topic.lines) out.lines.push_back(Shown(line.Shown()));
   return out;
 }
@@ -144,6 +156,7 @@ ReferencesTopicText ReferencesTopic(const TopicLines& topic) {
 NonEnglishTopicText NonEnglishTopic(const TopicLines& topic) {
   NonEnglishTopicText out;
   out.missing = topic.missing;
+  out.damaged = DamagedLines(topic);
   if (!out.missing.empty()) return out;
   // The page ends with a blank line and its prompt.
   for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(Shown(topic.page[i]));
@@ -157,8 +170,11 @@ NonEnglishTopicText NonEnglishTopic(const TopicLines& topic) {
   return out;
 }
 
+// Read as a visit reads: the files judged too, for what the topic says
+// of a damaged one.
 TopicLines Read(Topic topic, const DataFiles& files, int incident, ReportShelf& shelf) {
-  return ReadShownLines(Describe(topic), files, incident, shelf.shelf(), shelf.heap());
+  MissingFiles missing = ReadTopic(Describe(topic), files, incident, shelf.shelf(), shelf.heap());
+  return ShownLinesOf(topic, incident, shelf.shelf(), std::move(missing));
 }
 
 }  // namespace

@@ -26,12 +26,18 @@ struct TimedLine {
   Bar bar;            // the timeline's characters, read against the scale
 };
 
+// What stands at the head of a topic beside what it read: a line for each
+// file it could not open, and one for each damaged file it read.
+struct TopicNotices {
+  MissingFiles missing;
+  std::vector<std::string> damaged;  // DamagedLine of each, UTF-8
+};
+
 struct CaseItemText {
   std::string label, first, second;
 };
 
-struct CasesTopicText {
-  MissingFiles missing;
+struct CasesTopicText : TopicNotices {
   bool read = false;
   std::array<std::string, 16> lines;  // the case window's lines
   std::vector<CaseItemText> items;    // in the order of the window
@@ -43,8 +49,7 @@ struct ToxicityEntryText {
   std::vector<std::string> more;  // its second and third lines, those not empty
 };
 
-struct ToxicitiesTopicText {
-  MissingFiles missing;
+struct ToxicitiesTopicText : TopicNotices {
   std::vector<std::string> lines;  // the whole list as the window scrolls through it
   std::vector<ToxicityEntryText> entries;
   std::string endLine;  // the list's last line; empty when nothing was listed
@@ -61,8 +66,7 @@ struct IndicationText {
   std::vector<TherapyText> therapies;
 };
 
-struct InterventionsTopicText {
-  MissingFiles missing;
+struct InterventionsTopicText : TopicNotices {
   std::string noneReported;  // the selector's one entry when there are no indications
   std::vector<IndicationText> indications;
 };
@@ -73,13 +77,11 @@ struct MeasureText {
   std::vector<std::string> text;
 };
 
-struct ManagementTopicText {
-  MissingFiles missing;
+struct ManagementTopicText : TopicNotices {
   std::vector<MeasureText> measures;
 };
 
-struct ReferencesTopicText {
-  MissingFiles missing;
+struct ReferencesTopicText : TopicNotices {
   std::vector<std::string> lines;  // the lines the list shows
 };
 
@@ -88,8 +90,7 @@ struct NonEnglishReferenceText {
   std::vector<std::string> abstract;  // none: no abstract
 };
 
-struct NonEnglishTopicText {
-  MissingFiles missing;
+struct NonEnglishTopicText : TopicNotices {
   std::vector<std::string> intro;  // the introduction page, without its prompt
   std::vector<NonEnglishReferenceText> references;
 };

@@ -43,6 +43,11 @@ std::vector<std::string> Paragraphs(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string DamagedLine(const DamageNote& note) {
+  return "Damaged file:  \"" + note.file + "\" at byte " + std::to_string(note.offset) + ": " + note.what +
+         " (what this topic shows from it may be wrong or missing)";
+}
+
 std::string NotFoundLine(std::string_view file) { return "File not found:  \"" + std::string(file) + "\""; }
 
 std::string SharedTopicNote(Topic topic) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/catalogue.h"
+#include "records/shelf.h"
 #include "records/topic_table.h"
 
 namespace misadose::report {
@@ -28,6 +29,12 @@ inline constexpr std::string_view kSyntheticNote =
 // What a topic says in place of what a file would have given, as the
 // notice on the screen says it: File not found:  "tox.cdx".
 std::string NotFoundLine(std::string_view file);
+
+// What a topic says of a damaged file it read, as `misadose-data check`
+// says it: Damaged file:  "tox.cdf" at byte 1234: incident 6: entry count
+// is not a number: 'x1 ' (what the topic shows from it may be wrong or
+// missing).
+std::string DamagedLine(const DamageNote& note);
 
 // The note a report of every incident puts where an incident's case
 // references and non-English references would stand.

@@ -249,8 +249,9 @@ class HtmlWriter {
     Put("<" + std::string(tag) + (id.empty() ? "" : " id=\"" + id + "\"") + ">" + Escaped(text) + "</" +
         std::string(tag) + ">\n");
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) Put("<p class=\"not-found\">" + Escaped(NotFoundLine(file)) + "</p>\n");
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) Put("<p class=\"not-found\">" + Escaped(NotFoundLine(file)) + "</p>\n");
+    for (const std::string& line : topic.damaged) Put("<p class=\"not-found\">" + Escaped(line) + "</p>\n");
   }
 
   // Topic sections: h2 in a report of one incident, h3 under each
@@ -345,7 +346,7 @@ class HtmlWriter {
 
   void Cases(const std::string& prefix, const CasesTopicText& cases) {
     OpenTopic(prefix, Topic::kCases);
-    Missing(cases.missing);
+    Missing(cases);
     if (cases.read) {
       Put("<table class=\"cases\">\n<tbody>\n");
       for (const CaseItemText& item : cases.items) {
@@ -396,7 +397,7 @@ class HtmlWriter {
 
   void Toxicities(const std::string& prefix, const ToxicitiesTopicText& tox) {
     OpenTopic(prefix, Topic::kToxicities);
-    Missing(tox.missing);
+    Missing(tox);
     if (!tox.lines.empty()) {
       const std::string_view heading = ts::kToxicityHeading;
       const std::size_t split = heading.find("Mean");
@@ -410,7 +411,7 @@ class HtmlWriter {
 
   void Interventions(const std::string& prefix, const InterventionsTopicText& therapy) {
     OpenTopic(prefix, Topic::kInterventions);
-    Missing(therapy.missing);
+    Missing(therapy);
     if (!therapy.noneReported.empty()) Put("<p>" + Escaped(therapy.noneReported) + "</p>\n");
     for (const IndicationText& indication : therapy.indications) {
       Put("<section class=\"indication\">\n");
@@ -424,7 +425,7 @@ class HtmlWriter {
 
   void Management(const std::string& prefix, const ManagementTopicText& management) {
     OpenTopic(prefix, Topic::kManagement);
-    Missing(management.missing);
+    Missing(management);
     if (management.missing.empty() || !management.measures.empty()) {
       Put("<table class=\"menu\">\n<thead><tr><th scope=\"col\">Suggested Management</th>"
           "<th scope=\"col\">When to consider</th></tr></thead>\n<tbody>\n");
@@ -453,7 +454,7 @@ class HtmlWriter {
                   const std::string& title) {
     Put("<section class=\"topic\" aria-labelledby=\"" + id + "\">\n");
     Heading(tag, id, title);
-    Missing(refs.missing);
+    Missing(refs);
     // One item for each group of lines between blank ones.
     std::vector<std::vector<std::string>> groups;
     bool open = false;
@@ -478,7 +479,7 @@ class HtmlWriter {
                   const std::string& title) {
     Put("<section class=\"topic\" aria-labelledby=\"" + id + "\">\n");
     Heading(tag, id, title);
-    Missing(nonEnglish.missing);
+    Missing(nonEnglish);
     for (const std::string& p : Paragraphs(nonEnglish.intro)) Put("<p>" + Escaped(p) + "</p>\n");
     if (!nonEnglish.references.empty()) {
       Put("<ol class=\"nonenglish\">\n");

@@ -135,9 +135,13 @@ class MarkdownWriter {
     Line(level + std::to_string(Describe(topic).Number()) + ". " + Escaped(TopicName(topic)));
     Blank();
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) {
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) {
       Line(Escaped(NotFoundLine(file)));
+      Blank();
+    }
+    for (const std::string& line : topic.damaged) {
+      Line(Escaped(line));
       Blank();
     }
   }
@@ -167,7 +171,7 @@ class MarkdownWriter {
 
   void Cases(const std::string& level, const CasesTopicText& cases) {
     TopicHeading(level, Topic::kCases);
-    Missing(cases.missing);
+    Missing(cases);
     if (!cases.read) return;
     // The window gives most items two lines; a column each keeps them
     // apart without markup the forges may strip.
@@ -184,7 +188,7 @@ class MarkdownWriter {
 
   void Toxicities(const std::string& level, const ToxicitiesTopicText& tox) {
     TopicHeading(level, Topic::kToxicities);
-    Missing(tox.missing);
+    Missing(tox);
     if (tox.lines.empty()) return;
     std::vector<std::string> lines = {std::string(ts::kToxicityHeading),
                                       std::string(layout::tox::kTimelineAt + 1, ' ') + cp437::ToUtf8(ts::kScale.view())};
@@ -197,7 +201,7 @@ class MarkdownWriter {
 
   void Interventions(const std::string& level, const InterventionsTopicText& therapy) {
     TopicHeading(level, Topic::kInterventions);
-    Missing(therapy.missing);
+    Missing(therapy);
     if (!therapy.noneReported.empty()) Line(Escaped(therapy.noneReported));
     const std::string indent(layout::therapy::kTimelineAt, ' ');
     for (const IndicationText& indication : therapy.indications) {
@@ -213,7 +217,7 @@ class MarkdownWriter {
 
   void Management(const std::string& level, const ManagementTopicText& management) {
     TopicHeading(level, Topic::kManagement);
-    Missing(management.missing);
+    Missing(management);
     if (!management.missing.empty() && management.measures.empty()) return;
     Line("| Suggested Management | When to consider |");
     Line("|---|---|");
@@ -233,7 +237,7 @@ class MarkdownWriter {
       Line(level + Escaped(TopicName(Topic::kReferences)));
       Blank();
     }
-    Missing(refs.missing);
+    Missing(refs);
     std::vector<std::string> lines = refs.lines;
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (!lines.empty()) Block(lines);
@@ -247,7 +251,7 @@ class MarkdownWriter {
       Line(level + Escaped(TopicName(Topic::kNonEnglish)));
       Blank();
     }
-    Missing(nonEnglish.missing);
+    Missing(nonEnglish);
     for (const std::string& p : Paragraphs(nonEnglish.intro)) {
       Line(Escaped(p));
       Blank();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/catalogue.h"
+#include "records/topic_table.h"
 #include "report/contents.h"
 #include "report/writers.h"
 #include "text/codepage437.h"
@@ -80,7 +81,8 @@ ReportChoice ChooseReportIncidents(std::string_view named) {
   return choice;
 }
 
-MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, ReportFormat format, std::string& out) {
+MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, ReportFormat format, std::string& out,
+                         std::vector<DamageNote>* damaged) {
   // Every topic of the document from one data set, even one replaced while
   // the document is read.
   const PinnedFiles files(folder);
@@ -88,22 +90,28 @@ MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, Re
   report::ReportText text;
   text.all = choice.all;
   MissingFiles missing;
-  const auto note = [&](const MissingFiles& more) {
-    for (std::string_view name : more) {
+  const auto note = [&](const report::TopicNotices& topic, const std::vector<DamageNote>& damage) {
+    for (std::string_view name : topic.missing) {
       if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
     }
+    if (damaged == nullptr) return;
+    for (const DamageNote& d : damage) {
+      const bool known = std::ranges::any_of(*damaged, [&](const DamageNote& e) { return e.what == d.what; });
+      if (!known) damaged->push_back(d);
+    }
   };
+  const auto damageOf = [&](Topic topic) { return shelf.shelf().damage[static_cast<std::size_t>(Describe(topic).MenuRow())]; };
   for (int incident : choice.incidents) {
     text.incidents.push_back(report::ReadIncident(files, incident, shelf));
     const report::IncidentText& read = text.incidents.back();
-    note(read.cases.missing);
-    note(read.toxicities.missing);
-    note(read.interventions.missing);
-    note(read.management.missing);
+    note(read.cases, damageOf(Topic::kCases));
+    note(read.toxicities, damageOf(Topic::kToxicities));
+    note(read.interventions, damageOf(Topic::kInterventions));
+    note(read.management, damageOf(Topic::kManagement));
   }
   text.shared = report::ReadShared(files, shelf);
-  note(text.shared.references.missing);
-  note(text.shared.nonEnglish.missing);
+  note(text.shared.references, damageOf(Topic::kReferences));
+  note(text.shared.nonEnglish, damageOf(Topic::kNonEnglish));
   switch (format) {
     case ReportFormat::kText:
       report::WriteText(text, out);

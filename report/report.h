@@ -11,6 +11,7 @@
 
 #include "records/data_files.h"
 #include "records/record_file.h"
+#include "records/shelf.h"
 
 namespace misadose {
 
@@ -36,6 +37,10 @@ ReportChoice ChooseReportIncidents(std::string_view named);
 // Appends the document of the chosen incidents to `out`. Returns the data
 // files that could not be opened, each once, in the order the topics tried
 // them; the document says so where each topic would have shown its data.
-MissingFiles WriteReport(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::string& out);
+// With `damaged`, the damaged files the topics read are added to it, each
+// finding once, in the order read; the document says so at each topic
+// they spoil.
+MissingFiles WriteReport(const DataFiles& files, const ReportChoice& choice, ReportFormat format, std::string& out,
+                         std::vector<DamageNote>* damaged = nullptr);
 
 }  // namespace misadose

@@ -90,8 +90,9 @@ class TextWriter {
     Blank();
     Heading(std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic)), '-');
   }
-  void Missing(const MissingFiles& missing) {
-    for (std::string_view file : missing) Line(NotFoundLine(file));
+  void Missing(const TopicNotices& topic) {
+    for (std::string_view file : topic.missing) Line(NotFoundLine(file));
+    for (const std::string& line : topic.damaged) Line(line);
   }
 
   void Warning() {
@@ -133,7 +134,7 @@ class TextWriter {
 
   void Cases(const CasesTopicText& cases) {
     TopicHeading(Topic::kCases);
-    Missing(cases.missing);
+    Missing(cases);
     if (!cases.read) return;
     std::size_t last = cases.lines.size();
     while (last > 0 && cases.lines[last - 1].empty()) --last;
@@ -148,7 +149,7 @@ class TextWriter {
   // writes them.
   void Toxicities(const ToxicitiesTopicText& tox) {
     TopicHeading(Topic::kToxicities);
-    Missing(tox.missing);
+    Missing(tox);
     if (tox.lines.empty()) return;
     Line(ts::kToxicityHeading);
     At(layout::tox::kTimelineAt + 1, cp437::ToUtf8(ts::kScale.view()));
@@ -161,7 +162,7 @@ class TextWriter {
   // lines, which start at column 0, and the legend at column 1.
   void Interventions(const InterventionsTopicText& therapy) {
     TopicHeading(Topic::kInterventions);
-    Missing(therapy.missing);
+    Missing(therapy);
     if (!therapy.noneReported.empty()) Line(therapy.noneReported);
     for (const IndicationText& indication : therapy.indications) {
       Blank();
@@ -177,7 +178,7 @@ class TextWriter {
   void Management(const ManagementTopicText& management) {
     constexpr std::size_t kWhenAt = 40;
     TopicHeading(Topic::kManagement);
-    Missing(management.missing);
+    Missing(management);
     if (!management.missing.empty() && management.measures.empty()) return;
     const auto columns = [&](const std::string& left, const std::string& right) {
       std::string line = "  " + left;
@@ -196,7 +197,7 @@ class TextWriter {
 
   void References(const ReferencesTopicText& refs, bool heading = true) {
     if (heading) TopicHeading(Topic::kReferences);
-    Missing(refs.missing);
+    Missing(refs);
     std::size_t last = refs.lines.size();
     while (last > 0 && refs.lines[last - 1].empty()) --last;
     for (std::size_t i = 0; i < last; ++i) At(1, refs.lines[i]);
@@ -204,7 +205,7 @@ class TextWriter {
 
   void NonEnglish(const NonEnglishTopicText& nonEnglish, bool heading = true) {
     if (heading) TopicHeading(Topic::kNonEnglish);
-    Missing(nonEnglish.missing);
+    Missing(nonEnglish);
     for (const std::string& line : nonEnglish.intro) Line(line);
     const std::size_t n = nonEnglish.references.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "console/headless_platform.h"
+#include "console/key_decoding.h"
 #include "frontmatter/status_line.h"
 #include "navigation/main_menu.h"
 #include "records/catalogue.h"
@@ -47,8 +48,9 @@ bool SameBelowStatusLine(const ScreenCells& a, const ScreenCells& b) {
 }
 
 // What the screen shows when the main menu waits with line `line`
-// highlighted, made afresh: background, title bar, main menu.
-std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
+// highlighted, made afresh: background, title bar, main menu, with the
+// note the program puts on its row 24 for the data it reads.
+std::array<ScreenCells, kMainMenuLines> FreshMainMenus(const std::string& note) {
   std::array<ScreenCells, kMainMenuLines> pictures{};
   for (std::size_t line = 0; line < kMainMenuLines; ++line) {
     HeadlessPlatform p;
@@ -57,7 +59,9 @@ std::array<ScreenCells, kMainMenuLines> FreshMainMenus() {
     DrawTitleBar(ui);
     p.Then([&] { pictures[line] = p.Cells(); });
     p.Key(keys::kEsc);
-    MainMenu(static_cast<int>(line)).Run(ui);
+    MainMenu menu(static_cast<int>(line));
+    menu.SetNote(note);
+    menu.Run(ui);
   }
   return pictures;
 }
@@ -90,10 +94,11 @@ std::vector<int> HighlightedMenuLines(const HeadlessPlatform& p) {
 
 // How often each kind of key is drawn on a screen, out of their sum: the
 // cursor keys, Enter, ESC, the other keys, a pause; '/' or F3 (Find); a
-// character typed (or Backspace); the paging keys; a mouse event.
+// character typed (or Backspace); the paging keys; a mouse event; an Alt
+// chord or Ctrl-\ as the terminal sends them.
 struct Weights {
   std::uint32_t up, down, enter, esc, other, pause;
-  std::uint32_t find = 0, type = 0, page = 2, mouse = 2;
+  std::uint32_t find = 0, type = 0, page = 2, mouse = 2, chord = 2;
 };
 
 Weights WeightsOn(ScreenId s, std::uint32_t patience) {
@@ -122,6 +127,12 @@ Weights WeightsOn(ScreenId s, std::uint32_t patience) {
 // queries match; a backspace now and then.
 constexpr std::string_view kTyped = "aeiourstnlmcdph  ";
 constexpr std::array<KeyStroke, 4> kPagingKeys = {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd};
+
+// Alt chords (ESC and a key in one write) and Ctrl-\, the bytes a terminal
+// sends for them: Alt with a letter, a digit, '/', Enter, ESC, Backspace
+// and a letter past ASCII.
+constexpr std::string_view kChords[] = {"\x1bx", "\x1bQ", "\x1b" "3", "\x1b" "1", "\x1b/",
+                                        "\x1b\r", "\x1b\x1b", "\x1b\x7f", "\x1b\xc3\xa9", "\x1c"};
 
 // The screens whose waits show the key help on F1.
 bool HasKeyHelp(ScreenId s) {
@@ -194,13 +205,14 @@ class CheckedTopics final : public TopicScreens {
 class Soak {
  public:
   Soak(const FileSet& files, const SoakOptions& options)
-      : options_(options), rng_(options.seed), freshMenus_(FreshMainMenus()) {
+      : options_(options), rng_(options.seed) {
     FileSet data = files;
     if (options.damaged) report_.damage = Damage(data, rng_, options.loseAFile);
     for (const auto& [name, bytes] : data) {
       markerInData_ = markerInData_ || bytes.find(kUnfilled) != std::string::npos;
       files_.Put(name, bytes);
     }
+    freshMenus_ = FreshMainMenus(DamagedDataNote(files_));
     p_.SetClock(ClockTime{static_cast<int>(1990 + rng_.Below(45)), static_cast<int>(1 + rng_.Below(12)),
                           static_cast<int>(1 + rng_.Below(28)), static_cast<int>(rng_.Below(24)),
                           static_cast<int>(rng_.Below(60)), static_cast<int>(rng_.Below(60)), 0});
@@ -391,8 +403,8 @@ class Soak {
 
   // Queues a key or a pause; false for a pause.
   bool Press(const Weights& w, ScreenId screen) {
-    std::uint32_t pick =
-        rng_.Below(w.up + w.down + w.enter + w.esc + w.other + w.pause + w.find + w.type + w.page + w.mouse);
+    std::uint32_t pick = rng_.Below(w.up + w.down + w.enter + w.esc + w.other + w.pause + w.find + w.type + w.page +
+                                    w.mouse + w.chord);
     auto take = [&](std::uint32_t weight) {
       if (pick < weight) return true;
       pick -= weight;
@@ -419,6 +431,16 @@ class Soak {
       p_.Key(rng_.Chance(5) ? keys::kBackspace : keys::Char(kTyped[rng_.Below(kTyped.size())]));
     } else if (take(w.page)) {
       p_.Key(kPagingKeys[rng_.Below(kPagingKeys.size())]);
+    } else if (take(w.chord)) {
+      // Read as the terminal side reads them, all in one read: whatever
+      // the decoder makes of them reaches the program.
+      KeyDecoder decoder;
+      std::vector<DecodedInput> read;
+      for (char c : kChords[rng_.Below(std::size(kChords))]) decoder.Feed(static_cast<std::uint8_t>(c), 0, read);
+      decoder.Expire(read);
+      for (const DecodedInput& in : read) {
+        if (in.kind == DecodedInput::Kind::kKey) p_.Key(in.key);
+      }
     } else if (take(w.mouse)) {
       // Anywhere on the screen: a click, or the wheel either way.
       const auto row = static_cast<int>(rng_.Below(kRows));
@@ -448,7 +470,7 @@ class Soak {
 
   SoakOptions options_;
   Random rng_;
-  const std::array<ScreenCells, kMainMenuLines> freshMenus_;
+  std::array<ScreenCells, kMainMenuLines> freshMenus_{};
   const std::vector<WindowOutline> mainMenuStack_ = MainMenuStack();
   MemoryFiles files_;
   HeadlessPlatform p_;

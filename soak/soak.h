@@ -22,8 +22,9 @@
 // - nothing waits without end: the program takes the keys it polls for, and
 //   no wait moves the clock by hours.
 //
-// The keys (and clicks and turns of the wheel, anywhere on the screen) are
-// drawn by a seeded generator, weighted by the screen the program shows so
+// The keys (and clicks and turns of the wheel, anywhere on the screen, and
+// Alt chords and Ctrl-\ as a terminal sends them, read by the terminal
+// side's key decoder) are drawn by a seeded generator, weighted by the screen the program shows so
 // that every screen is reached, Find too, where it mostly types; a seed
 // gives the same run again. When the keys are spent the program is led out with ESC. Sanitizer
 // reports and leaks are the sanitizer build's to catch.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -59,6 +60,9 @@ TEST_P(EveryEnd, RestoresTheTerminal) {
   ASSERT_TRUE(t.AltScreen());
   ASSERT_FALSE(t.CursorVisible());
   ASSERT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
+  // Ctrl-\ is a key while it runs, not the quit signal.
+  ASSERT_EQ(t.Modes().c_cc[VQUIT], _POSIX_VDISABLE);
+  ASSERT_NE(t.InitialModes().c_cc[VQUIT], _POSIX_VDISABLE);
 
   if (ending.act != nullptr) {
     ending.act(t);
@@ -74,6 +78,7 @@ TEST_P(EveryEnd, RestoresTheTerminal) {
   EXPECT_EQ(after.c_lflag & kLocal, before.c_lflag & kLocal);
   EXPECT_EQ(after.c_iflag & kInput, before.c_iflag & kInput);
   EXPECT_EQ(after.c_oflag & kOutput, before.c_oflag & kOutput);
+  EXPECT_EQ(after.c_cc[VQUIT], before.c_cc[VQUIT]);
   EXPECT_NE(after.c_lflag & ECHO, 0u);
   EXPECT_NE(after.c_lflag & ICANON, 0u);
   EXPECT_TRUE(t.CursorVisible());

@@ -199,5 +199,152 @@ TEST_F(FindQueries, TheEmptyFindListsTheIncidentsOpened) {
   Quit(2);
 }
 
+// A data set of its own, far smaller than the sample: a few lines of one
+// incident (nitrogen mustard IV overdose), the names as always.
+const ScratchDir& SmallData() {
+  static const ScratchDir* dir = [] {
+    data::DataSet set;
+    data::Incident& six = set.incidents[5];
+    six.toxicities = {{"Placeholder effect on the kestrel, demonstration", "", ""}};
+    six.measures = {{"Placeholder measure", "When demonstrated", {"A line of demonstration text."}}};
+    auto* d = new ScratchDir;
+    for (const data::FileImage& f : data::BuildFiles(set)) d->Write(f.name, f.bytes);
+    return d;
+  }();
+  return *dir;
+}
+
+// What clinicians write, on either data set: each query with the count
+// row (its start; empty: any count), the warning row under it (its start
+// from column 3; empty: blank), and the first match's two rows.
+struct Written {
+  std::string_view query, count, warning, head, detail;
+};
+const Written kWritten[] = {
+    // Short words are never corrected into another drug.
+    {"vc it", "No match", "", "", ""},
+    {"sc", "No match", "", "", ""},
+    {"vc", "No match", "", "", ""},
+    {"vb", "No match", "", "", ""},
+    {"bl", "No match", "", "", ""},
+    // Misspelt drugs land on the drug, and say a drug name was put in.
+    {"vinkristine", "No match for \"vinkristine\"; showing \"vincristine\"", "CHECK THE DRUG: \"vinkristine\"",
+     "vincristine ─ vinca alkaloids", "vinca alkaloid IV overdose"},
+    {"metotrexate", "No match for \"metotrexate\"; showing \"methotrexate\"", "CHECK THE DRUG", "methotrexate",
+     "methotrexate intrathecal overdose"},
+    {"etopside", "No match for \"etopside\"; showing \"etoposide\"", "CHECK THE DRUG", "etoposide ─ podophyllin",
+     "podophyllin oral poisoning"},
+    {"daunorubicine", "No match for \"daunorubicine\"; showing \"daunorubicin\"", "CHECK THE DRUG",
+     "daunorubicin ─ anthracyclines", "anthracycline intrathecal injection"},
+    // A drug with a topic word: that topic of its incidents, first.
+    {"vincristine management", "", "", "Suggested management", "vinca alkaloid IV overdose"},
+    {"melphalan toxicities", "", "", "Reported toxicities and complications", "nitrogen mustard IV overdose"},
+    {"vincristine it management", "", "", "Suggested management", "vinca alkaloid intrathecal injection"},
+    // Signs separate words.
+    {"vincristine,", "", "", "vincristine ─ vinca alkaloids", "vinca alkaloid IV overdose"},
+    {"melphalan.", "1 match", "", "melphalan ─ nitrogen mustards", "nitrogen mustard IV overdose"},
+    {"melphalan (iv)", "1 match", "", "melphalan ─ nitrogen mustards", "nitrogen mustard IV overdose"},
+    {"melphalan/iv", "1 match", "", "melphalan ─ nitrogen mustards", "nitrogen mustard IV overdose"},
+    {"\"melphalan\"", "1 match", "", "melphalan ─ nitrogen mustards", "nitrogen mustard IV overdose"},
+    {"nitrogen-mustard", "", "", "nitrogen mustards", "nitrogen mustard oral poisoning"},
+    {"vinca-alkaloid", "", "", "vinca alkaloids", "vinca alkaloid IV overdose"},
+    {"i.v.", "", "", "IV overdose ─ dactinomycin", "dactinomycin IV overdose"},
+    // Routes both ways, with their common words.
+    {"intravenous", "", "", "IV overdose ─ dactinomycin", "dactinomycin IV overdose"},
+    {"oral", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"swallowed", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"by mouth", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"ingested", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"spinal", "", "", "intrathecal overdose ─ methotrexate", "methotrexate intrathecal overdose"},
+    {"it", "", "", "intrathecal overdose ─ methotrexate", "methotrexate intrathecal overdose"},
+    {"po", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    // Ward abbreviations, like names.
+    {"mtx it", "", "", "methotrexate", "methotrexate intrathecal overdose"},
+    {"6-MP", "", "", "6-mercaptopurine ─ purine analogs", "purine analog oral poisoning"},
+    {"VCR", "", "", "vincristine ─ vinca alkaloids", "vinca alkaloid IV overdose"},
+    {"ara-C", "", "", "cytarabine ─ pyrimidine analogs", "pyrimidine analog intrathecal overdose"},
+    {"ara c", "", "", "cytarabine ─ pyrimidine analogs", "pyrimidine analog intrathecal overdose"},
+    {"VP-16", "", "", "etoposide ─ podophyllin", "podophyllin oral poisoning"},
+    {"DNR", "", "", "daunorubicin ─ anthracyclines", "anthracycline intrathecal injection"},
+    {"5-FU", "", "\"5-fu\" is fluorouracil, listed under its class: pyrimidine analogs", "pyrimidine analogs",
+     "pyrimidine analog intrathecal overdose"},
+    {"CPM", "", "\"cpm\" is cyclophosphamide", "nitrogen mustards", "nitrogen mustard oral poisoning"},
+    {"aza", "", "\"aza\" may mean azacytidine or azathioprine", "purine analogs", "purine analog oral poisoning"},
+    // A drug under its class's route, or by every route.
+    {"vinblastine it", "vinblastine has no intrathecal incident; showing vinca alkaloids ─ intrathecal", "",
+     "vinca alkaloids", "vinca alkaloid intrathecal injection"},
+    {"methotrexate iv", "methotrexate has no intravenous incident; showing methotrexate", "", "methotrexate",
+     "methotrexate intrathecal overdose"},
+    // The best partial match.
+    {"melphalan overdose iv child", "no match for every word; showing matches without \"child\"", "",
+     "melphalan ─ nitrogen mustards", "nitrogen mustard IV overdose"},
+};
+
+class FindWritten : public FindQueries, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {}
+};
+
+// Every query of the table on the sample (with a line of its own) and on
+// the small set; then Enter on a drug with a topic word opens that topic.
+TEST_P(FindWritten, QueriesAsCliniciansWriteThem) {
+  PtyOptions o;
+  o.env["MISADOSE_DATA"] = GetParam() ? FixtureData().str() : SmallData().str();
+  o.workDir = dir.str();
+  t = std::make_unique<PtyTerminal>(o);
+  ASSERT_TRUE(PassFrontMatter(*t)) << t->Dump();
+  ASSERT_TRUE(Shows(*t, ShowsMainScreen, "the main menu"));
+  t->Send("/");
+  constexpr int kWarningRow = kCountRow + 1;
+  for (const Written& w : kWritten) {
+    SCOPED_TRACE(std::string(w.query));
+    // A count row longer than the row from column 2 starts at column 1.
+    if (CellCount(w.count) > 77) {
+      ASSERT_TRUE(Query(w.query, ""));
+      ASSERT_TRUE(ShowsAt(*t, kCountRow, kHeadCol - 1, w.count));
+    } else {
+      ASSERT_TRUE(Query(w.query, w.count));
+    }
+    if (w.warning.empty()) {
+      EXPECT_TRUE(ShowsAt(*t, kWarningRow, 1, std::string(78, ' ')));
+    } else {
+      EXPECT_TRUE(ShowsAt(*t, kWarningRow, kHeadCol + 1, w.warning));
+    }
+    if (w.head.empty()) {
+      EXPECT_EQ(t->Text(kFirstMatchRow, 0, 80), "║" + std::string(78, ' ') + "║");
+    } else {
+      EXPECT_TRUE(First(w.head, w.detail));
+    }
+  }
+  ASSERT_TRUE(Query("vincristine management", ""));
+  ASSERT_TRUE(First("Suggested management", "vinca alkaloid IV overdose"));
+  t->Send(Key::Enter);
+  ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return s.Row(5).find("Suggested Management") != std::string::npos; },
+                    "the management menu"));
+  EXPECT_TRUE(ShowsTitleTopRight(*t, "vinca alkaloid IV overdose")) << t->Dump();
+  Quit(3);
+}
+
+// F1 in Find tells, in a few lines, what Find understands.
+TEST_F(FindQueries, F1SaysWhatFindUnderstands) {
+  t->Send("/");
+  ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));
+  t->Send(Key::F1);
+  for (std::string_view line : {"Find reads    signs as blanks: melphalan/iv, i.v., vincristine,",
+                                "routes        IV intravenous; IT intrathecal spinal; PO oral by mouth",
+                                "abbreviations MTX 6-MP VCR ara-C VP-16 DNR ... as their drugs",
+                                "topic words   management toxicity therapy cases refs foreign",
+                                "corrections   never of 3 letters or fewer, nor one drug into another;"}) {
+    EXPECT_TRUE(Shows(*t, [&](const PtyTerminal& s) { return s.ScreenText().find(line) != std::string::npos; },
+                      std::string(line)));
+  }
+  t->Send(Key::Esc);
+  ASSERT_TRUE(ShowsAt(*t, kQueryRow, kHeadCol, "Find: _"));
+  Quit(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEitherSet, FindWritten, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sample" : "SmallSet"; });
+
 }  // namespace
 }  // namespace misadose::testing

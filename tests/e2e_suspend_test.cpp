@@ -4,6 +4,8 @@
 // with job control, in the pty, as it would for a user. The orphaned case
 // is tested too: there the stop must come to nothing.
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -76,6 +78,9 @@ TEST(Suspend, CtrlZStopsTheProgramAndFgRepaintsEverything) {
   ASSERT_TRUE(t.WaitFor(ShowsWholeMainScreen, kStep)) << t.Dump();
   EXPECT_EQ(t.Row(24), kFindHintRow);
   EXPECT_EQ(t.Modes().c_lflag & (ECHO | ICANON), 0u);
+  // The quit character is the program's again: Ctrl-\ is a key it ignores.
+  EXPECT_EQ(t.Modes().c_cc[VQUIT], _POSIX_VDISABLE);
+  t.Send("\x1c");
 
   // It runs on as before: the clock ticks, and ESC ends it normally.
   const std::string row0 = t.Row(0);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # `misadose-data check --format json` as a data repository's own checks read
 # it: Python's json parses the whole output, and each finding is an object
-# with its file, its byte offset or source line, its incident, its field
-# and its message. Usage: check_json_test.py TOOL SAMPLE_SOURCE WORK_DIR
+# with its file, its byte offset or source line, the column where one is
+# known, its incident, its field, its severity and its message. Usage: check_json_test.py TOOL SAMPLE_SOURCE WORK_DIR
 import json
 import os
 import shutil
@@ -35,9 +35,9 @@ code, findings = check(folder)
 expect("a clean set: exit 0, got %d" % code, code == 0)
 expect("a clean set: no findings, got %r" % findings, findings == [])
 
-# The fixture: tox.cdx's entry of incident 3 is not a number, a line feed
-# lies in the first line of incident 2's first toxicity, and sortref.cdf is
-# missing.
+# The fixture: tox.cdx's entry of incident 3 is not a number (damage), a
+# line feed lies in the first line of incident 2's first toxicity (a note:
+# the program skips it), and sortref.cdf is missing (damage).
 with open(os.path.join(folder, "tox.cdx"), "r+b") as f:
     f.seek(2 + 9 * 2)
     f.write(b"12x45")
@@ -54,7 +54,11 @@ code, findings = check(folder)
 expect("findings: exit 1, got %d" % code, code == 1)
 expect("findings: a list of objects", isinstance(findings, list) and all(isinstance(f, dict) for f in findings))
 for f in findings:
-    expect("keys of %r" % f, list(f.keys()) == ["file", "offset", "incident", "field", "message"])
+    keys = ["file", "offset", "column", "incident", "field", "severity", "message"]
+    if "column" not in f:
+        keys.remove("column")
+    expect("keys of %r" % f, list(f.keys()) == keys)
+    expect("severity of %r" % f, f.get("severity") == ("note" if f.get("file") == "tox.cdf" else "damage"))
 by_file = {f["file"]: f for f in findings}
 expect("three findings, one a file: %r" % findings, len(findings) == 3 and len(by_file) == 3)
 index = by_file.get("tox.cdx", {})
@@ -62,7 +66,8 @@ expect("tox.cdx: %r" % index, index.get("offset") == 2 + 9 * 2 and index.get("in
        and index.get("field") == "offset" and index.get("message") == "incident 3: offset is not a number: '12x45'")
 lf = by_file.get("tox.cdf", {})
 expect("tox.cdf: %r" % lf, lf.get("offset") == line_feed_at and lf.get("incident") == 2
-       and lf.get("field") == "entry 1 line 1" and "holds a line feed" in lf.get("message", ""))
+       and lf.get("field") == "entry 1 line 1" and "holds a line feed" in lf.get("message", "")
+       and lf.get("column") == 11)
 missing = by_file.get("sortref.cdf", {})
 expect("sortref.cdf: %r" % missing, missing.get("offset") == 0 and missing.get("incident") is None
        and missing.get("field") is None
@@ -75,7 +80,8 @@ with open(source, "w", encoding="utf-8") as f:
 code, findings = check(source)
 expect("a bad source: exit 1, got %d" % code, code == 1)
 for f in findings:
-    expect("keys of %r" % f, list(f.keys()) == ["file", "line", "incident", "field", "message"])
+    expect("keys of %r" % f, list(f.keys()) == ["file", "line", "incident", "field", "severity", "message"])
+    expect("a source error is damage: %r" % f, f.get("severity") == "damage")
 by_field = {f.get("field"): f for f in findings}
 cases = by_field.get("incident.1.cases", {})
 expect("the error of the cases: %r" % cases, cases.get("file") == source and cases.get("line") == 2
@@ -85,8 +91,30 @@ expect("a missing incident: %r" % missing, missing.get("line") == 1 and missing.
 references = by_field.get("references", {})
 expect("an error of no incident has null: %r" % references,
        "references" in by_field and references.get("incident") is None)
+# The sample source builds: only notes, each a time its timeline draws at
+# another column; --strict fails on them.
 code, findings = check(sample)
-expect("the sample source: exit 0 and [], got %d %r" % (code, findings), code == 0 and findings == [])
+expect("the sample source: exit 0, got %d" % code, code == 0)
+expect("the sample source: notes only, on timelines: %r" % findings[:3],
+       len(findings) > 0 and all(f.get("severity") == "note" and ".timeline." in f.get("field", "")
+                                 and isinstance(f.get("column"), int) and " is drawn " in f.get("message", "")
+                                 for f in findings))
+run = subprocess.run([tool, "check", "--strict", "--format", "json", sample], capture_output=True)
+expect("the sample source with --strict: exit 1, got %d" % run.returncode, run.returncode == 1)
+
+# A carriage return in a built set is a note: exit 0, and 1 with --strict.
+cr_folder = os.path.join(work, "cr")
+subprocess.run([tool, "build", sample, cr_folder], check=True, capture_output=True)
+with open(os.path.join(cr_folder, "sortref.cdf"), "r+b") as f:
+    f.seek(78 * 4 + 3)
+    f.write(b"\r")
+code, findings = check(cr_folder)
+expect("a carriage return: exit 0, got %d" % code, code == 0)
+expect("a carriage return: one note at column 4: %r" % findings,
+       len(findings) == 1 and findings[0].get("severity") == "note" and findings[0].get("column") == 4
+       and findings[0].get("offset") == 78 * 4 + 3)
+code, findings = check("--strict", cr_folder)
+expect("a carriage return with --strict: exit 1, got %d" % code, code == 1)
 
 if failures:
     sys.exit("\n".join(failures))

@@ -86,7 +86,8 @@ run(0 "misadose-data ${VERSION}\n" "-" --version)
 
 # A source checks as build reads it.
 run(0 "misadose-data: ${SAMPLE}: the source is valid" "-" check ${SAMPLE})
-run(0 "[]" "-" check --format json ${SAMPLE})
+# The sample source builds; its timelines give notes, which exit 0.
+run(0 "\"severity\": \"note\"" "-" check --format json ${SAMPLE})
 
 # Build, check, dump, build again: the same bytes.
 run(0 "misadose-data: built ${WORK}/first" "-" build ${SAMPLE} ${WORK}/first)

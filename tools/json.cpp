@@ -73,8 +73,10 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
     out += "  {\"file\": " + JsonString(f.file);
     if (f.offset) out += ", \"offset\": " + std::to_string(*f.offset);
     if (f.line) out += ", \"line\": " + std::to_string(*f.line);
+    if (f.column) out += ", \"column\": " + std::to_string(*f.column);
     out += ", \"incident\": " + (f.incident == 0 ? std::string("null") : std::to_string(f.incident));
     out += ", \"field\": " + (f.field.empty() ? std::string("null") : JsonString(f.field));
+    out += ", \"severity\": " + JsonString(f.severity);
     out += ", \"message\": " + JsonString(f.message) + "}";
     out += i + 1 < findings.size() ? ",\n" : "\n";
   }

@@ -24,10 +24,13 @@ struct Finding {
   std::uint32_t incident = 0;  // 0: none (null)
   std::string field;           // empty: none (null)
   std::string message;
+  std::string severity;                  // "damage" or "note"
+  std::optional<std::uint64_t> column;  // the column (from 1) in the field or line, where one is known
 };
 
 // A JSON array, one object a line: "file", then "offset" or "line", then
-// "incident", "field" and "message". An empty list is "[]".
+// "column" where one is known, "incident", "field", "severity" and
+// "message". An empty list is "[]".
 std::string FindingsJson(const std::vector<Finding>& findings);
 
 }  // namespace misadose::data

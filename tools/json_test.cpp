@@ -28,12 +28,16 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonStringOf,
 
 TEST(FindingsJson, OneObjectALineWithNullsForWhatIsNotThere) {
   EXPECT_EQ(FindingsJson({}), "[]\n");
-  EXPECT_EQ(FindingsJson({{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank"},
-                          {"data.toml", std::nullopt, 7, 0, "", "parse error"}}),
+  EXPECT_EQ(FindingsJson({{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank", "damage", std::nullopt},
+                          {"data.toml", std::nullopt, 7, 0, "", "parse error", "damage", std::nullopt},
+                          {"sortref.cdf", 400, std::nullopt, 0, "reference line 6", "a carriage return", "note", 3}}),
             "[\n"
-            "  {\"file\": \"tox.cdx\", \"offset\": 20, \"incident\": 3, \"field\": \"offset\", \"message\": \"incident 3: "
-            "offset is blank\"},\n"
-            "  {\"file\": \"data.toml\", \"line\": 7, \"incident\": null, \"field\": null, \"message\": \"parse error\"}\n"
+            "  {\"file\": \"tox.cdx\", \"offset\": 20, \"incident\": 3, \"field\": \"offset\", \"severity\": \"damage\", "
+            "\"message\": \"incident 3: offset is blank\"},\n"
+            "  {\"file\": \"data.toml\", \"line\": 7, \"incident\": null, \"field\": null, \"severity\": \"damage\", "
+            "\"message\": \"parse error\"},\n"
+            "  {\"file\": \"sortref.cdf\", \"offset\": 400, \"column\": 3, \"incident\": null, \"field\": \"reference line 6\", "
+            "\"severity\": \"note\", \"message\": \"a carriage return\"}\n"
             "]\n");
 }
 

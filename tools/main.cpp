@@ -196,7 +196,7 @@ bool IsRegularFile(const std::string& path) {
 
 // The errors of a source, as `build` would give them, but as the report on
 // standard output.
-int CheckSource(Output& o, const std::string& path, bool json) {
+int CheckSource(Output& o, const std::string& path, bool json, bool strict) {
   std::string failure;
   const std::optional<SourceResult> loaded = LoadSource(path, failure);
   if (!loaded) {
@@ -208,26 +208,37 @@ int CheckSource(Output& o, const std::string& path, bool json) {
   if (json) {
     std::vector<Finding> findings;
     for (const SourceError& e : source.details) {
-      findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what});
+      findings.push_back({path, std::nullopt, e.line, e.Incident(), e.field, e.what, "damage", std::nullopt});
+    }
+    for (const SourceError& n : source.notes) {
+      findings.push_back({path, std::nullopt, n.line, n.Incident(), n.field, n.what, "note", n.column});
     }
     report = FindingsJson(findings);
   } else {
-    for (const std::string& e : source.errors) report += Printable(e) + "\n";
-    report += source.errors.empty() ? PrintableLines("misadose-data: " + path + ": the source is valid\n")
-                                    : PrintableLines("misadose-data: " + Count(source.errors.size(), "error", "errors") +
-                                                     " in " + path + "\n");
+    // An error stops the build: it is damage. A note builds, and says how
+    // the screens show what the source wrote.
+    for (const std::string& e : source.errors) report += Printable("damage: " + e) + "\n";
+    for (const SourceError& n : source.notes) {
+      report += Printable("note: " + path + ":" + std::to_string(n.line) + ": " + n.field + ": " + n.what +
+                          (n.column ? " (column " + std::to_string(*n.column) + " of the line)" : "")) +
+                "\n";
+    }
+    std::string summary = "misadose-data: " + path + ": the source is valid";
+    if (!source.errors.empty()) summary = "misadose-data: " + Count(source.errors.size(), "error", "errors") + " in " + path;
+    if (!source.notes.empty()) summary += (source.errors.empty() ? "; " : ", and ") + Count(source.notes.size(), "note", "notes");
+    report += PrintableLines(summary + "\n");
   }
   if (!o.Out(report)) o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
-  return source.errors.empty() ? 0 : kProblems;
+  return !source.errors.empty() || (strict && !source.notes.empty()) ? kProblems : 0;
 }
 
-int Check(Output& o, const std::string& dir, bool json) {
-  if (IsRegularFile(dir)) return CheckSource(o, dir, json);
+int Check(Output& o, const std::string& dir, bool json, bool strict) {
+  if (IsRegularFile(dir)) return CheckSource(o, dir, json, strict);
   FolderFiles files(dir);
   if (!OpenFolder(o, files, dir)) return kProblems;
   int status = kProblems;
   const FolderContents contents = ReadFiles(files);
-  std::string report = CheckReport(contents, dir, status);
+  std::string report = CheckReport(contents, dir, status, strict);
   if (!o.Out(json ? CheckReportJson(contents) : PrintableLines(report))) {
     o.Say("cannot write the report to standard output: " + Reason(o.OutError()));
   }
@@ -323,6 +334,7 @@ PreviewBuild BuildForPreview(const std::string& sourcePath, const std::string& o
   SourceResult& source = *loaded;
   out.messages = std::move(source.errors);
   if (!source.dataSet) return out;
+  out.sourceBuilds = true;
   WriteSteps steps;
   steps.note = [&out](const std::string& note) { out.messages.push_back("misadose-data: " + note); };
   const WriteResult r = WriteFolder(BuildFiles(*source.dataSet), outDir, steps);
@@ -484,12 +496,18 @@ int Run(Output& o, int argc, char** argv) {
   check->add_option("--format", format, "text (the default) or json")
       ->check(CLI::IsMember({"text", "json"}))
       ->option_text("text|json");
+  bool strict = false;
+  check->add_flag("--strict", strict, "exit 1 for notes too, not only for damage");
   check->footer(
-      "Lists every problem as `file: byte offset: what is wrong`, or every error\n"
-      "of a source as `FILE:LINE: FIELD: what is wrong`. With --format json, a\n"
-      "JSON array of one object per finding: file, offset (or line), incident,\n"
-      "field and message. Exit 0 when there is none, 1 when there are some, 2 on\n"
-      "a usage error.");
+      "Lists every finding as `damage: file: byte offset: what is wrong` or\n"
+      "`note: ...`, or every error of a source as `damage: FILE:LINE: FIELD: what\n"
+      "is wrong` and every time its timelines draw elsewhere as a note. Damage:\n"
+      "the bytes cannot be the format, and the program says so on row 24 of the\n"
+      "topic. Note: a quirk the screens show as they always do. With --format\n"
+      "json, a JSON array of one object per finding: file, offset (or line),\n"
+      "column where known, incident, field, severity and message. Exit 0 when\n"
+      "there is no damage (notes alone; with --strict, none at all), 1 when there\n"
+      "is, 2 on a usage error.");
   CLI::App* dump = app.add_subcommand("dump", "write the source of a data set to standard output");
   dump->add_option("DIR", dir, "the folder of the data files")->required();
   dump->footer(
@@ -580,7 +598,7 @@ int Run(Output& o, int argc, char** argv) {
     }
   }
   if (build->parsed()) return Build(o, source, outDir);
-  if (check->parsed()) return Check(o, dir, format == "json");
+  if (check->parsed()) return Check(o, dir, format == "json", strict);
   if (diff->parsed()) return Diff(o, oldSide, newSide, diffFormat == "html");
   if (preview->parsed()) return Preview(o, previewSource, previewLog);
   if (page->parsed()) return Page(o, pageData, pageOut, pageFrom, pageName);

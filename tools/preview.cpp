@@ -9,6 +9,7 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <system_error>
 #include <utility>
 
+#include "text/codepage437.h"
 #include "tools/output.h"
 
 namespace misadose::data {
@@ -42,9 +44,40 @@ constexpr int kEndWaitMs = 5000;
 // process whose folder it is.
 constexpr std::string_view kFolderPrefix = "misadose-preview-";
 constexpr std::string_view kOwnerFile = "owner";
+// The file in each that names the log the preview made, for the same one.
+constexpr std::string_view kLogFile = "log";
+constexpr std::string_view kLogSuffix = ".log";
+// The file in each whose line the program shows on its bottom row while
+// the last save failed, and the variable that names it to the program.
+constexpr std::string_view kStatusFile = "status";
+constexpr const char* kStatusVariable = "MISADOSE_PREVIEW_STATUS";
+constexpr std::size_t kStatusWidth = 80;
 
-// The signals that end the preview; the program gets them too.
-constexpr std::array<int, 4> kEndSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The signals that end a process unless it takes them, and that are sent
+// rather than raised by a fault of the process itself: each one the
+// preview is sent ends it, after the program and the clean-up; the
+// program gets it too. Signals ignored when the preview starts (as nohup
+// ignores SIGHUP) stay ignored.
+sigset_t EndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    switch (s) {
+      case SIGKILL: case SIGSTOP:                              // cannot be taken
+      case SIGSEGV: case SIGBUS: case SIGFPE: case SIGILL: case SIGTRAP:  // faults
+      case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:  // end nothing
+      case SIGTSTP: case SIGTTIN: case SIGTTOU:                // job control
+        continue;
+      default:
+        break;
+    }
+    if (s > SIGSYS && s < SIGRTMIN) continue;  // the C library's own
+    struct sigaction now {};
+    if (::sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    sigaddset(&set, s);
+  }
+  return set;
+}
 
 std::string TimeOfDay() {
   const std::time_t now = std::time(nullptr);
@@ -98,11 +131,12 @@ class Preview {
   int Run() {
     // From here on an ending signal is taken in turn, never by surprise:
     // the folder is removed whatever ends the preview.
-    sigset_t mask;
-    sigemptyset(&mask);
+    sigset_t mask = EndSignals();
     sigaddset(&mask, SIGCHLD);
-    for (int s : kEndSignals) sigaddset(&mask, s);
     ::sigprocmask(SIG_BLOCK, &mask, &before_);
+    // The terminal's modes, as the program finds them: put back when the
+    // program ends without putting them back itself.
+    haveModes_ = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes_) == 0;
     signals_ = ::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals_ < 0) {
       o_.say("cannot take signals: " + Reason(errno));
@@ -112,7 +146,9 @@ class Preview {
     PreviewBuild first = o_.build(data_);
     if (!first.built) {
       for (const std::string& m : first.messages) o_.say(m);
-      o_.say("nothing to preview: " + o_.source + " does not build");
+      o_.say(first.sourceBuilds ? "nothing to preview: the set cannot be written in " + TempFolder() +
+                                      " (the folder for temporary files, $TMPDIR)"
+                                : "nothing to preview: " + o_.source + " does not build");
       // Said already: a log of its own would say it again.
       End();
       return 1;
@@ -131,6 +167,7 @@ class Preview {
       return 1;
     }
     Loop();
+    HandBackTerminal();
     End();
     const int sig = endSignal_ != 0 ? endSignal_ : WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
     if (sig != 0) EndWith(sig);
@@ -147,6 +184,7 @@ class Preview {
     }
     folder_ = pattern;
     data_ = folder_ + "/data";
+    statusFile_ = folder_ + "/" + std::string(kStatusFile);
     // Whose it is, for a preview that finds it after this one was killed
     // outright, when nothing could remove it.
     const int fd = ::open((folder_ + "/" + std::string(kOwnerFile)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -170,9 +208,27 @@ class Preview {
       long pid = 0;
       if (!(owner >> pid) || pid <= 0) continue;
       if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      RemoveLeftLog(e.path() / std::string(kLogFile));
       std::error_code removed;
       fs::remove_all(e.path(), removed);
     }
+  }
+
+  // The log a dead preview made, named in its folder: only a file of this
+  // user's, of a preview's log's name, in the folder for temporary files.
+  static void RemoveLeftLog(const fs::path& named) {
+    std::ifstream in(named);
+    std::string log;
+    if (!std::getline(in, log)) return;
+    const fs::path path(log);
+    const std::string name = path.filename().string();
+    if (path.parent_path() != fs::path(TempFolder()) || !name.starts_with(kFolderPrefix) ||
+        !name.ends_with(kLogSuffix)) {
+      return;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) return;
+    ::unlink(path.c_str());
   }
 
   bool OpenLog() {
@@ -181,9 +237,17 @@ class Preview {
       log_ = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
     } else {
       std::string pattern = TempFolder() + "/misadose-preview-XXXXXX.log";
-      log_ = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+      log_ = ::mkostemps(pattern.data(), static_cast<int>(kLogSuffix.size()), O_CLOEXEC);
       logPath_ = pattern;
       madeLog_ = log_ >= 0;
+      // Named in the folder, for the next preview should this one be killed.
+      const int fd = madeLog_ ? ::open((folder_ + "/" + std::string(kLogFile)).c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                              : -1;
+      if (fd >= 0) {
+        WriteAll(fd, logPath_ + "\n");
+        ::close(fd);
+      }
     }
     if (log_ < 0) {
       o_.say("cannot open the log " + logPath_ + ": " + Reason(errno));
@@ -229,6 +293,7 @@ class Preview {
       o_.say("cannot start " + o_.program + ": " + Reason(errno));
       return false;
     }
+    ::setenv(kStatusVariable, statusFile_.c_str(), 1);
     std::string program = o_.program, dataArg = "--data";
     std::vector<char*> argv{program.data(), dataArg.data(), data_.data(), nullptr};
     const pid_t parent = ::getpid();
@@ -312,7 +377,7 @@ class Preview {
       // Ctrl-C, the quit key and a hangup come from the terminal to the program
       // as well: the program decides how it ends, and the preview ends as it
       // did.
-      if (info.ssi_code == SI_KERNEL) continue;
+      if (info.ssi_code == SI_KERNEL && (sig == SIGINT || sig == SIGQUIT || sig == SIGHUP)) continue;
       if (endSignal_ == 0) endSignal_ = sig;
       ::kill(child_, sig);
       ending = true;
@@ -323,13 +388,22 @@ class Preview {
   void Reap() {
     int status = 0;
     for (;;) {
-      const pid_t r = ::waitpid(child_, &status, WNOHANG | WUNTRACED);
+      const pid_t r = ::waitpid(child_, &status, WNOHANG | WUNTRACED | WCONTINUED);
       if (r != child_) return;
+      if (WIFCONTINUED(status)) continue;
       if (WIFSTOPPED(status)) {
-        // The program stopped itself (Ctrl-Z): the preview stops too, so
-        // that the shell takes the terminal back, and when it goes on, so
-        // does the program.
-        ::kill(::getpid(), SIGSTOP);
+        const int stop = WSTOPSIG(status);
+        if (stop != SIGTSTP && stop != SIGTTIN && stop != SIGTTOU) {
+          // Stopped alone (SIGSTOP): the preview waits for it to go on,
+          // or to end, and stops with the whole job on Ctrl-Z meanwhile.
+          continue;
+        }
+        // A stop of job control (Ctrl-Z, or a read of the terminal from
+        // the background): the preview stops as well, so that the shell
+        // takes the terminal back, and when it goes on (fg), so does the
+        // program. Where no shell controls the job (an orphaned process
+        // group), the stop is discarded and the program goes on at once.
+        ::raise(SIGTSTP);
         ::kill(child_, SIGCONT);
         continue;
       }
@@ -366,11 +440,41 @@ class Preview {
       lastGood_ = now;
       Log({now + " built " + o_.source});
       title_.Set("misadose preview: built " + now);
+      ::unlink(statusFile_.c_str());
       return;
     }
+    ShowOnBottomRow(FailedSaveLine(o_.source, b.messages, lastGood_));
     ++failures_;
-    Log({now + " " + o_.source + " does not build; the preview shows the set built at " + lastGood_});
+    Log({now + " " + (b.sourceBuilds ? "the set cannot be written in " + TempFolder() : o_.source + " does not build") +
+         "; the preview shows the set built at " + lastGood_});
     title_.Set("misadose preview: errors at " + now + " (see " + logPath_ + "); showing " + lastGood_);
+  }
+
+  // A program ended without putting the terminal back (killed by SIGKILL,
+  // or a signal it does not take): its modes as they were before it,
+  // the normal screen, the cursor shown, the mouse and pasting off.
+  void HandBackTerminal() {
+    if (!haveModes_) return;
+    struct termios now {};
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
+    if (now.c_lflag == modes_.c_lflag && now.c_iflag == modes_.c_iflag && now.c_oflag == modes_.c_oflag) return;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    const char* term = std::getenv("TERM");
+    if (::isatty(STDOUT_FILENO) != 1 || term == nullptr || std::string_view(term) == "dumb") return;
+    WriteAll(STDOUT_FILENO,
+             "\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1006l\x1b[?2004l\x1b[?1l\x1b>\x1b[?1049l\x1b[?25h\r\n");
+  }
+
+  // Rewrites the status file whole, so that the program never reads half
+  // of a line.
+  void ShowOnBottomRow(const std::string& line) const {
+    const std::string next = statusFile_ + ".new";
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, line + "\n") == 0;
+    ::close(fd);
+    if (!written || ::rename(next.c_str(), statusFile_.c_str()) != 0) ::unlink(next.c_str());
   }
 
   void RemoveFolder() {
@@ -404,7 +508,7 @@ class Preview {
 
   const PreviewOptions& o_;
   Title title_;
-  std::string folder_, data_, logPath_;
+  std::string folder_, data_, statusFile_, logPath_;
   int log_ = -1;
   bool madeLog_ = false;
   int inotify_ = -1;
@@ -417,9 +521,31 @@ class Preview {
   int failures_ = 0;
   std::string lastGood_;
   sigset_t before_{};  // the signal mask the program starts with
+  struct termios modes_ {};
+  bool haveModes_ = false;
 };
 
 }  // namespace
+
+std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
+                           const std::string& shownSince) {
+  std::string first = messages.empty() ? source + ": does not build" : messages.front();
+  constexpr std::string_view kTool = "misadose-data: ";
+  if (first.starts_with(kTool)) first.erase(0, kTool.size());
+  const std::string name = fs::path(source).filename().string();
+  if (first.starts_with(source + ":")) first = name + first.substr(source.size());
+  const std::string tail = "; showing the set built at " + shownSince;
+  std::string line;
+  for (std::size_t at = 0; at < first.size();) {
+    const cp437::Decoded d = cp437::DecodeUtf8(first, at);
+    const std::size_t n = d.length == 0 ? 1 : d.length;
+    const std::optional<std::string> one = cp437::FromUtf8(std::string_view(first).substr(at, n));
+    line += one && one->size() == 1 && static_cast<unsigned char>((*one)[0]) >= 0x20 ? *one : "?";
+    at += n;
+  }
+  if (line.size() + tail.size() > kStatusWidth) line = line.substr(0, kStatusWidth - tail.size() - 3) + "...";
+  return line + tail;
+}
 
 int RunPreview(const PreviewOptions& options) { return Preview(options).Run(); }
 

@@ -18,6 +18,8 @@ namespace misadose::data {
 // What one build of the source gave.
 struct PreviewBuild {
   bool built = false;
+  // The source has no errors: a build that failed could not write the set.
+  bool sourceBuilds = false;
   // Its messages: the source's errors ("FILE:LINE: ..."), or what went
   // wrong writing the set, or notes of the build.
   std::vector<std::string> messages;
@@ -37,10 +39,24 @@ struct PreviewOptions {
 
 // Runs the preview until the program ends. Returns the program's exit
 // status; a program ended by a signal ends the tool by the same signal,
-// after the folder is removed, and so does a signal that ends the tool
-// (SIGTERM, SIGINT, SIGHUP, SIGQUIT), which is passed on to the program
-// first. 1 when the first build fails or the program cannot be started.
+// after the folder is removed, and so does every signal that would end the
+// tool (SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE ...), which is
+// passed on to the program first. A program that ends without handing the
+// terminal back (SIGKILL) gets it handed back by the tool: the modes it
+// found, the normal screen, the cursor shown. A program stopped by job
+// control (Ctrl-Z) stops the tool too, so that the shell takes the
+// terminal back; one stopped alone (SIGSTOP) is waited for. 1 when the
+// first build fails or the program cannot be started.
 int RunPreview(const PreviewOptions& options);
+
+// The line of a save that failed, as the program's bottom row shows it: 80
+// columns at most of code page 437, the file (by its name alone), the line
+// and the first of `messages`, and the time of the set the screens show
+// ("data.toml:12: ...; showing the set built at 10:42:07"). The message is
+// cut, with "...", to leave room for the time; characters the code page
+// lacks, and control characters, show as '?'.
+std::string FailedSaveLine(const std::string& source, const std::vector<std::string>& messages,
+                           const std::string& shownSince);
 
 // The program beside the running tool (the two are installed together),
 // or "misadose" to be found on the PATH.

@@ -161,11 +161,14 @@ class Reader {
   void Error(std::uint32_t line, std::string_view field, std::string_view what) {
     std::string e = fileName_ + ":" + std::to_string(std::max<std::uint32_t>(line, 1)) + ": ";
     if (!field.empty()) e += std::string(field) + ": ";
-    errors_.push_back({line, e + std::string(what), {std::max<std::uint32_t>(line, 1), std::string(field), std::string(what)}});
+    errors_.push_back({line, e + std::string(what), {std::max<std::uint32_t>(line, 1), std::string(field), std::string(what), std::nullopt}});
   }
 
   // The errors in source order, as lines and in parts.
   void TakeErrors(SourceResult& result) {
+    std::stable_sort(notes_.begin(), notes_.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    for (auto& n : notes_) result.notes.push_back(std::move(n));
+    notes_.clear();
     std::stable_sort(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
     for (auto& e : errors_) {
       result.errors.push_back(std::move(e.text));
@@ -466,6 +469,17 @@ class Reader {
     }
     line.resize(std::max(line.size(), scaleEnd), ' ');
     DrawTimeline(line, at, *timeline);
+    // Times that fall between the scale's columns are drawn at the time of
+    // the column: the maintainer hears where each goes.
+    const toml::table* tt = owner.get("timeline") ? owner.get("timeline")->as_table() : nullptr;
+    for (const TimeOffScale& off : TimesOffScale(*timeline)) {
+      const std::string key = off.which == std::string_view("stop") && tt && !tt->get("stop") ? "duration" : off.which;
+      const toml::node* node = tt && tt->get(key) ? tt->get(key) : owner.get("timeline");
+      const std::uint32_t noteLine = node ? std::max<std::uint32_t>(node->source().begin.line, 1) : 1;
+      std::string what = DescribeOffScale(off);
+      if (key == "duration") what = "onset + duration" + what.substr(what.find(" = "));
+      notes_.push_back({noteLine, path + ".timeline." + key, what, at + off.column + 1});
+    }
     return line;
   }
 
@@ -604,6 +618,7 @@ class Reader {
   std::string fileName_;
   int suggestions_ = 0;  // unknown keys a suggestion was looked for
   std::vector<Reported> errors_;
+  std::vector<SourceError> notes_;
 };
 
 }  // namespace

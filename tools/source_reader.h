@@ -18,6 +18,9 @@ struct SourceError {
   std::uint32_t line = 1;
   std::string field;  // "incident.6.toxicity.3.line"; empty for the source as a whole
   std::string what;
+  // For a note of a timeline: the character of the line (from 1) the time
+  // is drawn at.
+  std::optional<std::uint32_t> column;
   // The incident the field belongs to (1 to 19), or 0.
   std::uint32_t Incident() const;
 };
@@ -28,6 +31,9 @@ struct SourceResult {
   std::vector<std::string> errors;
   // The same errors in parts, in the same order.
   std::vector<SourceError> details;
+  // What builds but does not show as written (a time between the scale's
+  // columns), in source order; notes do not stop a build.
+  std::vector<SourceError> notes;
 };
 
 // `fileName` names the source in the errors. A source larger than

@@ -55,5 +55,26 @@ TEST(TimelineProblem, NamesWhatCannotBeDrawn) {
   EXPECT_THROW(DrawTimeline(shortLine, 30, cases[4].timeline), std::invalid_argument);
 }
 
+TEST(TimesOffScale, NamesEachTimeDrawnElsewhereAndWhere) {
+  struct Case {
+    Timeline timeline;
+    std::vector<std::string> notes;  // DescribeOffScale, then the column
+  };
+  const Case cases[] = {
+      {{2, 24, {}}, {}},
+      {{0, 32, {}}, {"stop = 32 h is drawn at 30h/19"}},
+      {{1, 3, {}}, {"stop = 3 h is drawn at 3.33h/6"}},
+      {{6, 6, {}}, {"stop = 6 h is drawn at 7.5h/11"}},
+      {{48, 2000, {}}, {}},
+      {{12, 96, {73}}, {"fatality = 73 h is drawn at 72h/24"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    for (const TimeOffScale& t : TimesOffScale(c.timeline)) notes.push_back(DescribeOffScale(t) + "/" + std::to_string(t.column));
+    EXPECT_EQ(notes, c.notes) << c.timeline.onset << " to " << c.timeline.stop;
+  }
+  EXPECT_TRUE(TimesOffScale({-1, 2, {}}).empty()) << "a timeline that cannot be drawn is an error, not a note";
+}
+
 }  // namespace
 }  // namespace misadose::data

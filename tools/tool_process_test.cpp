@@ -464,6 +464,41 @@ TEST(Tool, RunningOutOfMemoryIsAMessage) {
   EXPECT_EQ(ran.err, "misadose-data: out of memory\n");
 }
 
+// Every finding of `check` after its severity; damage exits 1, notes alone
+// exit 0 (1 with --strict).
+TEST(Tool, CheckNamesEachFindingsSeverityAndFailsOnlyOnDamage) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::uint32_t at;
+    std::string bytes;
+    std::string firstLine;  // how the output starts
+    int status;
+    int strict;
+  };
+  const Case cases[] = {
+      {"untouched", nullptr, 0, "", "misadose-data: ", 0, 0},
+      {"a carriage return", "sortref.cdf", 78 * 4 + 3, "\r", "note: sortref.cdf: 315: reference line 5 holds a carriage return",
+       0, 1},
+      {"an offset of letters", "tox.cdx", 20, "12x45", "damage: tox.cdx: 20: incident 3: offset is not a number", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path set = dir.path() / "set";
+    ASSERT_EQ(Tool({"build", Sample(), set.string()}).status, 0);
+    if (c.file != nullptr) {
+      std::fstream f(set / c.file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(c.at);
+      f.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    Ran check = Tool({"check", set.string()});
+    EXPECT_EQ(check.status, c.status) << check.out;
+    EXPECT_TRUE(check.out.starts_with(c.firstLine)) << check.out;
+    EXPECT_EQ(Tool({"check", "--strict", set.string()}).status, c.strict);
+  }
+}
+
 // A data file far larger than any data set, with nothing on disk past the
 // data set's bytes: check reads no more of it than a data set can use.
 TEST(Tool, ASparseFileLargerThanAnyDataSet) {
@@ -477,9 +512,11 @@ TEST(Tool, ASparseFileLargerThanAnyDataSet) {
   const std::string problem = "tox.cdf: 0: larger than any data set (" + std::to_string(kSize) + " bytes; at most " +
                               std::to_string(limits::LargestFileSize("tox.cdf")) + ")";
 
+  // The program reads no byte past the largest set's: a note, not damage.
   Ran check = Tool({"check", set.string()});
-  EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, problem + "\nmisadose-data: 1 problem in " + set.string() + "\n");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "note: " + problem + "\nmisadose-data: 1 finding in " + set.string() + ": 0 damage, 1 note\n");
+  EXPECT_EQ(Tool({"check", "--strict", set.string()}).status, 1);
 
   Ran dump = Tool({"dump", set.string()});
   EXPECT_EQ(dump.status, 0) << dump.err;

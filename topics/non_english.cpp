@@ -55,9 +55,14 @@ class NonEnglishScreen {
   void Run(std::optional<TopicPlace> at) {
     // Opened at a line of a citation or an abstract, the introduction is
     // passed over and that reference shows, with the line highlighted.
-    const bool atReference = at && (at->in == TopicPlace::In::kCitation || at->in == TopicPlace::In::kAbstract) &&
-                             pick_.Select(at->part);
-    if (atReference) focus_ = *at;
+    // A place of its own, always set, so that no test below reads the
+    // storage of an empty optional (which the compiler may read before the
+    // test that guards it).
+    const TopicPlace place = at.value_or(TopicPlace{});
+    const bool atReference = at.has_value() &&
+                             (place.in == TopicPlace::In::kCitation || place.in == TopicPlace::In::kAbstract) &&
+                             pick_.Select(place.part);
+    if (atReference) focus_ = place;
     if (!atReference) ShowIntroduction();
     ScopedWindow listWindow(ui_.windows, kListWindow, true, EscTitle("Nonenglish references"));
     ui_.screen.PutString("Cursor keys scroll.", kListFooterRow, 5, kAttrNormal);
@@ -69,7 +74,7 @@ class NonEnglishScreen {
     }
     ShowCitation();
     DrawReferenceMarks();
-    if (atReference && at->in == TopicPlace::In::kAbstract && AbstractLength() > 0) OpenAbstract();
+    if (atReference && place.in == TopicPlace::In::kAbstract && AbstractLength() > 0) OpenAbstract();
     RunModal(ui_, [&](const Input& in) {
       // The key help is the list's or the abstract's, whichever is in use.
       if (in.IsKey() && IsFunctionKey(in.key, 1)) {

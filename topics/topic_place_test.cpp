@@ -44,7 +44,7 @@ TEST(TopicAtALine, EveryLineFindListsOpensHighlightedInView) {
   int checked = 0;
   for (int i = 0; i < index.Size(); ++i) {
     const FindEntry& e = index.Entry(i);
-    if (e.IsName()) continue;
+    if (!e.IsLine()) continue;
     HeadlessPlatform p;
     Ui ui(p);
     StatusLine status(ui);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/topic_table.h"
+#include "topics/damage_line.h"
 #include "topics/not_found.h"
 
 namespace misadose {
@@ -36,9 +37,11 @@ void ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at) {
 void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
                 TopicShelf& shelf, std::optional<TopicPlace> at) {
   MissingFiles missing;
-  if (load) missing = Describe(topic).read(files, incident, shelf, heap);
+  if (load) missing = ReadTopic(Describe(topic), files, incident, shelf, heap);
   ShowMissingFiles(ui, missing);
-  ShowTopic(ui, ShownLinesOf(topic, incident, shelf, std::move(missing)), at);
+  const TopicLines lines = ShownLinesOf(topic, incident, shelf, std::move(missing));
+  const DamageLine damaged(ui, lines.damage);
+  ShowTopic(ui, lines, at);
 }
 
 void ProgramTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {

@@ -150,6 +150,10 @@ int RemainingMs(Clock::time_point deadline) {
 // the emulator sees them. Sequences may be split across reads.
 class RepeatExpander {
  public:
+  // With `clearInDefault`, a clear of the whole screen is in the default
+  // background, the background set before it kept for what follows.
+  explicit RepeatExpander(bool clearInDefault = false) : clearInDefault_(clearInDefault) {}
+
   // Appends to `out` what the emulator should get for `in`.
   void Feed(std::string_view in, std::string& out) {
     for (char ch : in) Step(static_cast<unsigned char>(ch), out);
@@ -220,6 +224,10 @@ class RepeatExpander {
           state_ = State::Ground;
           return;
         }
+        if (clearInDefault_ && b == 'm') TrackBackground();
+        if (clearInDefault_ && pending_ == "\x1b[2J") {
+          pending_ = "\x1b[49m\x1b[2J" + background_;
+        }
         Flush(out);
         return;
     }
@@ -237,6 +245,42 @@ class RepeatExpander {
     return 2;
   }
 
+  // Keeps, from an SGR sequence, the background it sets, as the SGR that
+  // sets it again.
+  void TrackBackground() {
+    std::vector<int> ps;
+    std::string_view body(pending_);
+    body = body.substr(2, body.size() - 3);
+    if (body.find_first_not_of("0123456789;") != std::string_view::npos) return;
+    int v = 0;
+    bool any = false;
+    for (char c : body) {
+      if (c == ';') {
+        ps.push_back(any ? v : 0);
+        v = 0;
+        any = false;
+      } else {
+        v = v * 10 + (c - '0');
+        any = true;
+      }
+    }
+    ps.push_back(any ? v : 0);
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+      const int p = ps[i];
+      if (p == 0 || p == 49) {
+        background_.clear();
+      } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
+        background_ = "\x1b[" + std::to_string(p) + "m";
+      } else if ((p == 38 || p == 48) && i + 1 < ps.size()) {
+        const std::size_t skip = ps[i + 1] == 5 ? 2 : 4;
+        if (p == 48 && ps[i + 1] == 5 && i + 2 < ps.size()) background_ = "\x1b[48;5;" + std::to_string(ps[i + 2]) + "m";
+        i += skip;
+      }
+    }
+  }
+
+  bool clearInDefault_ = false;
+  std::string background_;  // the SGR of the background set, empty for the default
   State state_ = State::Ground;
   std::string pending_;   // an escape sequence not yet complete
   std::string last_;      // the last graphic character, as its bytes
@@ -277,7 +321,7 @@ struct PtyTerminal::Emulator {
     vterm_input_write(vt, expanded.data(), expanded.size());
   }
 
-  Emulator(int rows, int cols) {
+  Emulator(int rows, int cols, bool clearInDefault) : expander(clearInDefault) {
     vt = vterm_new(rows, cols);
     if (vt == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(vt, 1);
@@ -310,7 +354,7 @@ struct PtyTerminal::Emulator {
 };
 
 PtyTerminal::PtyTerminal(PtyOptions options)
-    : emulator_(std::make_unique<Emulator>(options.rows, options.cols)), rows_(options.rows), cols_(options.cols) {
+    : emulator_(std::make_unique<Emulator>(options.rows, options.cols, options.clearInDefaultColours)), rows_(options.rows), cols_(options.cols) {
   Spawn(options);
 }
 
@@ -374,6 +418,9 @@ void PtyTerminal::Spawn(const PtyOptions& options) {
 
 void PtyTerminal::WriteToMaster(std::string_view bytes) {
   if (master_ < 0) return;  // hung up
+  if (bytes.empty()) return;
+  SpaceAfterEsc();
+  lastSentEsc_ = bytes.back() == '\x1b';
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
     if (n > 0) {
@@ -395,6 +442,18 @@ void PtyTerminal::FlushEmulatorAnswers() {
     pending.swap(emulator_->answers);
     WriteToMaster(pending);
   }
+}
+
+// A person never presses two keys within a few milliseconds of each other,
+// and the program takes ESC with a character that comes with it as one Alt
+// chord. So after ESC, the next keys wait until the program has read it,
+// and a little more: ESC then x stays two keys under load.
+void PtyTerminal::SpaceAfterEsc() {
+  if (!lastSentEsc_ || master_ < 0) return;
+  lastSentEsc_ = false;
+  const Clock::time_point until = Clock::now() + milliseconds(2000);
+  while (UnreadInput() > 0 && !exitStatus_ && Clock::now() < until) Pump(milliseconds(2));
+  PumpFor(kAfterEsc);
 }
 
 void PtyTerminal::Send(std::string_view bytes) { WriteToMaster(bytes); }

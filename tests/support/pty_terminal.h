@@ -54,6 +54,10 @@ struct PtyOptions {
   // Standard error into a pipe the harness collects (see Stderr) instead of
   // the terminal.
   bool stderrToPipe = false;
+  // The emulator clears the whole screen (ESC [ 2 J) in its default
+  // colours, whatever colours were set before: as terminals do whose
+  // default colours a program cannot count on being light grey on black.
+  bool clearInDefaultColours = false;
 };
 
 // How a child ended.
@@ -90,6 +94,10 @@ enum class Key { Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc,
 
 inline constexpr std::string_view kCtrlC = "\x03";
 inline constexpr std::string_view kCtrlZ = "\x1a";
+// How long after the program has read an ESC the next keys are sent: well
+// past the time within which the program takes ESC and a character as one
+// Alt chord.
+inline constexpr milliseconds kAfterEsc{20};
 
 class PtyTerminal {
  public:
@@ -107,6 +115,10 @@ class PtyTerminal {
   // --- Input ---
   void Send(std::string_view bytes);
   void Send(Key key);
+  // Waits, after an ESC sent last, until the program has read it and
+  // kAfterEsc more, as every send does first; a measurement that times a
+  // key from before its send calls it first.
+  void SpaceAfterEsc();
   // Text pasted into the terminal: between ESC [ 200 ~ and ESC [ 201 ~
   // when the program has asked for bracketed paste, as it is otherwise.
   void Paste(std::string_view text);
@@ -207,6 +219,7 @@ class PtyTerminal {
   int cols_ = 80;
   struct termios initialModes_ {};
   std::optional<ExitStatus> exitStatus_;
+  bool lastSentEsc_ = false;  // the last bytes written ended with ESC
   Clock::time_point spawnTime_{};
   Clock::time_point lastOutputAt_{};
   std::vector<Chunk> chunks_;
