@@ -5,7 +5,7 @@
 namespace misadose {
 
 const char* const kUsage =
-    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse] [--record FILE]\n"
     "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
     "       misadose -h | --help | --version | --incidents\n";
 
@@ -65,9 +65,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   std::optional<std::string> report, format, output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    // '--' ends the options. The program takes no other arguments, so any
+    // after it is unexpected, whatever it looks like.
+    if (arg == "--") {
+      if (i + 1 < args.size()) return Unexpected(args[i + 1]);
+      break;
+    }
     if (arg == "-h" || arg == "--help" || arg == "--version" || arg == "--incidents") {
       if (i != 0) return Unexpected(arg);
-      if (args.size() > 1) return Unexpected(args[1]);
+      if (args.size() > 1 && (args.size() > 2 || std::string_view(args[1]) != "--")) return Unexpected(args[1]);
       c.action = arg == "--version"     ? CommandLine::Action::kVersion
                  : arg == "--incidents" ? CommandLine::Action::kIncidents
                                         : CommandLine::Action::kHelp;
@@ -79,6 +85,17 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     }
     std::string_view option;
     std::optional<std::string_view> value;
+    if (arg == "--record" || arg.starts_with("--record=")) {
+      if (arg == "--record") {
+        if (i + 1 < args.size()) value = args[++i];
+      } else {
+        value = arg.substr(9);
+      }
+      if (c.record) return UsageError("option '--record' is given twice");
+      if (!value || value->empty()) return UsageError("option '--record' needs a file");
+      c.record = std::string(*value);
+      continue;
+    }
     // The report's options: a value, given once.
     if (const ReportOption* o = FindReportOption(arg, value, option)) {
       std::optional<std::string>& into = o->name == "--report" ? report : o->name == "--format" ? format : output;
@@ -110,6 +127,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   }
   if (format && !report) return UsageError("option '--format' needs --report");
   if (output && !report) return UsageError("option '--output' needs --report");
+  if (report && c.record) return UsageError("option '--record' records a run in the terminal, not a report");
   if (report) {
     const std::optional<ReportFormat> f = ParseReportFormat(format.value_or("text"));
     if (!f) return UsageError("unknown format '" + *format + "' (" + std::string(kReportFormats) + ")");

@@ -45,6 +45,14 @@ TEST(ParseCommandLine, ReadsTheOptionsAndNamesWhatDoesNotFit) {
       {{""}, Action::kUsageError, std::nullopt, "unexpected argument ''"},
       {{"-"}, Action::kUsageError, std::nullopt, "unexpected argument '-'"},
       {{"--data", "d", "e"}, Action::kUsageError, std::nullopt, "unexpected argument 'e'"},
+      // '--' ends the options; nothing may follow it, but a folder may be "--".
+      {{"--"}, Action::kRun, std::nullopt, ""},
+      {{"-d", "x", "--"}, Action::kRun, "x", ""},
+      {{"--data", "--"}, Action::kRun, "--", ""},
+      {{"--help", "--"}, Action::kHelp, std::nullopt, ""},
+      {{"--", "--help"}, Action::kUsageError, std::nullopt, "unexpected argument '--help'"},
+      {{"--", "-d", "x"}, Action::kUsageError, std::nullopt, "unexpected argument '-d'"},
+      {{"--no-mouse", "--", "--"}, Action::kUsageError, std::nullopt, "unexpected argument '--'"},
       // The folder missing, empty or given twice.
       {{"--data"}, Action::kUsageError, std::nullopt, "option '--data' needs a folder"},
       {{"-d"}, Action::kUsageError, std::nullopt, "option '-d' needs a folder"},
@@ -175,6 +183,37 @@ TEST(ParseCommandLine, NoMouseStandsBesideTheDataFolder) {
     if (c.action == Action::kRun) {
       EXPECT_EQ(c.mouse, r.mouse) << r.args.size();
       EXPECT_EQ(c.dataFolder, r.folder);
+    }
+  }
+}
+
+TEST(ParseCommandLine, RecordNamesTheFileOfARunInTheTerminal) {
+  struct Row {
+    std::vector<const char*> args;
+    Action action;
+    std::optional<std::string> record;
+    std::string error;
+  };
+  const Row rows[] = {
+      {{"--record", "run.cast"}, Action::kRun, "run.cast", ""},
+      {{"--record=run.cast", "-d", "x", "--no-mouse"}, Action::kRun, "run.cast", ""},
+      {{"--record", "--help"}, Action::kRun, "--help", ""},  // a value is a value
+      {{}, Action::kRun, std::nullopt, ""},
+      {{"--record"}, Action::kUsageError, std::nullopt, "option '--record' needs a file"},
+      {{"--record="}, Action::kUsageError, std::nullopt, "option '--record' needs a file"},
+      {{"--record", "a", "--record=b"}, Action::kUsageError, std::nullopt, "option '--record' is given twice"},
+      {{"--record", "a", "--report", "1"}, Action::kUsageError, std::nullopt,
+       "option '--record' records a run in the terminal, not a report"},
+      {{"--records", "a"}, Action::kUsageError, std::nullopt, "unexpected argument '--records'"},
+  };
+  for (const Row& r : rows) {
+    std::string label;
+    for (const char* a : r.args) label += std::string(" [") + a + "]";
+    const CommandLine c = ParseCommandLine(r.args);
+    EXPECT_EQ(c.action, r.action) << label;
+    EXPECT_EQ(c.error, r.error) << label;
+    if (c.action == Action::kRun) {
+      EXPECT_EQ(c.record, r.record) << label;
     }
   }
 }

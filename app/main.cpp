@@ -35,6 +35,9 @@ constexpr const char* kHelp =
     "\n"
     "  -d, --data DIR  read the data files from the folder DIR\n"
     "      --no-mouse  leave the mouse to the terminal (to select text)\n"
+    "      --record FILE\n"
+    "                  record the run in FILE as an asciicast (version 2, 80x25),\n"
+    "                  which asciicast players replay\n"
     "  -h, --help      print this help and exit\n"
     "      --version   print the version and exit\n"
     "      --incidents print each incident's number and title (a tab between\n"
@@ -55,11 +58,12 @@ constexpr const char* kHelp =
     "                  and only where the shell's > would: another user's link in\n"
     "                  /tmp, a file the caller may not write, a loop of links are\n"
     "                  refused with the shell's reason\n"
+    "      --          end the options (the program takes no other arguments)\n"
     "\n"
     "Exit status: 0 done (a report complete); 1 no data folder, no terminal, or\n"
-    "a report that could not be written; 2 a usage error; 3 a report written but\n"
-    "with data files missing or damaged, each named on standard error and in\n"
-    "the document where its topic stands; 6 Ctrl-C.\n"
+    "a report or recording that could not be written; 2 a usage error; 3 a\n"
+    "report written but with data files missing or damaged, each named on\n"
+    "standard error and in the document where its topic stands; 6 Ctrl-C.\n"
     "\n"
     "Damaged data files (bytes that cannot be what the program reads: a count\n"
     "that is no number, a file cut short) are named on row 24 while a topic that\n"
@@ -110,9 +114,13 @@ void OutOfMemory() {
 // Standard output written whole, or a message and exit status 1 (a full
 // disk, a closed file).
 int FinishOutput() {
+  // A text larger than the stream's buffer is written before the flush: a
+  // write that failed then left its reason in errno, which the flush (that
+  // has nothing left to write) would not give again.
+  const int earlier = std::ferror(stdout) != 0 ? errno : 0;
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  const int error = errno;
+  const int error = earlier != 0 ? earlier : errno;
   std::fprintf(stderr, "misadose: cannot write to standard output: %s\n",
                error != 0 ? std::strerror(error) : "write error");
   return 1;
@@ -134,6 +142,11 @@ int main(int argc, char** argv) {
   const std::string programPath = misadose::RunningProgramPath(argc > 0 ? argv[0] : nullptr);
   switch (line.action) {
     case Action::kHelp: {
+      // The help is longer than stdio's buffer: held whole until the flush,
+      // so that a write that fails (a full disk) fails there, with its
+      // reason, and not in the middle, where the reason is lost.
+      static char whole[1 << 14];
+      std::setvbuf(stdout, whole, _IOFBF, sizeof whole);
       std::string installed = misadose::InstalledDataFolder(programPath, MISADOSE_DATA_FROM_BIN);
       std::string here = installed.empty() ? "" : " (here " + installed + ")";
       std::fputs(misadose::kUsage, stdout);
@@ -148,7 +161,6 @@ int main(int argc, char** argv) {
       return FinishOutput();
     case Action::kUsageError:
       Say(line.error);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     case Action::kRun:
@@ -163,7 +175,6 @@ int main(int argc, char** argv) {
     report = misadose::ChooseReportIncidents(line.report);
     if (report.incidents.empty()) {
       misadose::PrintReportChoiceError(report, stderr);
-      std::fputs(misadose::kUsage, stderr);
       std::fputs(misadose::kTryHelp, stderr);
       return 2;
     }
@@ -189,13 +200,20 @@ int main(int argc, char** argv) {
   std::string error;
   // The data tool's preview names the file of its line on the bottom row.
   const char* status = std::getenv("MISADOSE_PREVIEW_STATUS");
+  const auto terminal = [&line, status](std::string& why) {
+    return misadose::MakePresenter({.mouse = line.mouse, .statusFile = status != nullptr ? status : ""}, why);
+  };
   std::unique_ptr<misadose::Presenter> presenter =
-      misadose::MakePresenter({.mouse = line.mouse, .statusFile = status != nullptr ? status : ""}, error);
+      line.record ? misadose::MakeRecordingPresenter(*line.record, terminal, error) : terminal(error);
   if (!presenter) {
     Say(error);
     return 1;
   }
   const int code = misadose::RunInteractive(presenter->display(), presenter->input(), data.folder);
   presenter->Stop();
+  if (const std::string failure = presenter->Failure(); !failure.empty()) {
+    Say(failure);
+    return code == 0 ? 1 : code;
+  }
   return code;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "find/find_window.h"
@@ -13,13 +14,17 @@ namespace misadose {
 
 namespace {
 
-class Loop {
+// The loop decides where each screen's answer leads. The screens it shows
+// answer with values: the menus with what was chosen (or FindAsked, Back),
+// the topics with how they ended. Over the "Incident" submenu and every
+// topic, which it passes itself to as their FindOver, Find runs nested, so
+// that ESC there gives the screen back as it was; a match chosen there is
+// kept here while the screens go back (Ended::kLeft), then opened.
+class Loop final : private FindOver {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
-      : ui_(ui), topics_(topics), shelf_(shelf), find_(ui, files) {
-    ui_.openFind = [this] { FindOver(); };
-  }
-  ~Loop() { ui_.openFind = nullptr; }
+      : ui_(ui), topics_(topics), shelf_(shelf), files_(files), set_(files ? files->Generation() : 0),
+        clockFace_(ui.clock), find_(ui, files) {}
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
@@ -27,7 +32,7 @@ class Loop {
 
   void Run() {
     for (;;) {
-      const MainMenuOutcome outcome = mainMenu_.Run(ui_);
+      const MainMenuOutcome outcome = mainMenu_.Run(ui_, this);
       std::optional<IncidentChoice> choice;
       if (const IncidentChoice* chosen = std::get_if<IncidentChoice>(&outcome)) {
         choice = *chosen;
@@ -67,15 +72,14 @@ class Loop {
         break;
       } else {
         TopicChosen& chosen = std::get<TopicChosen>(outcome);
-        {
-          const FindOffer offer(ui_);
-          topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_);
-        }
+        FollowSet();
+        const Ended ended =
+            topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_, this);
         state_.Visited(chosen.topic, choice.Incident());
         // The topic menu reopens on the topic just left, where its
         // highlight stands.
+        if (ended == Ended::kBack) continue;
         hit = TakeChosen();
-        if (!hit) continue;
         // Chosen in Find over the topic: the topic has gone back the way
         // ESC takes it; the match opens as from Find.
         chosen.titleBox.Remove();
@@ -99,6 +103,7 @@ class Loop {
   // chosen is returned; nothing after ESC in Find.
   std::optional<IncidentChoice> Find(int from, std::string_view typed, std::optional<FindEntry> first = {}) {
     if (!first) {
+      FollowSet();
       find_.Clear();
       find_.TypeText(typed);
     }
@@ -108,40 +113,54 @@ class Loop {
       if (!hit) return std::nullopt;
       if (hit->IsName()) return IncidentChoice{hit->drugClass, hit->offer};
       const int incident = hit->incident > 0 ? hit->incident : from;
+      Ended ended = Ended::kBack;
       {
         ScopedWindow titleBox;
         if (incident > 0) titleBox = TopicTitleBox(ui_, incident);
-        const FindOffer offer(ui_);
+        FollowSet();
         if (hit->kind == FindEntry::Kind::kTopic) {
           // A whole topic found by its name opens as from the topic menu.
-          topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_);
+          ended = topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, this);
         } else {
-          topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place);
+          ended =
+              topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
         }
       }
       state_.Visited(hit->topic, incident);
-      first = TakeChosen();
+      if (ended == Ended::kLeft) first = TakeChosen();
     }
   }
 
   // Find over a screen that offers it ('/' or F3 there), opened afresh;
   // ESC gives the screen back as it was. What is chosen is kept for the
-  // loop, and the screens go back the way ESC takes them until the loop
-  // takes it.
-  void FindOver() {
-    const int offered = ui_.findOffered;
-    ui_.findOffered = 0;
+  // loop while the screens go back. While Find runs, the waits show the
+  // program's own clock face, not what the screen under it put in front
+  // of it (a topic's damage line on row 24, which Find's window covers).
+  Ended Open() override {
+    FollowSet();
     find_.Clear();
+    ClockFace* const screens = std::exchange(ui_.clock, clockFace_);
     chosen_ = find_.Run();
-    ui_.findOffered = offered;
-    ui_.leaving = chosen_.has_value();
+    ui_.clock = screens;
+    return chosen_ ? Ended::kLeft : Ended::kBack;
   }
 
   std::optional<FindEntry> TakeChosen() {
-    ui_.leaving = false;
     std::optional<FindEntry> hit = chosen_;
     chosen_.reset();
     return hit;
+  }
+
+  // A set that replaced the data files since the last look (a rebuild, the
+  // data tool's preview after a save): what was kept of the old one is read
+  // again, the topics at their next visit, Find's index at its next run.
+  void FollowSet() {
+    if (files_ == nullptr) return;
+    files_->Refresh();
+    if (files_->Generation() == set_) return;
+    set_ = files_->Generation();
+    state_.SetReplaced();
+    find_.SetReplaced();
   }
 
   // Find's list of the incidents opened in this run.
@@ -157,6 +176,9 @@ class Loop {
   Ui& ui_;
   TopicScreens& topics_;
   TopicShelf& shelf_;
+  const DataFiles* files_;
+  std::uint64_t set_;  // the generation of the set the kept lines are of
+  ClockFace* const clockFace_;  // the program's, as the loop started
   LoopState state_;
   MainMenu mainMenu_;
   FindWindow find_;

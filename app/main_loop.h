@@ -42,6 +42,10 @@ class LoopState {
       if (d.reload == TopicReload::kEveryChoice) loaded_[Row(d)] = false;
     }
   }
+  // The data set was replaced whole: whatever the shelf kept is of the old
+  // one, so every topic reads again on its next visit, those read once per
+  // run too.
+  void SetReplaced() { loaded_.fill(false); }
 
  private:
   static std::size_t Row(const TopicDescriptor& d) { return static_cast<std::size_t>(d.MenuRow()); }
@@ -52,7 +56,10 @@ class LoopState {
 // Runs the menus and topics over the shelf the program lends. Find looks
 // through the data files `files` holds (none: through the names of the
 // main menu alone). `menuNote` stands on the main menu's row 24 (that data
-// files are damaged), or nothing.
+// files are damaged), or nothing. Before each topic is shown and each time
+// Find opens, the loop looks whether `files` were replaced by another set
+// (DataFiles::Generation): if so, every topic reads again at its next
+// visit and Find builds its index again, so that the screens show one set.
 void MainLoop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files = nullptr,
               std::string menuNote = {});
 

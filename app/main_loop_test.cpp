@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -43,24 +45,26 @@ struct Visit {
 class WatchedTopics final : public TopicScreens {
  public:
   WatchedTopics(TopicScreens& inner, const MemoryFiles& files) : inner_(inner), files_(files) {}
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
-    Watch(topic, incident, std::nullopt, [&] { inner_.Show(topic, incident, load, shelf); });
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) override {
+    return Watch(topic, incident, std::nullopt, [&] { return inner_.Show(topic, incident, load, shelf, find); });
   }
-  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override {
-    Watch(topic, incident, at, [&] { inner_.ShowAt(topic, incident, load, shelf, at); });
+  Ended ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+               FindOver* find) override {
+    return Watch(topic, incident, at, [&] { return inner_.ShowAt(topic, incident, load, shelf, at, find); });
   }
   std::vector<Visit> visits;
 
  private:
   template <typename F>
-  void Watch(Topic topic, int incident, std::optional<TopicPlace> at, F&& show) {
+  Ended Watch(Topic topic, int incident, std::optional<TopicPlace> at, F&& show) {
     std::map<std::string_view, int> before;
     for (std::string_view name : layout::kFileNames) before[name] = files_.Opens(name);
     visits.push_back(Visit{topic, incident, at, {}, {}, {}});
-    show();
+    const Ended ended = show();
     for (std::string_view name : layout::kFileNames) {
       if (files_.Opens(name) != before[name]) visits.back().read.push_back(name);
     }
+    return ended;
   }
 
   TopicScreens& inner_;
@@ -131,7 +135,7 @@ TEST_P(MainLoopCaching, EachTopicReadsAsOftenAsItsLifetimeSaysAndShowsWhatItRead
   VisitTopic(c.topic);
   VisitTopic(c.topic);
   journey.Back().Quit();
-  RunLoop();
+  RunLoop(true);  // the loop follows the set, which is not replaced
 
   const std::vector<Visit>& v = watched.visits;
   ASSERT_EQ(v.size(), 5u);
@@ -398,6 +402,94 @@ TEST_F(MainLoopTest, AfterFindShowedAnotherIncidentsTopicTheTopicReadsAgain) {
   EXPECT_EQ(reads, (std::vector<bool>{true, false, true, true, false}));
   EXPECT_EQ(v[2].incident, 1);
   EXPECT_EQ(v[3].incident, 6);
+}
+// A topic whose file is damaged names it on row 24 while it shows, but not
+// over Find opened over it, whose window's bottom edge stands there; ESC in
+// Find gives the topic back with its line.
+TEST_F(MainLoopTest, TheDamageLineStaysOffFindOverTheTopic) {
+  files.Put("sortref.cdf", std::string(193 * 78, '\0'));
+  std::string topicRow, findRow, backRow;
+  journey.Incident(9, 2);
+  journey.Topic(5);
+  journey.Then([&] { topicRow = p.Text(kRows - 1); });
+  p.Key(keys::Char('/'));
+  p.Then([&] { findRow = p.Text(kRows - 1); });
+  p.Key(keys::kEsc);
+  p.Then([&] { backRow = p.Text(kRows - 1); });
+  p.Key(keys::kEsc);
+  journey.Back().Quit();
+  RunLoop(true);
+  EXPECT_NE(topicRow.find("sortref.cdf is damaged"), std::string::npos) << topicRow;
+  EXPECT_EQ(findRow, "╚" + testing::Repeat("═", kCols - 2) + "╝") << "Find's window, whole";
+  EXPECT_EQ(backRow, topicRow);
+}
+
+// The set the files hold with every "laceholder" spelt "laceholdex" and
+// every "Demonstration" "Demonstratiox": the same layout, told apart on
+// every topic's first picture. Applied to a picture of the sample, it gives
+// the picture of the other set.
+std::string Retagged(std::string text) {
+  for (const auto& [from, to] : {std::pair<std::string_view, char>{"laceholder", 'x'}, {"Demonstration", 'x'}}) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += from.size()) {
+      text[at + from.size() - 1] = to;
+    }
+  }
+  return text;
+}
+
+MemoryFiles RetaggedSet(const MemoryFiles& files) {
+  MemoryFiles other;
+  for (std::string_view name : layout::kFileNames) {
+    std::unique_ptr<DataFile> f = files.Open(name);
+    std::string bytes(1 << 20, '\0');
+    bytes.resize(f->ReadAt(0, bytes));
+    other.Put(name, Retagged(std::move(bytes)));
+  }
+  return other;
+}
+
+// The set replaced whole during the run, as a rebuild or the data tool's
+// preview replaces the folder: from then on every topic, those read once
+// per run too, and Find show the new set; Find's match opens its line in
+// the new set.
+TEST_F(MainLoopTest, AfterTheSetIsReplacedEveryTopicAndFindShowTheNewSet) {
+  const MemoryFiles other = RetaggedSet(files);
+  const auto findCount = [&](std::string_view query, std::string& count) {
+    p.Key(keys::Char('/'));
+    for (char c : query) p.Key(keys::Char(c));
+    p.Then([&] { count = p.Text(6); });
+  };
+  std::string countBefore, countAfter;
+  journey.Incident(9, 2);  // incident 6
+  for (int t = 1; t <= kTopicCount; ++t) VisitTopic(static_cast<Topic>(t - 1));
+  findCount("placeholdex", countBefore);
+  p.Key(keys::kEsc);
+  journey.Then([&] { files.ReplaceAll(other); });
+  for (int t = 1; t <= kTopicCount; ++t) VisitTopic(static_cast<Topic>(t - 1));
+  findCount("placeholdex reference", countAfter);
+  p.Key(keys::kEnter);  // the best match: a line of a shared list
+  journey.Then([&] { watched.visits.back().picture = p.Rows(4, kRows - 1); });
+  p.Key(keys::kEsc, 2);  // the topic, then Find
+  journey.Back().Quit();
+  RunLoop(true);
+
+  const std::vector<Visit>& v = watched.visits;
+  ASSERT_EQ(v.size(), 2u * kTopicCount + 1);
+  for (int t = 0; t < kTopicCount; ++t) {
+    const Visit& old = v[static_cast<std::size_t>(t)];
+    const Visit& now = v[static_cast<std::size_t>(t + kTopicCount)];
+    EXPECT_FALSE(old.read.empty()) << "first visit of topic " << t + 1;
+    EXPECT_EQ(now.read, kFilesOf.at(now.topic)) << "topic " << t + 1 << " reads the new set";
+    EXPECT_NE(now.picture, old.picture) << "topic " << t + 1;
+    EXPECT_EQ(now.picture, Retagged(old.picture)) << "topic " << t + 1 << " shows the new set alone";
+  }
+  EXPECT_TRUE(countBefore.find("No match") != std::string::npos) << countBefore;
+  EXPECT_TRUE(countAfter.find(" match") != std::string::npos && countAfter.find("No match") == std::string::npos) << countAfter;
+  const Visit& found = v.back();
+  ASSERT_TRUE(found.at);
+  EXPECT_EQ(found.incident, 6) << "a shared list, under the incident Find was opened from";
+  EXPECT_NE(found.picture.find("laceholdex"), std::string::npos) << found.picture;
+  EXPECT_EQ(found.picture.find("laceholder"), std::string::npos) << found.picture;
 }
 }  // namespace
 }  // namespace misadose

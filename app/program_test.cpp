@@ -19,13 +19,14 @@ using testing::Repeat;
 class QuietTopics final : public TopicScreens {
  public:
   explicit QuietTopics(BlockHeap& heap) : heap_(heap) {}
-  void Show(Topic topic, int, bool load, TopicShelf& shelf) override {
+  Ended Show(Topic topic, int, bool load, TopicShelf& shelf, FindOver*) override {
     ++visits;
-    if (topic != Topic::kNonEnglish || !load) return;
+    if (topic != Topic::kNonEnglish || !load) return Ended::kBack;
     for (int i = 0; i < kNonEnglishReferences; ++i) {
       shelf.nonEnglish.abstractLines[i] = 3;
       for (int j = 0; j < 3; ++j) shelf.nonEnglish.abstracts[i][j] = heap_.Allocate<Line76>();
     }
+    return Ended::kBack;
   }
   int visits = 0;
 

@@ -230,8 +230,8 @@ class Bench {
   Bench& operator=(const Bench&) = delete;
 
   void Visit(Topic topic, int incident, bool load) {
-    // The non-English topic opens on its introduction page.
-    if (topic == Topic::kNonEnglish) {
+    // The citations open on their introduction page.
+    if (Describe(topic).form == TopicForm::kCitations) {
       platform_.Queue({kSpace, kEsc});
     } else {
       platform_.Queue({kEsc});
@@ -282,8 +282,9 @@ Timing TimeVisits(Bench& bench, Topic topic, int incident, bool load, int visits
   return Time(visits, [] {}, [&] { bench.Visit(topic, incident, load); });
 }
 
+// How to find a topic's largest block, by the data file it reads its lines
+// from (the last of its files).
 struct TopicCase {
-  Topic topic;
   const char* name;
   std::string_view file;
   bool indexed;     // found through an index file, whose entry takes one read
@@ -297,17 +298,17 @@ int Run(const std::string& dir, int visits) {
   std::printf("  (median of %d visits; a visit opens the topic and leaves it with ESC at once)\n", visits);
   Files files(dir);
   const std::vector<TopicCase> cases = {
-      {Topic::kCases, "case characteristics", layout::cases::kFile, false,
+      {"case characteristics", layout::cases::kFile, false,
        [](Files& f) { return Largest([&](int k) { return CasesSpan(f, k); }); }, CasesSpan},
-      {Topic::kToxicities, "toxicities", layout::tox::kIndex.dataName, true,
+      {"toxicities", layout::tox::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return ToxSpan(f, k); }); }, ToxSpan},
-      {Topic::kInterventions, "interventions", layout::therapy::kIndex.dataName, true,
+      {"interventions", layout::therapy::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return TherapySpan(f, k); }); }, TherapySpan},
-      {Topic::kManagement, "management", layout::manage::kIndex.dataName, true,
+      {"management", layout::manage::kIndex.dataName, true,
        [](Files& f) { return Largest([&](int k) { return ManageSpan(f, k); }); }, ManageSpan},
-      {Topic::kReferences, "case references", layout::sortref::kFile, false, [](Files&) { return 1; },
+      {"case references", layout::sortref::kFile, false, [](Files&) { return 1; },
        [](Files&, int) { return SortrefSpan(); }},
-      {Topic::kNonEnglish, "non-English references", layout::nonrefs::kFile, false, [](Files&) { return 1; },
+      {"non-English references", layout::nonrefs::kFile, false, [](Files&) { return 1; },
        [](Files& f, int) { return NonrefsSpan(f); }},
   };
 
@@ -315,24 +316,32 @@ int Run(const std::string& dir, int visits) {
               "reads", "bound", "opens", "load+show", "show", "loading", "fastest", "reader");
   Bench bench(dir);
   std::size_t missing = 0;
-  for (const TopicCase& c : cases) {
+  for (const TopicDescriptor& d : TopicTable()) {
+    const auto found = std::find_if(cases.begin(), cases.end(), [&](const TopicCase& c) { return c.file == d.files.back(); });
+    if (found == cases.end()) {
+      std::printf("  %d %-22s no block known for %s\n", d.Number(), std::string(d.menuName).c_str(),
+                  std::string(d.files.back()).c_str());
+      continue;
+    }
+    const TopicCase& c = *found;
+    const Topic topic = d.id;
     const int incident = c.incident(files);
     const Span span = c.span(files, incident);
     const std::uint32_t bound = span.Blocks() + (c.indexed ? 1 : 0);
     const std::uint64_t expectedOpens = c.indexed ? 2 : 1;
 
     const DataFiles::Counters before = bench.Counters();
-    bench.Visit(c.topic, incident, true);
+    bench.Visit(topic, incident, true);
     const DataFiles::Counters after = bench.Counters();
     const std::uint64_t reads = after.reads - before.reads;
     const std::uint64_t opens = after.opens - before.opens;
 
-    const Timing loading = TimeVisits(bench, c.topic, incident, true, visits);
+    const Timing loading = TimeVisits(bench, topic, incident, true, visits);
     // Later visits show what the first one read, but for a topic read on every visit.
-    const bool keepsLines = Describe(c.topic).reload != TopicReload::kEveryVisit;
-    const Timing showing = keepsLines ? TimeVisits(bench, c.topic, incident, false, visits) : Timing{};
+    const bool keepsLines = d.reload != TopicReload::kEveryVisit;
+    const Timing showing = keepsLines ? TimeVisits(bench, topic, incident, false, visits) : Timing{};
     const Timing reader = Time(
-        visits, [] {}, [&] { missing += bench.Load(c.topic, incident); });
+        visits, [] {}, [&] { missing += bench.Load(topic, incident); });
     const double load = loading.median - showing.median;
     const double fastest = loading.fastest - showing.fastest;
     char range[32];
@@ -342,9 +351,9 @@ int Run(const std::string& dir, int visits) {
       std::snprintf(b, sizeof b, "%.0f us", v);
       return std::string(b);
     };
-    const bool perIncident = !Describe(c.topic).Shared();
+    const bool perIncident = !d.Shared();
     const bool good = reads <= bound && opens == expectedOpens && load < 1000;
-    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s %9s  %s\n", Describe(c.topic).Number(),
+    std::printf("  %d %-22s %-8s %-12s %6u %5llu %5u %5llu %9s %8s %9s %9s %9s  %s\n", d.Number(),
                 c.name, perIncident ? std::to_string(incident).c_str() : "all", range, span.Bytes(),
                 static_cast<unsigned long long>(reads), bound, static_cast<unsigned long long>(opens),
                 us(loading.median).c_str(), keepsLines ? us(showing.median).c_str() : "-", us(load).c_str(),
@@ -359,6 +368,13 @@ int Run(const std::string& dir, int visits) {
   if (bench.Sleeps() > 0 || missing > 0) {
     std::printf("  a data file is missing in %s: the figures include its notice\n", dir.c_str());
   }
+  // What the start costs before the main menu shows: the folder judged
+  // whole, for the note on its row 24.
+  const DirectoryFiles folder(dir);
+  std::string note;
+  const Timing start = Time(std::max(1, visits / 10), [] {}, [&] { note = DamagedDataNote(folder); });
+  std::printf("  the start's judgement of the whole folder: %.0f us (median of %d)%s\n", start.median,
+              std::max(1, visits / 10), note.empty() ? "" : "; the files are damaged");
   return 0;
 }
 

@@ -23,7 +23,7 @@ install(FILES ${misadose_sample_files} DESTINATION ${MISADOSE_INSTALL_DATA_DIR})
 # configured prefix in the build folder (man -l build/man/misadose.1), and
 # in the installed pages those of the prefix they are installed under
 # (`cmake --install build --prefix P` fills them in again for P).
-set(MISADOSE_MAN_DATE "2026-12-23")  # when the pages last changed
+set(MISADOSE_MAN_DATE "2027-01-04")  # when the pages last changed
 set(MISADOSE_DATA_FROM_BIN ${misadose_data_from_bin})
 set(MISADOSE_FULL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/misadose)
 set(MISADOSE_FULL_DOC_DIR ${CMAKE_INSTALL_FULL_DOCDIR})
@@ -70,8 +70,12 @@ install(FILES packaging/completion/misadose packaging/completion/misadose-data
 install(FILES packaging/misadose.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/misadose.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's README (the one at the top of the tree is the developer's),
+# whose links name the files installed beside it.
+install(FILES packaging/README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES tools/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME data-format.md)
+# What `misadose-data check --format json` writes, as a JSON Schema.
+install(FILES tools/findings.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The browser edition is built apart, with emscripten (emcmake cmake -B
 # build-web; the native build never needs it): naming the page it made

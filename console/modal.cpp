@@ -1,6 +1,7 @@
 #include "console/modal.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "console/windows.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 void TimedWait(Ui& ui, int n, Clock clock) {
   int last = ui.Now().second;
-  while (n > 0 && !ui.leaving) {
+  while (n > 0) {
     if (clock == Clock::kShown) ui.ShowClock();
     const ClockTime now = ui.Now();
     if (now.second != last) {
@@ -66,18 +67,28 @@ class SavedCells {
 
 }  // namespace
 
-void OpenFindOver(Ui& ui) {
+Ended OpenFindOver(Ui& ui, FindOver& find) {
   // Everything below the clock's row.
   const SavedCells saved(ui, Rect{1, 0, kRows - 1, kCols - 1});
-  ui.openFind();
+  return find.Open();
 }
 
 Input WaitForInput(Ui& ui, Clock clock, Paste paste) {
-  if (ui.leaving) return keys::kEsc;
   for (;;) {
-    do {
+    // Polls that found nothing at once, with the source's clock where it
+    // stood: a source that keeps its contract waits in KeyWaiting (for real
+    // time, or for its clock to move), so two in a row mean it does not,
+    // and each one after that rests a little instead of spinning.
+    int stillPolls = 0;
+    for (;;) {
       if (clock == Clock::kShown) ui.ShowClock();
-    } while (!ui.keyboard.KeyPressed());
+      const auto askedAt = std::chrono::steady_clock::now();
+      const ClockTime before = ui.Now();
+      if (ui.keyboard.KeyPressed()) break;
+      const bool atOnce = std::chrono::steady_clock::now() - askedAt < std::chrono::milliseconds(1);
+      stillPolls = atOnce && ui.Now() == before ? stillPolls + 1 : 0;
+      if (stillPolls >= 2) ui.Sleep(kPollRestMs);
+    }
     const Input in = ui.keyboard.ReadInput();
     if (!in.pasted || paste == Paste::kTaken) return in;
   }

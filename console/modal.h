@@ -8,6 +8,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,6 +25,25 @@ namespace misadose {
 // What a key handler answers.
 enum class Step { kStay, kDone };
 
+// How a screen's wait for keys ended, and so how the screen goes back:
+// kBack when its handler was done (ESC, or a choice the screen returns);
+// kLeft when something chosen in Find over it leads elsewhere: the screen
+// goes back at once, removing its windows as ESC would, without waiting
+// again, and says kLeft to its caller, up to the one who offered Find.
+enum class Ended { kBack, kLeft };
+
+// Find over a screen, as the one who offers it runs it (the main loop,
+// which passes it down to the screens it shows): ESC there gives the
+// screen back as it was (kBack); a match chosen (kLeft) is held by the
+// offerer, for when the screens have gone back.
+class FindOver {
+ public:
+  virtual Ended Open() = 0;
+
+ protected:
+  ~FindOver() = default;
+};
+
 // Whether a wait redraws the clock: not where a window covers the row it
 // is on.
 enum class Clock { kShown, kCovered };
@@ -37,7 +57,12 @@ enum class Paste { kIgnored, kTaken };
 // highlight"), as the key help lists them.
 using KeyHelp = std::span<const std::string_view>;
 
-// Waits for a key or a mouse event and takes it.
+// Waits for a key or a mouse event and takes it: the platform idles in
+// InputSource::KeyWaiting, between redraws of the clock face. Where a
+// source answers no at once (within a millisecond) with its clock standing
+// still, against its contract, the wait rests kPollRestMs a poll instead
+// of spinning.
+inline constexpr std::uint32_t kPollRestMs = 10;
 Input WaitForInput(Ui& ui, Clock clock = Clock::kShown, Paste paste = Paste::kIgnored);
 // Waits for a key and takes it; mouse events are passed over.
 KeyStroke WaitForKey(Ui& ui, Clock clock = Clock::kShown);
@@ -53,41 +78,49 @@ concept InputHandler = std::same_as<std::invoke_result_t<OnInput&, const Input&>
 template <typename OnKey>
 concept KeyHandler = std::same_as<std::invoke_result_t<OnKey&, KeyStroke>, Step>;
 
-// Find over the screen (Ui::openFind), the screen, its current window and
-// the cursor as they were after it.
-void OpenFindOver(Ui& ui);
+// Runs `find` over the screen; the screen, its current window and the
+// cursor are as they were after it.
+Ended OpenFindOver(Ui& ui, FindOver& find);
 
-// Hands each input to `onInput` until it answers Step::kDone. A handler of
-// keystrokes alone is handed the keys and none of the mouse. With `help`,
-// F1 shows it (ShowKeyHelp) and never reaches the handler. Where the screen
-// offers Find (Ui::OffersFind), '/' and F3 open it and never reach the
-// handler either. Pasted text reaches the handler only with Paste::kTaken.
+// Hands each input to `onInput` until it answers Step::kDone (kBack). A
+// handler of keystrokes alone is handed the keys and none of the mouse.
+// With `help`, F1 shows it (ShowKeyHelp) and never reaches the handler.
+// With `find`, '/' and F3 open it over the screen and never reach the
+// handler either; a match chosen there ends the wait at once (kLeft).
+// Pasted text reaches the handler only with Paste::kTaken.
 template <typename OnInput>
   requires InputHandler<OnInput> || KeyHandler<OnInput>
-void RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown,
-              Paste paste = Paste::kIgnored) {
+Ended RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, Clock clock = Clock::kShown, Paste paste = Paste::kIgnored,
+               FindOver* find = nullptr) {
   for (;;) {
     const Input in = WaitForInput(ui, clock, paste);
     if (!help.empty() && in.IsKey() && !in.pasted && IsFunctionKey(in.key, 1)) {
       ShowKeyHelp(ui, help, clock);
       continue;
     }
-    if (in.IsKey() && !in.pasted && AsksForFind(in.key) && ui.OffersFind()) {
-      OpenFindOver(ui);
+    if (find != nullptr && in.IsKey() && !in.pasted && AsksForFind(in.key)) {
+      if (OpenFindOver(ui, *find) == Ended::kLeft) return Ended::kLeft;
       continue;
     }
     if constexpr (InputHandler<OnInput>) {
-      if (onInput(in) == Step::kDone) return;
+      if (onInput(in) == Step::kDone) return Ended::kBack;
     } else {
-      if (in.IsKey() && onInput(in.key) == Step::kDone) return;
+      if (in.IsKey() && onInput(in.key) == Step::kDone) return Ended::kBack;
     }
   }
 }
 
+// A screen that offers Find, with its key help.
 template <typename OnInput>
   requires InputHandler<OnInput> || KeyHandler<OnInput>
-void RunModal(Ui& ui, OnInput&& onInput, Clock clock = Clock::kShown) {
-  RunModal(ui, onInput, KeyHelp{}, clock);
+Ended RunModal(Ui& ui, OnInput&& onInput, KeyHelp help, FindOver* find) {
+  return RunModal(ui, onInput, help, Clock::kShown, Paste::kIgnored, find);
+}
+
+template <typename OnInput>
+  requires InputHandler<OnInput> || KeyHandler<OnInput>
+Ended RunModal(Ui& ui, OnInput&& onInput, Clock clock = Clock::kShown) {
+  return RunModal(ui, onInput, KeyHelp{}, clock);
 }
 
 // An "any key" prompt: waits for a key whose code is not 0 (the NUL key,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,52 @@ TEST_F(ModalTest, EveryPassOfTheWaitRedrawsTheClockUnlessItIsCovered) {
   ui.clock = nullptr;
   p.Key(keys::kEsc);
   EXPECT_EQ(WaitForKey(ui).Code(), KeyEsc) << "without a clock face the wait still waits";
+}
+
+// A source that breaks its contract: no input waits until its clock, which
+// moves only when it is slept, has moved `keyAfterMs`, and KeyWaiting says
+// no at once. The wait must rest between polls, not spin.
+class NeverWaits final : public Display, public InputSource {
+ public:
+  explicit NeverWaits(std::uint32_t keyAfterMs) : keyAfterMs_(keyAfterMs) {}
+  void Present() override {}
+  bool KeyWaiting() override {
+    if (++polls > 1'000'000) throw std::runtime_error("the wait spins");
+    return sleptMs >= keyAfterMs_;
+  }
+  Input TakeInput() override { return keys::kEnter; }
+  ClockTime Now() override {
+    ClockTime t;
+    t.second = static_cast<int>(sleptMs / 1000 % 60);
+    t.hundredths = static_cast<int>(sleptMs / 10 % 100);
+    return t;
+  }
+  void Sleep(std::uint32_t ms) override { sleptMs += ms; }
+  void Bell() override {}
+  int polls = 0;
+  std::uint64_t sleptMs = 0;
+
+ private:
+  std::uint32_t keyAfterMs_;
+};
+
+TEST(WaitForInput, RestsBetweenPollsOfASourceThatAnswersAtOnceWithItsClockStill) {
+  NeverWaits source(1000);
+  Ui ui(source);
+  EXPECT_EQ(WaitForKey(ui).Code(), KeyEnter);
+  EXPECT_GE(source.sleptMs, 1000u);
+  EXPECT_LE(source.polls, static_cast<int>(1000 / kPollRestMs) + 3) << "one rest a poll, after the second";
+}
+
+TEST_F(ModalTest, AWaitOfASourceThatKeepsItsContractNeverSleeps) {
+  // The headless clock moves only as the script says: each idle poll moves
+  // it, as a wait to the next second would.
+  p.Idle(400);
+  p.Idle(1);
+  p.Idle(600);
+  p.Key(keys::kEsc);
+  EXPECT_EQ(WaitForKey(ui).Code(), KeyEsc);
+  EXPECT_EQ(p.SleptMs(), 0u);
 }
 
 TEST_F(ModalTest, AnyKeyButTheNulKeyEndsAnAnyKeyWait) {

@@ -6,7 +6,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <functional>
 
 #include "console/display.h"
 #include "console/input_source.h"
@@ -43,35 +42,12 @@ struct Ui {
     input.Sleep(ms);
   }
 
-  // Find over the screen that waits, where the screen offers it: while
-  // `findOffered` is above 0, '/' and F3 in a RunModal call `openFind`
-  // (set by the program), and the screen is as it was after it.
-  bool OffersFind() const { return findOffered > 0 && openFind != nullptr; }
-  // Set when something chosen over a screen leads elsewhere: until the one
-  // who set it clears it, every wait answers ESC at once (and the timed
-  // waits end), so that each screen goes back the way ESC takes it.
-  bool leaving = false;
-
   Display& display;
   InputSource& input;
   Screen screen;
   Windows windows;
   Keyboard keyboard;
   ClockFace* clock = nullptr;  // none: the waits show no time
-  std::function<void()> openFind;
-  int findOffered = 0;
-};
-
-// Offers Find over the screens that wait while it lives.
-class FindOffer {
- public:
-  explicit FindOffer(Ui& ui) : ui_(ui) { ++ui_.findOffered; }
-  ~FindOffer() { --ui_.findOffered; }
-  FindOffer(const FindOffer&) = delete;
-  FindOffer& operator=(const FindOffer&) = delete;
-
- private:
-  Ui& ui_;
 };
 
 }  // namespace misadose

@@ -252,6 +252,8 @@ void FindSearch::Set(std::string_view cp437Query) {
     const std::string_view byClass = ClassOnly(*w.abbreviation);
     if (w.abbreviation->means.size() > 1) {
       warning_ = "\"" + w.text + "\" may mean " + std::string(w.abbreviation->drug) + ": both are shown";
+    } else if (!byClass.empty() && w.text == w.abbreviation->drug) {
+      warning_ = "\"" + w.text + "\" is listed under its class: " + std::string(byClass);
     } else if (!byClass.empty()) {
       warning_ = "\"" + w.text + "\" is " + std::string(w.abbreviation->drug) + ", listed under its class: " +
                  std::string(byClass);

@@ -519,6 +519,10 @@ TEST(FindSearch, AbbreviationsSayWhatTheyStandForAndShortWordsAreNeverDropped) {
   ASSERT_FALSE(search.Results().empty());
   EXPECT_EQ(index.Text(search.Results().front()), "pyrimidine analogs");
   EXPECT_NE(search.Warning().find("fluorouracil"), std::string::npos) << search.Warning();
+  search.Set("cyclophosphamide");
+  ASSERT_FALSE(search.Results().empty());
+  EXPECT_EQ(index.Text(search.Results().front()), "nitrogen mustards");
+  EXPECT_EQ(search.Warning(), "\"cyclophosphamide\" is listed under its class: nitrogen mustards");
   for (std::string_view q : {"vc it", "bl iv", "xq oral"}) {
     search.Set(q);
     EXPECT_TRUE(search.Results().empty()) << q;

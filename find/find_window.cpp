@@ -89,7 +89,9 @@ std::string Heading(const FindIndex& index, int i) {
 
 }  // namespace
 
-FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) {
+FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) { StartBuild(); }
+
+void FindWindow::StartBuild() {
 #if !defined(__EMSCRIPTEN__)
   // The browser edition has no threads: it builds at the first Run.
   if (files_ == nullptr) return;
@@ -137,6 +139,16 @@ const FindIndex& FindWindow::Index() {
 void FindWindow::Clear() {
   query_.clear();
   if (search_) Requery();
+}
+
+void FindWindow::SetReplaced() {
+  search_.reset();
+  index_.reset();
+  // A build under way reads what may be the old set: it ends (an index of
+  // the old set, dropped), and one of the set there now starts.
+  if (building_.valid()) building_.wait();
+  building_ = {};
+  StartBuild();
 }
 
 bool FindWindow::ListsRecent() const { return !search_ || search_->Query().Empty(); }

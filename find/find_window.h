@@ -40,6 +40,11 @@ class FindWindow {
 
   // Starts afresh: an empty query.
   void Clear();
+  // The data files were replaced by another set: the index goes, and is
+  // built again from the set there now (on a thread of its own where it
+  // was built so, else at the next Run). The query and the incidents
+  // opened stay.
+  void SetReplaced();
   // Types text into the query, as keys would (what does not fit or is no
   // printable character is left out); the next Run shows its matches.
   void TypeText(std::string_view cp437);
@@ -58,6 +63,9 @@ class FindWindow {
   static constexpr int kVisible = 7;
 
  private:
+  // Starts building the index on a thread of its own, where the files
+  // have another opener.
+  void StartBuild();
   // What a key did to the window.
   void Type(char c);
   int Count() const;

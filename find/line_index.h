@@ -76,8 +76,9 @@ class LineIndex {
   // its context, and one of them at least in the line itself, in line
   // order with their ranks; only among `within`
   // (lines in order) when given. A word of one or two letters matches at
-  // the start of a word only; IT, IV, IM, SC and PO as words also match
-  // the route they stand for.
+  // the start of a word only; a word that stands for others (a route, an
+  // abbreviation) also matches them at the start of a word, and a word of
+  // a topic the lines of that tag.
   std::vector<Match> Find(const LineQuery& query, const std::vector<int>* within = nullptr) const;
 
   // Whether any line or context holds a folded query word.

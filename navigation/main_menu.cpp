@@ -81,18 +81,25 @@ ScopedWindow ShowAgents(Ui& ui, int classRow, const Offer& offer, int left) {
   return w;
 }
 
+// What the "Incident" submenu ended with: a kind chosen, ESC, or a match
+// chosen in Find over it (kLeft).
+struct KindOutcome {
+  std::optional<int> kind;
+  Ended ended = Ended::kBack;
+};
+
 class KindMenu {
  public:
-  KindMenu(Ui& ui, int drugClass)
+  KindMenu(Ui& ui, int drugClass, FindOver* find)
       : ui_(ui),
+        find_(find),
         class_(ClassAt(drugClass)),
         classRow_(kFirstClassRow + drugClass),
         count_(static_cast<int>(class_.offers.size())),
         longest_(LongestKind(class_)),
         pick_(count_, 0, PickList::Ends::kWrap) {}
 
-  std::optional<int> Run() {
-    const FindOffer find(ui_);
+  KindOutcome Run() {
     ScopedWindow escBox(ui_.windows, kEscBox, true);
     ui_.screen.PutString("ESC returns.", 0, 1, kAttrBright);
     const Rect kindWindow{classRow_ - 1, kKindsLeft, classRow_ + count_, kKindsLeft + 3 + longest_};
@@ -102,7 +109,7 @@ class KindMenu {
     ShowAgentsIfDue();
     std::optional<int> chosen;
     const Rect kindLines{classRow_, kKindsLeft + 1, classRow_ + count_ - 1, kKindsLeft + 2 + longest_};
-    RunModal(
+    const Ended ended = RunModal(
         ui_,
         [&](const Input& in) {
           // A click on a kind highlights it and chooses it, as Enter does;
@@ -112,10 +119,10 @@ class KindMenu {
           if (!clicked && !in.IsKey() && key.Code() == 0) return Step::kStay;
           return OnKey(key, clicked, chosen);
         },
-        kKindHelp);
+        kKindHelp, find_);
     agents_.Remove();
     kinds_.Remove();
-    return chosen;
+    return {chosen, ended};
   }
 
  private:
@@ -162,6 +169,7 @@ class KindMenu {
   }
 
   Ui& ui_;
+  FindOver* find_;
   const DrugClass& class_;
   const int classRow_;
   const int count_;
@@ -173,7 +181,7 @@ class KindMenu {
 
 }  // namespace
 
-MainMenuOutcome MainMenu::Run(Ui& ui) {
+MainMenuOutcome MainMenu::Run(Ui& ui, FindOver* find) {
   ScopedWindow helpBox(ui.windows, kHelpBox, true);
   ui.screen.PutString("The cursor keys scroll. [Enter] selection.", 0, 1, kAttrBright);
   ScopedWindow exitBox(ui.windows, kExitBox, true);
@@ -201,11 +209,12 @@ MainMenuOutcome MainMenu::Run(Ui& ui) {
           case KeyEnter: {
             // The submenu's screen is as described: no hint under it.
             hint.Remove();
-            if (std::optional<int> kind = ChooseIncidentKind(ui, pick_.Selected())) {
-              outcome = IncidentChoice{pick_.Selected(), *kind};
+            const KindOutcome kind = KindMenu(ui, pick_.Selected(), find).Run();
+            if (kind.kind) {
+              outcome = IncidentChoice{pick_.Selected(), *kind.kind};
               return Step::kDone;
             }
-            if (ui.leaving) {
+            if (kind.ended == Ended::kLeft) {
               outcome = LeftForFind{};
               return Step::kDone;
             }
@@ -225,7 +234,7 @@ MainMenuOutcome MainMenu::Run(Ui& ui) {
 
 std::optional<int> ChooseIncidentKind(Ui& ui, int drugClass) {
   if (drugClass < 0 || drugClass >= kClassCount) return std::nullopt;
-  return KindMenu(ui, drugClass).Run();
+  return KindMenu(ui, drugClass, nullptr).Run().kind;
 }
 
 }  // namespace misadose

@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "console/modal.h"
 #include "console/pick_list.h"
 #include "console/ui.h"
 #include "navigation/find_keys.h"
@@ -25,8 +26,8 @@ struct IncidentChoice {
   friend bool operator==(const IncidentChoice&, const IncidentChoice&) = default;
 };
 
-// Something chosen in Find over the "Incident" submenu (Ui::leaving): it
-// leads elsewhere, and the loop holds it.
+// Something chosen in Find over the "Incident" submenu: it leads
+// elsewhere, and the one who offered Find holds it.
 struct LeftForFind {};
 
 // What the main menu returns: a class and one of its kinds, a request for
@@ -42,8 +43,8 @@ class MainMenu {
 
   // Shows the menu with the highlight where it was left and waits for a
   // choice. Every window it opened is removed on return. The "Incident"
-  // submenu offers Find over it (Ui::OffersFind).
-  MainMenuOutcome Run(Ui& ui);
+  // submenu offers `find` over it, where given.
+  MainMenuOutcome Run(Ui& ui, FindOver* find = nullptr);
 
   int Line() const { return pick_.Selected(); }
   // A note beside the Find hint on row 24 (that data files are damaged),

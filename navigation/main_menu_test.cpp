@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/catalogue.h"
+#include "tests/support/find_over.h"
 #include "tests/support/menu_screen.h"
 #include "text/fields.h"
 
@@ -456,6 +457,36 @@ TEST(MainMenuNewKeys, TheMenuShowsAgainWhereItWasLeft) {
   menu.Run(s.ui);
   EXPECT_EQ(seenRow, 17);
   EXPECT_EQ(s.ui.windows.windowDepth(), 1);
+}
+
+// Find over the "Incident" submenu: ESC there gives the submenu back and
+// it goes on; a match chosen there ends the menu at once (LeftForFind),
+// every window gone.
+TEST(MainMenuNewKeys, FindOverTheSubmenuGivesItBackOrLeavesAtOnce) {
+  for (const Ended answer : {Ended::kBack, Ended::kLeft}) {
+    testing::MenuScreen s;
+    const ScreenCells background = s.p.Cells();
+    testing::FakeFindOver find(s.ui, s.p, answer);
+    std::string submenu, after;
+    s.p.Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kDown});
+    s.p.Then([&] { submenu = s.p.Rows(1, kRows - 1); });
+    s.p.Key(keys::F(3));
+    s.p.Then([&] { after = s.p.Rows(1, kRows - 1); });
+    s.p.Keys({keys::kEnter});
+    const MainMenuOutcome r = MainMenu().Run(s.ui, &find);
+    EXPECT_EQ(find.opened, 1);
+    EXPECT_EQ(find.under, submenu);
+    EXPECT_EQ(s.ui.windows.windowDepth(), 1);
+    EXPECT_TRUE(testing::SameBelowStatusLine(s.p.Cells(), background));
+    if (answer == Ended::kLeft) {
+      EXPECT_TRUE(std::holds_alternative<LeftForFind>(r));
+      EXPECT_TRUE(after.empty()) << "no key is waited for after the match";
+    } else {
+      ASSERT_TRUE(std::holds_alternative<IncidentChoice>(r)) << "Enter after ESC in Find chooses in the submenu";
+      EXPECT_EQ(std::get<IncidentChoice>(r), (IncidentChoice{2, 1}));
+      EXPECT_EQ(after, submenu);
+    }
+  }
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ constexpr std::string_view kTeniposide[] = {"teniposide"};
 
 // Written as on a chart; the drug as the reader is told it. Only
 // abbreviations in wide use for these drugs. "AZA" is written for two
-// drugs, and finds both.
-constexpr std::array<search::Abbreviation, 24> kAbbreviations = {{
+// drugs, and finds both. The drugs the catalogue lists by their class only
+// are here by their names too, so that their names find the class.
+constexpr std::array<search::Abbreviation, 28> kAbbreviations = {{
     {"MTX", "methotrexate", kMethotrexate},
     {"ACT-D", "dactinomycin", kDactinomycin},
     {"CLB", "chlorambucil", kChlorambucil},
@@ -60,16 +61,21 @@ constexpr std::array<search::Abbreviation, 24> kAbbreviations = {{
     {"CyA", "cyclosporin", kCyclosporin},
     {"VP-16", "etoposide", kEtoposide},
     {"VM-26", "teniposide", kTeniposide},
+    {"cyclophosphamide", "cyclophosphamide", kNitrogenMustards},
+    {"fluorouracil", "fluorouracil", kPyrimidineAnalogs},
+    {"thioguanine", "thioguanine", kPurineAnalogs},
+    {"azathioprine", "azathioprine", kPurineAnalogs},
 }};
 
 // The drugs above that the catalogue lists only by their class.
 struct Listed {
   std::string_view drug, className;
 };
-constexpr std::array<Listed, 3> kByClassOnly = {{
+constexpr std::array<Listed, 4> kByClassOnly = {{
     {"cyclophosphamide", "nitrogen mustards"},
     {"fluorouracil", "pyrimidine analogs"},
     {"thioguanine", "purine analogs"},
+    {"azathioprine", "purine analogs"},
 }};
 
 }  // namespace

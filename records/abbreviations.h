@@ -18,7 +18,7 @@ namespace misadose {
 // The table, in the order of the main menu's classes. An abbreviation of
 // a drug the catalogue does not list by name, but whose class it lists,
 // stands for the class ("5-FU": the pyrimidine analogs), and says so
-// (`ClassOnly`).
+// (`ClassOnly`); so does such a drug's name ("fluorouracil").
 std::span<const search::Abbreviation> WardAbbreviations();
 
 // The class of the catalogue an abbreviation stands for when its drug is

@@ -112,6 +112,9 @@ void DirectoryFiles::Refresh() const {
   }
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = now;
+  // The folder held before stays open until here, so the new one cannot
+  // have its identity: every swap is seen.
+  ++generation_;
 }
 
 bool DirectoryFiles::Moved() const {
@@ -208,6 +211,11 @@ void MemoryFiles::Put(std::string_view name, std::string bytes) {
 
 void MemoryFiles::Remove(std::string_view name) {
   if (auto it = files_.find(name); it != files_.end()) files_.erase(it);
+}
+
+void MemoryFiles::ReplaceAll(const MemoryFiles& set) {
+  files_ = set.files_;
+  ++generation_;
 }
 
 std::unique_ptr<DataFile> MemoryFiles::Open(std::string_view name) const {

@@ -50,6 +50,13 @@ class DataFiles {
   // A file missing from such a folder may stand in the set there now.
   virtual bool Moved() const { return false; }
 
+  // Which data set the files are opened from: a number that changes each
+  // time Refresh finds the set replaced whole (a folder swapped for
+  // another, as a rebuild swaps it; a set put in memory anew), and at no
+  // other time. What was read under one number is of one set; a reader of
+  // the screens that keeps what it read reads again once it changed.
+  virtual std::uint64_t Generation() const { return 0; }
+
   // Another opener of the same set, with state of its own, so that it may
   // read on another thread while this one reads on its own; none where
   // there is no such opener (the files in memory).
@@ -84,12 +91,14 @@ class DirectoryFiles final : public DataFiles {
   std::string Unreadable(std::string_view name) const override;
   void Refresh() const override;
   bool Moved() const override;
+  std::uint64_t Generation() const override { return generation_; }
   // The folder at the same path.
   std::unique_ptr<DataFiles> Another() const override { return std::make_unique<DirectoryFiles>(path_); }
 
  private:
   std::string path_;
   mutable int dirFd_ = -1;
+  mutable std::uint64_t generation_ = 0;
 };
 
 // Whether a reading lacked a file: the names of those it lacked, or no
@@ -137,12 +146,16 @@ class PinnedFiles final : public DataFiles {
 
 // Data files held in memory and opened by plain name, as a folder's would
 // be. A file opened stays as it was when it opened, whatever is put or
-// removed afterwards.
+// removed afterwards. Put and Remove change files in place, as an edit in
+// a folder would; ReplaceAll puts another set in the place of this one, as
+// a rebuild swaps the folder whole, and so moves the Generation on.
 class MemoryFiles final : public DataFiles {
  public:
   void Put(std::string_view name, std::string bytes);
   void Remove(std::string_view name);
+  void ReplaceAll(const MemoryFiles& set);
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
+  std::uint64_t Generation() const override { return generation_; }
 
   // How often a file of this name was opened (or tried).
   int Opens(std::string_view name) const;
@@ -150,6 +163,7 @@ class MemoryFiles final : public DataFiles {
  private:
   std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files_;
   mutable std::map<std::string, int, std::less<>> opens_;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace misadose

@@ -119,16 +119,25 @@ TEST(DirectoryFiles, KeepToTheirFolderUntilRefreshFollowsItsPathToTheOneThereNow
   std::filesystem::rename(set, dir.path() / "old");
   std::filesystem::rename(dir.path() / "new", set);
   EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "old set") << "until a refresh, the folder it opened";
+  EXPECT_EQ(files.Generation(), 0u);
   files.Refresh();
   EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set");
+  EXPECT_EQ(files.Generation(), 1u) << "another set";
+  std::ofstream(set / "cases.cdf") << "edited in place";
   files.Refresh();
-  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set") << "the same folder stays";
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "edited in place") << "the same folder stays";
+  EXPECT_EQ(files.Generation(), 1u) << "a file changed in place leaves the set the same";
 
   // For a moment nothing stands at the path: what was read goes on.
   std::filesystem::rename(set, dir.path() / "aside");
   files.Refresh();
   ASSERT_NE(files.Open("cases.cdf"), nullptr);
-  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "new set");
+  EXPECT_EQ(ReadAll(*files.Open("cases.cdf"), 0, 20), "edited in place");
+  EXPECT_EQ(files.Generation(), 1u);
+  // Put back: the same folder, the same set.
+  std::filesystem::rename(dir.path() / "aside", set);
+  files.Refresh();
+  EXPECT_EQ(files.Generation(), 1u);
 }
 
 TEST(PinnedFiles, KeepToTheSetThatStoodThereWhenTheyWereMade) {

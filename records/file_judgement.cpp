@@ -343,7 +343,7 @@ void ReadCases(Source& f, DataSet& d, int only) {
       if (Blank(*text)) {
         ended = true;
       } else {
-        c.comments.push_back(*text);
+        c.comments.push_back(std::move(*text));
       }
     }
   }
@@ -422,10 +422,10 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
         auto text = f.Text(e + kLineWidth * l, kLineWidth,
                            Lazily(k, [&] { return "entry " + std::to_string(t) + " line " + std::to_string(l + 1); }));
         complete = text.has_value();
-        if (text) lines[l] = *text;
+        if (text) lines[l] = std::move(*text);
       }
       if (!complete) break;
-      entries.push_back({lines[0], lines[1], lines[2]});
+      entries.push_back({std::move(lines[0]), std::move(lines[1]), std::move(lines[2])});
     }
     if (entries.size() == *n) RunsInto(f, offsets, k, p, p + kEntriesAt + std::uint64_t{kEntryLength} * *n);
   }
@@ -477,9 +477,9 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
           auto text = f.Text(r + kHeaderLength + kLineWidth * l, kLineWidth,
                              Lazily(k, [&] { return indication + " therapy " + std::to_string(j) + " line " + std::to_string(l + 1); }));
           complete = text.has_value();
-          if (text) therapy.lines[l] = *text;
+          if (text) therapy.lines[l] = std::move(*text);
         }
-        if (complete) read.therapies.push_back(therapy);
+        if (complete) read.therapies.push_back(std::move(therapy));
         r += kRecordLength;
       }
       indications.push_back(std::move(read));
@@ -548,7 +548,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
     for (std::uint32_t j = 1; j <= menu && good; ++j) {
       auto text = next(1, j);
       good = text.has_value();
-      if (text) menuLines.push_back(*text);
+      if (text) menuLines.push_back(std::move(*text));
     }
     if (!good) continue;
     auto& measures = d.incidents[k - 1].measures;
@@ -557,7 +557,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
       for (std::uint32_t j = 1; j <= counts[s - 1] && good; ++j) {
         auto text = next(s, j);
         good = text.has_value();
-        if (text) m.text.push_back(*text);
+        if (text) m.text.push_back(std::move(*text));
       }
       measures.push_back(std::move(m));
     }
@@ -579,7 +579,7 @@ void ReadSortref(Source& f, DataSet& d) {
     }
     auto text = f.Text(LineAt(i), kLineWidth, Lazily(0, [&] { return "reference line " + std::to_string(i); }));
     if (!text) return;
-    d.references.push_back(*text);
+    d.references.push_back(std::move(*text));
   }
 }
 
@@ -601,13 +601,13 @@ void ReadNonrefs(Source& f, DataSet& d) {
       auto text =
           f.Text(at + kCitationsAt + kLineStride * l, kLineWidth, Lazily(0, [&] { return who + ": citation line " + std::to_string(l + 1); }));
       if (!text) return;
-      r.citation[l] = *text;
+      r.citation[l] = std::move(*text);
     }
     for (std::uint32_t l = 0; l < *a; ++l) {
       auto text =
           f.Text(at + kAbstractAt + kLineStride * l, kLineWidth, Lazily(0, [&] { return who + ": abstract line " + std::to_string(l + 1); }));
       if (!text) return;
-      r.abstract.push_back(*text);
+      r.abstract.push_back(std::move(*text));
     }
     d.nonEnglish.push_back(std::move(r));
     at += RecordLength(*a);

@@ -1,6 +1,8 @@
 #include "records/topic_table.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "records/cases.h"
 #include "records/file_judgement.h"
@@ -9,6 +11,7 @@
 #include "records/management.h"
 #include "records/non_english.h"
 #include "records/references.h"
+#include "records/shown_lines.h"
 #include "records/toxicities.h"
 
 namespace misadose {
@@ -51,32 +54,37 @@ MissingFiles ReadNonEnglishTopic(const DataFiles& files, int, TopicShelf& shelf,
   return ReadNonEnglish(files, heap, shelf.nonEnglish);
 }
 
+TopicLines CaseLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.cases); }
+TopicLines ToxicityLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.toxicities); }
+TopicLines InterventionLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.interventions); }
+TopicLines ManagementLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.management); }
+TopicLines ReferenceLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.references); }
+TopicLines NonEnglishLines(const TopicShelf& shelf) { return ShownLinesOf(shelf.nonEnglish); }
+
 using enum TopicScope;
 using enum TopicReload;
+using enum TopicForm;
 
-constexpr std::array<TopicDescriptor, kTopicCount> kTable = {{
-    {Topic::kCases, "Case characteristics", kCaseFiles, kPerIncident, kEveryVisit, ReadCaseTopic},
+constexpr auto kTable = std::to_array<TopicDescriptor>({
+    {Topic::kCases, "Case characteristics", kCaseFiles, kPerIncident, kEveryVisit, ReadCaseTopic, CaseLines,
+     kWindow, "cases"},
     {Topic::kToxicities, "Reported toxicities and complications", kToxicityFiles, kPerIncident, kEveryChoice,
-     ReadToxicityTopic},
+     ReadToxicityTopic, ToxicityLines, kTimedList, "toxicities"},
     {Topic::kInterventions, "Reported interventions", kTherapyFiles, kPerIncident, kEveryChoice,
-     ReadInterventionTopic},
-    {Topic::kManagement, "Suggested management", kManagementFiles, kPerIncident, kEveryChoice,
-     ReadManagementTopic},
-    {Topic::kReferences, "Case references", kReferenceFiles, kShared, kOncePerRun, ReadReferenceTopic},
+     ReadInterventionTopic, InterventionLines, kCharts, "interventions"},
+    {Topic::kManagement, "Suggested management", kManagementFiles, kPerIncident, kEveryChoice, ReadManagementTopic,
+     ManagementLines, kMenu, "management"},
+    {Topic::kReferences, "Case references", kReferenceFiles, kShared, kOncePerRun, ReadReferenceTopic,
+     ReferenceLines, kList, "references"},
     {Topic::kNonEnglish, "Nonenglish references", kNonEnglishFiles, kShared, kOncePerRun, ReadNonEnglishTopic,
-     true},
-}};
+     NonEnglishLines, kCitations, "non-english", true},
+});
 
-// Every topic is described once, and every data file is read by a topic.
-consteval bool EachTopicOnce() {
-  for (std::size_t i = 0; i < kTable.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (kTable[i].id == kTable[j].id) return false;
-    }
-  }
-  return true;
-}
-static_assert(EachTopicOnce());
+// Every topic is described once, with a name, its files and a reader, and
+// every data file is read by a topic.
+static_assert(EachTopicOnce(kTable, [](const TopicDescriptor& d) {
+  return !d.menuName.empty() && !d.files.empty() && d.read != nullptr && d.lines != nullptr && !d.anchor.empty();
+}));
 
 consteval bool EveryFileRead() {
   for (std::string_view name : layout::kFileNames) {
@@ -92,11 +100,20 @@ static_assert(EveryFileRead());
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void NoSuchTopic(Topic topic) {
+  std::fprintf(stderr, "misadose: no topic %d in the topic table\n", static_cast<int>(topic));
+  std::abort();
+}
+
+}  // namespace
+
 int TopicDescriptor::MenuRow() const {
   for (std::size_t i = 0; i < kTable.size(); ++i) {
     if (kTable[i].id == id) return static_cast<int>(i);
   }
-  return 0;
+  NoSuchTopic(id);
 }
 
 std::span<const TopicDescriptor> TopicTable() { return kTable; }
@@ -105,7 +122,7 @@ const TopicDescriptor& Describe(Topic topic) {
   for (const TopicDescriptor& d : kTable) {
     if (d.id == topic) return d;
   }
-  return kTable[0];  // every value of Topic is in the table (EachTopicOnce, kTopicCount)
+  NoSuchTopic(topic);  // every value of Topic is in the table (EachTopicOnce); a cast one is not
 }
 
 std::vector<TopicDescriptor> TopicsOf(TopicScope scope) {

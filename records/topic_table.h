@@ -8,6 +8,8 @@
 // (topics/) holds each topic's screen and key help.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,15 @@ enum class TopicScope { kPerIncident, kShared };
 // than the one read); or only the first of the run.
 enum class TopicReload { kEveryVisit, kEveryChoice, kOncePerRun };
 
+// How a document lays a topic's lines out (report/): a window of lines
+// with labelled values and comments; a list of entries, each with a
+// timeline; charts of timed entries, one for each indication; a menu of
+// labelled values, each with its text; a list of lines; citations, each
+// with its abstract.
+enum class TopicForm { kWindow, kTimedList, kCharts, kMenu, kList, kCitations };
+
+struct TopicLines;
+
 struct TopicDescriptor {
   Topic id;
   std::string_view menuName;                // as the topic menu lists it
@@ -38,6 +49,11 @@ struct TopicDescriptor {
   // the shelf, with heap blocks from `heap` where the reader allocates
   // them; returns the files it could not open, in the order tried.
   MissingFiles (*read)(const DataFiles& files, int incident, TopicShelf& shelf, BlockHeap& heap);
+  // The lines it shows, from what its reader put on the shelf
+  // (records/shown_lines.h).
+  TopicLines (*lines)(const TopicShelf& shelf);
+  TopicForm form;
+  std::string_view anchor;  // its name in a web page's links: "non-english"
   // Whether the reader allocates heap blocks of its own (beside the ones
   // LineBlocks lends for the run): it frees those of the reading before.
   bool allocates = false;
@@ -59,10 +75,30 @@ MissingFiles ReadTopic(const TopicDescriptor& topic, const DataFiles& files, int
 
 // Every topic, in the order of the topic menu.
 std::span<const TopicDescriptor> TopicTable();
+// The description of `topic`. A value outside the enumeration stops the
+// program: there is no row to give for it.
 const TopicDescriptor& Describe(Topic topic);
 // The topics of one scope, in the order of the table.
 std::vector<TopicDescriptor> TopicsOf(TopicScope scope);
 // Those the same for every incident.
 inline std::vector<TopicDescriptor> SharedTopics() { return TopicsOf(TopicScope::kShared); }
+
+// Whether a table keyed by topic (rows with an `id`, made with
+// std::to_array so that its size is the number of rows written) has one
+// row for each topic, none twice, and every row filled (`filled`). Each
+// keyed table asserts it, so a topic added to the enumeration without its
+// rows fails the build.
+template <typename Row, std::size_t N, typename Filled>
+consteval bool EachTopicOnce(const std::array<Row, N>& rows, Filled filled) {
+  if (N != static_cast<std::size_t>(kTopicCount)) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<int>(rows[i].id) < 0 || static_cast<int>(rows[i].id) >= kTopicCount) return false;
+    if (!filled(rows[i])) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (rows[i].id == rows[j].id) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace misadose

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,51 @@ TEST(TopicTable, RowsAndNumbersFollowTheTableAndEveryTopicIsDescribedOnce) {
   const std::vector<TopicDescriptor> shared = SharedTopics();
   ASSERT_FALSE(shared.empty());
   for (const TopicDescriptor& d : shared) EXPECT_EQ(d.MenuRow(), Describe(d.id).MenuRow()) << "a copy keeps its row";
+}
+
+// The compile-time check every table keyed by topic asserts.
+struct Row {
+  Topic id;
+  int value;
+};
+constexpr auto kFilled = [](const Row& r) { return r.value != 0; };
+using enum Topic;
+static_assert(EachTopicOnce(
+    std::to_array<Row>(
+        {{kCases, 1}, {kToxicities, 1}, {kInterventions, 1}, {kManagement, 1}, {kReferences, 1}, {kNonEnglish, 1}}),
+    kFilled));
+static_assert(
+    !EachTopicOnce(
+        std::to_array<Row>({{kCases, 1}, {kToxicities, 1}, {kInterventions, 1}, {kManagement, 1}, {kReferences, 1}}),
+        kFilled),
+    "a row missing");
+static_assert(!EachTopicOnce(std::to_array<Row>({{kCases, 1},
+                                                 {kToxicities, 1},
+                                                 {kInterventions, 1},
+                                                 {kManagement, 1},
+                                                 {kReferences, 1},
+                                                 {kReferences, 1}}),
+                             kFilled),
+              "a topic twice");
+static_assert(!EachTopicOnce(std::to_array<Row>({{kCases, 1},
+                                                 {kToxicities, 1},
+                                                 {kInterventions, 0},
+                                                 {kManagement, 1},
+                                                 {kReferences, 1},
+                                                 {kNonEnglish, 1}}),
+                             kFilled),
+              "a row not filled");
+static_assert(!EachTopicOnce(std::to_array<Row>({{kCases, 1},
+                                                 {kToxicities, 1},
+                                                 {kInterventions, 1},
+                                                 {kManagement, 1},
+                                                 {kReferences, 1},
+                                                 {static_cast<Topic>(kTopicCount), 1}}),
+                             kFilled),
+              "a value outside the enumeration");
+
+TEST(TopicTableDeathTest, DescribingAValueOutsideTheTableStopsTheProgram) {
+  EXPECT_DEATH(Describe(static_cast<Topic>(kTopicCount)), "no topic [0-9]+ in the topic table");
 }
 
 TEST(TopicTable, EachReaderReportsItsOwnFilesMissing) {

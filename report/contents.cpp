@@ -2,39 +2,23 @@
 
 #include <algorithm>
 
-#include "records/cases.h"
 #include "records/catalogue.h"
-#include "records/interventions.h"
-#include "records/layout.h"
-#include "records/management.h"
-#include "records/non_english.h"
-#include "records/references.h"
 #include "records/shown_lines.h"
 #include "report/document.h"
-#include "records/topic_table.h"
-#include "records/time_scale.h"
-#include "records/toxicities.h"
-#include "text/codepage437.h"
-#include "text/fields.h"
 
 namespace misadose::report {
 
 namespace {
 
-// A line with its timeline at `at`, as far as the window shows it.
-TimedLine Timed(const ShownLine& line, std::size_t at) {
-  const std::string_view text = line.Shown();
+// A timed line as far as the window shows it.
+TimedLine Timed(const ShownLine& line) {
+  const TimedParts parts = SplitTimed(line);
   TimedLine out;
-  out.shown = Shown(text);
-  out.label = Shown(text.substr(0, std::min(text.size(), at)));
-  if (text.size() > at) {
-    const std::string_view bar = text.substr(at, timescale::kScale.size());
-    out.bar = ReadBar(bar);
-    if (text.size() > at + bar.size()) {
-      out.after = Shown(text.substr(at + bar.size()));
-      out.after.erase(0, out.after.find_first_not_of(' '));
-    }
-  }
+  out.shown = ShownUtf8(line.Shown());
+  out.label = ShownUtf8(parts.label);
+  out.bar = parts.timeline;
+  out.after = ShownUtf8(parts.after);
+  out.after.erase(0, out.after.find_first_not_of(' '));
   return out;
 }
 
@@ -43,147 +27,164 @@ void DropTrailingBlanks(std::vector<std::string>& lines) {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
 }
 
-using In = TopicPlace::In;
-
-std::vector<std::string> DamagedLines(const TopicLines& topic) {
-  std::vector<std::string> lines;
-  for (const DamageNote& note : topic.damage) lines.push_back(DamagedLine(note));
-  return lines;
+// The lines of each section, in the order of the sections.
+std::vector<std::vector<const ShownLine*>> BySection(const TopicLines& topic) {
+  std::vector<std::vector<const ShownLine*>> out(topic.sections.size());
+  for (const ShownLine& line : topic.lines) {
+    if (line.section >= 0) out[static_cast<std::size_t>(line.section)].push_back(&line);
+  }
+  return out;
 }
 
-CasesTopicText CasesTopic(const TopicLines& topic, const std::optional<CaseRecord>& record) {
-  CasesTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  if (!record) return out;
-  out.read = true;
+WindowText WindowOf(const TopicLines& topic) {
+  WindowText out;
+  out.read = !topic.values.empty();
+  if (!out.read) return out;
   for (const ShownLine& line : topic.lines) {
-    if (line.place.in == In::kLines) {
-      out.lines.at(static_cast<std::size_t>(line.place.line)) = Shown(line.Shown());
+    if (line.section < 0) {
+      const std::size_t at = static_cast<std::size_t>(line.place.line);
+      if (out.lines.size() <= at) out.lines.resize(at + 1);
+      out.lines[at] = ShownUtf8(line.Shown());
     } else {
-      out.comments.push_back(Shown(line.Shown()));
+      out.comments.push_back(ShownUtf8(line.Shown()));
     }
   }
-  for (const CaseItem& item : CaseItems(*record)) {
-    out.items.push_back({std::string(item.label), Shown(item.first), Shown(item.second)});
+  for (const TopicLines::Value& value : topic.values) {
+    out.items.push_back({std::string(value.label), ShownUtf8(value.first), ShownUtf8(value.second)});
   }
   return out;
 }
 
-ToxicitiesTopicText ToxicitiesTopic(const TopicLines& topic) {
-  ToxicitiesTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  const std::vector<ShownLine>& lines = topic.lines;
-  for (const ShownLine& line : lines) out.lines.push_back(Shown(line.Shown()));
-  const int count = static_cast<int>(lines.size());
-  if (count < 2) return out;
-  // Each entry: its first line, its text lines, an empty line; the list
-  // ends with an empty line and the end line.
-  const int entriesEnd = count - 2;
-  for (int i = 0; i < entriesEnd;) {
-    ToxicityEntryText entry;
-    entry.first = Timed(lines[static_cast<std::size_t>(i++)], layout::tox::kTimelineAt);
-    while (i < entriesEnd && !lines[static_cast<std::size_t>(i)].text.empty()) {
-      entry.more.push_back(out.lines[static_cast<std::size_t>(i++)]);
+// The entries of a section's lines: each run of lines of one item that a
+// timed line opens, that line and the lines after it.
+void AddEntries(const std::vector<const ShownLine*>& lines, std::vector<TimedEntryText>& entries) {
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t end = i + 1;
+    while (end < lines.size() && lines[end]->item == lines[i]->item) ++end;
+    if (lines[i]->Timed()) {
+      TimedEntryText entry;
+      entry.first = Timed(*lines[i]);
+      for (std::size_t k = i + 1; k < end; ++k) entry.more.push_back(ShownUtf8(lines[k]->Shown()));
+      entries.push_back(std::move(entry));
     }
-    ++i;
-    out.entries.push_back(std::move(entry));
+    i = end;
   }
-  out.endLine = out.lines.back();
+}
+
+TimedListText TimedListOf(const TopicLines& topic) {
+  TimedListText out;
+  for (const ShownLine& line : topic.lines) out.lines.push_back(ShownUtf8(line.Shown()));
+  for (const std::vector<const ShownLine*>& lines : BySection(topic)) AddEntries(lines, out.entries);
+  if (topic.lines.size() >= 2 && topic.lines.back().closing) out.endLine = out.lines.back();
   return out;
 }
 
-InterventionsTopicText InterventionsTopic(const TopicLines& topic) {
-  InterventionsTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  std::vector<std::vector<const ShownLine*>> charts;
+// Each section a chart: its first line names it, the chart's lines follow.
+ChartsText ChartsOf(const TopicLines& topic, const MissingFiles& missing) {
+  ChartsText out;
+  for (const std::vector<const ShownLine*>& lines : BySection(topic)) {
+    ChartText chart;
+    if (!lines.empty()) chart.name = ShownUtf8(lines.front()->Shown());
+    const std::vector<const ShownLine*> rest(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
+    for (const ShownLine* line : rest) chart.lines.push_back(ShownUtf8(line->Shown()));
+    AddEntries(rest, chart.entries);
+    out.charts.push_back(std::move(chart));
+  }
+  if (out.charts.empty() && missing.empty() && !topic.page.empty()) out.noneReported = ShownUtf8(topic.page[0]);
+  return out;
+}
+
+MenuText MenuOf(const TopicLines& topic) {
+  MenuText out;
   for (const ShownLine& line : topic.lines) {
-    if (line.place.in == In::kIndication) {
-      IndicationText indication;
-      indication.name = Shown(line.Shown());
-      out.indications.push_back(std::move(indication));
-      charts.emplace_back();
-    } else if (!charts.empty()) {
-      out.indications.back().lines.push_back(Shown(line.Shown()));
-      charts.back().push_back(&line);
-    }
-  }
-  if (out.indications.empty() && out.missing.empty() && !topic.page.empty()) out.noneReported = Shown(topic.page[0]);
-  // Each therapy: its three lines and an empty one.
-  constexpr std::size_t kLines = layout::therapy::kLinesPerRecord;
-  for (std::size_t k = 0; k < charts.size(); ++k) {
-    IndicationText& indication = out.indications[k];
-    for (std::size_t j = 0; j + kLines <= charts[k].size(); j += kLines + 1) {
-      TherapyText therapy;
-      therapy.first = Timed(*charts[k][j], layout::therapy::kTimelineAt);
-      for (std::size_t m = 1; m < kLines; ++m) therapy.more.push_back(indication.lines[j + m]);
-      indication.therapies.push_back(std::move(therapy));
-    }
-  }
-  return out;
-}
-
-ManagementTopicText ManagementTopic(const TopicLines& topic) {
-  ManagementTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  for (const ShownLine& line : topic.lines) {
-    if (line.place.in == In::kMenu) {
-      // The menu's lines in pairs: a measure, and when it applies.
-      if (line.place.line % 2 == 0) {
-        out.measures.push_back(MeasureText{Shown(line.Shown()), {}, {}});
-      } else if (!out.measures.empty()) {
-        out.measures.back().when = Shown(line.Shown());
+    if (line.section < 0) continue;
+    const Section& section = topic.sections[static_cast<std::size_t>(line.section)];
+    if (section.kind == Section::Kind::kMenu) {
+      if (!line.valueOfPrevious) {
+        out.items.push_back(MenuItemText{ShownUtf8(line.Shown()), {}, {}});
+      } else if (!out.items.empty()) {
+        out.items.back().when = ShownUtf8(line.Shown());
       }
     } else {
-      const std::size_t measure = static_cast<std::size_t>(line.place.part - 1);
-      if (measure < out.measures.size()) out.measures[measure].text.push_back(Shown(line.Shown()));
+      const std::size_t item = static_cast<std::size_t>(section.number - 1);
+      if (item < out.items.size()) out.items[item].text.push_back(ShownUtf8(line.Shown()));
     }
   }
   return out;
 }
 
-ReferencesTopicText ReferencesTopic(const TopicLines& topic) {
-  ReferencesTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  for (const ShownLine& line : topic.lines) out.lines.push_back(Shown(line.Shown()));
+ListText ListOf(const TopicLines& topic) {
+  ListText out;
+  for (const ShownLine& line : topic.lines) out.lines.push_back(ShownUtf8(line.Shown()));
   return out;
 }
 
-NonEnglishTopicText NonEnglishTopic(const TopicLines& topic) {
-  NonEnglishTopicText out;
-  out.missing = topic.missing;
-  out.damaged = DamagedLines(topic);
-  if (!out.missing.empty()) return out;
+CitationsText CitationsOf(const TopicLines& topic, const MissingFiles& missing) {
+  CitationsText out;
+  if (!missing.empty()) return out;
   // The page ends with a blank line and its prompt.
-  for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(Shown(topic.page[i]));
+  for (std::size_t i = 0; i + 2 < topic.page.size(); ++i) out.intro.push_back(ShownUtf8(topic.page[i]));
   DropTrailingBlanks(out.intro);
-  out.references.resize(kNonEnglishReferences);
-  for (const ShownLine& line : topic.lines) {
-    NonEnglishReferenceText& reference = out.references.at(static_cast<std::size_t>(line.place.part));
-    (line.place.in == In::kCitation ? reference.citation : reference.abstract).push_back(Shown(line.Shown()));
+  // A citation's section, then its abstract's, under one number.
+  for (const Section& section : topic.sections) {
+    out.citations.resize(std::max(out.citations.size(), static_cast<std::size_t>(section.number)));
   }
-  for (NonEnglishReferenceText& reference : out.references) DropTrailingBlanks(reference.citation);
+  for (const ShownLine& line : topic.lines) {
+    if (line.section < 0) continue;
+    const Section& section = topic.sections[static_cast<std::size_t>(line.section)];
+    CitationText& citation = out.citations.at(static_cast<std::size_t>(section.number - 1));
+    (section.kind == Section::Kind::kAbstract ? citation.abstract : citation.citation).push_back(ShownUtf8(line.Shown()));
+  }
+  for (CitationText& citation : out.citations) DropTrailingBlanks(citation.citation);
   return out;
 }
 
 // Read as a visit reads: the files judged too, for what the topic says
 // of a damaged one.
-TopicLines Read(Topic topic, const DataFiles& files, int incident, ReportShelf& shelf) {
-  MissingFiles missing = ReadTopic(Describe(topic), files, incident, shelf.shelf(), shelf.heap());
-  return ShownLinesOf(topic, incident, shelf.shelf(), std::move(missing));
+TopicText Read(const TopicDescriptor& topic, const DataFiles& files, int incident, ReportShelf& shelf) {
+  MissingFiles missing = ReadTopic(topic, files, incident, shelf.shelf(), shelf.heap());
+  const TopicLines lines = ShownLinesOf(topic.id, incident, shelf.shelf(), std::move(missing));
+  TopicText out;
+  out.topic = &topic;
+  out.missing = lines.missing;
+  for (const DamageNote& note : lines.damage) out.damaged.push_back(DamagedLine(note));
+  switch (topic.form) {
+    case TopicForm::kWindow:
+      out.body = WindowOf(lines);
+      break;
+    case TopicForm::kTimedList:
+      out.body = TimedListOf(lines);
+      break;
+    case TopicForm::kCharts:
+      out.body = ChartsOf(lines, out.missing);
+      break;
+    case TopicForm::kMenu:
+      out.body = MenuOf(lines);
+      break;
+    case TopicForm::kList:
+      out.body = ListOf(lines);
+      break;
+    case TopicForm::kCitations:
+      out.body = CitationsOf(lines, out.missing);
+      break;
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string Shown(std::string_view cp437, std::size_t width) {
-  std::string_view text = cp437.substr(0, std::min(cp437.find('\0'), width));
-  const std::size_t end = text.find_last_not_of(' ');
-  return cp437::ToUtf8(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+namespace {
+
+// The text of `topic` among `read`; at() throws for a topic not read.
+const TopicText& Find(const std::vector<TopicText>& read, const TopicDescriptor& topic) {
+  const auto at = std::find_if(read.begin(), read.end(), [&](const TopicText& t) { return t.topic->id == topic.id; });
+  return read.at(static_cast<std::size_t>(at - read.begin()));
 }
+
+}  // namespace
+
+const TopicText& IncidentText::Of(const TopicDescriptor& topic) const { return Find(topics, topic); }
+const TopicText& ReportText::Shared(const TopicDescriptor& topic) const { return Find(shared, topic); }
 
 ReportShelf::ReportShelf() : shelf_(std::make_unique<TopicShelf>()), blocks_(heap_, *shelf_) {}
 
@@ -191,18 +192,17 @@ IncidentText ReadIncident(const DataFiles& files, int incident, ReportShelf& she
   IncidentText out;
   out.incident = incident;
   out.title = std::string(IncidentTitle(incident));
-  const TopicShelf& read = shelf.shelf();
-  out.cases = CasesTopic(Read(Topic::kCases, files, incident, shelf), read.cases);
-  out.toxicities = ToxicitiesTopic(Read(Topic::kToxicities, files, incident, shelf));
-  out.interventions = InterventionsTopic(Read(Topic::kInterventions, files, incident, shelf));
-  out.management = ManagementTopic(Read(Topic::kManagement, files, incident, shelf));
+  for (const TopicDescriptor& topic : TopicTable()) {
+    if (!topic.Shared()) out.topics.push_back(Read(topic, files, incident, shelf));
+  }
   return out;
 }
 
-SharedText ReadShared(const DataFiles& files, ReportShelf& shelf) {
-  SharedText out;
-  out.references = ReferencesTopic(Read(Topic::kReferences, files, 0, shelf));
-  out.nonEnglish = NonEnglishTopic(Read(Topic::kNonEnglish, files, 0, shelf));
+std::vector<TopicText> ReadShared(const DataFiles& files, ReportShelf& shelf) {
+  std::vector<TopicText> out;
+  for (const TopicDescriptor& topic : TopicTable()) {
+    if (topic.Shared()) out.push_back(Read(topic, files, 0, shelf));
+  }
   return out;
 }
 

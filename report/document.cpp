@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "records/front_pages.h"
-#include "report/contents.h"
+#include "records/shown_lines.h"
 #include "text/fields.h"
 
 namespace misadose::report {
@@ -11,7 +11,7 @@ namespace misadose::report {
 std::vector<std::string> DisclaimerLines() {
   std::vector<std::string> lines;
   const IntroPage& page = DisclaimerPage();
-  for (std::size_t i = 0; i < kIntroTextLines; ++i) lines.push_back(Shown(Text(page[i])));
+  for (std::size_t i = 0; i < kIntroTextLines; ++i) lines.push_back(ShownUtf8(Text(page[i])));
   return lines;
 }
 

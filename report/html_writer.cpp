@@ -7,14 +7,16 @@
 // The timelines are inline SVG on a true time axis: logarithmic in
 // (1 + hours), so that the scale's marks from 0 h to 60 d stand at their
 // times and still spread over the width. A bar's ends are read from the
-// columns the screen draws it in (report/bar.h), so they are as exact as
+// columns the screen draws it in (records/timeline.h), so they are as exact as
 // those columns are.
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <variant>
 
 #include "records/layout.h"
 #include "records/time_scale.h"
+#include "records/timeline.h"
 #include "report/document.h"
 #include "report/writers.h"
 #include "text/codepage437.h"
@@ -92,7 +94,7 @@ double LogOnePlus(double h) {
 }
 
 double X(double hours) { return kLeft + (kAxisEnd - kLeft) * LogOnePlus(hours) / LogOnePlus(kEndHours); }
-double ColumnX(int column) { return X(ts::ColumnHours(static_cast<std::uint32_t>(column))); }
+double ColumnX(int column) { return X(ColumnTime(column)); }
 
 std::string Num(double v) {
   char text[32];
@@ -143,15 +145,15 @@ std::string AxisSvg() {
   return out + "</svg>";
 }
 
-std::string BarSvg(const Bar& bar) {
-  std::string out = Svg("bar", kBarHeight, bar.Empty() ? "no timeline" : "Timeline: " + DescribeBar(bar));
+std::string BarSvg(const Timeline& bar) {
+  std::string out = Svg("bar", kBarHeight, bar.Empty() ? "no timeline" : "Timeline: " + TimelineInWords(bar));
   // Faint lines at the marks of the axis above, so that a bar reads
   // against it anywhere on the page.
   for (const ts::Label& label : ts::kLabels) {
     const double x = X(label.hours);
     out += Line(x, 2, x, kBarHeight - 1, " class=\"grid\"");
   }
-  for (const BarRun& run : bar.runs) {
+  for (const TimelineRun& run : bar.runs) {
     const double from = ColumnX(run.from);
     const double to = run.beyond ? kBeyondEnd : ColumnX(run.to);
     if (to > from) out += Line(from, kBarY, to, kBarY, " class=\"run\"");
@@ -232,8 +234,11 @@ class HtmlWriter {
     for (const IncidentText& incident : report.incidents) Incident(report, incident);
     if (all_) {
       Put("<section class=\"shared\" aria-label=\"The same for every incident\">\n");
-      References(report.shared.references, "h2", "references", std::string(TopicName(Topic::kReferences)));
-      NonEnglish(report.shared.nonEnglish, "h2", "non-english", std::string(TopicName(Topic::kNonEnglish)));
+      for (const TopicDescriptor& topic : SharedTopics()) {
+        OpenSection(std::string(topic.anchor), "h2", std::string(topic.menuName));
+        Body("", report.Shared(topic));
+        CloseTopic();
+      }
       Put("</section>\n");
     }
     Put("</main>\n</body>\n</html>\n");
@@ -259,22 +264,31 @@ class HtmlWriter {
   std::string TopicTag() const { return all_ ? "h3" : "h2"; }
   std::string SubTag() const { return all_ ? "h4" : "h3"; }
   std::string SubSubTag() const { return all_ ? "h5" : "h4"; }
-  static std::string TopicId(const std::string& prefix, Topic topic) {
-    static constexpr std::string_view kIds[] = {"cases",      "toxicities", "interventions",
-                                                "management", "references", "non-english"};
-    return prefix + std::string(kIds[static_cast<int>(topic)]);
+  static std::string TopicId(const std::string& prefix, const TopicDescriptor& topic) {
+    return prefix + std::string(topic.anchor);
   }
-  static std::string TopicTitle(Topic topic) {
-    return std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic));
+  static std::string TopicTitle(const TopicDescriptor& topic) {
+    return std::to_string(topic.Number()) + ". " + std::string(topic.menuName);
   }
   // A topic's section is a landmark a screen reader lists by its name: the
   // topic's heading in a report of one incident; with the incident's number
   // in a report of all ("Incident 6: Case characteristics"), where every
   // incident has the same topics.
-  void OpenTopic(const std::string& prefix, Topic topic, std::string_view cls = "topic") {
+  void OpenTopic(const std::string& prefix, const TopicDescriptor& topic, std::string_view cls = "topic") {
     const std::string id = TopicId(prefix, topic);
-    Put("<section class=\"" + std::string(cls) + "\" " + LandmarkName(id, std::string(TopicName(topic))) + ">\n");
+    Put("<section class=\"" + std::string(cls) + "\" " + LandmarkName(id, std::string(topic.menuName)) + ">\n");
     Heading(TopicTag(), id, TopicTitle(topic));
+  }
+  // A topic's section under a heading of its own, named by the heading.
+  void OpenSection(const std::string& id, const std::string& tag, const std::string& title) {
+    Put("<section class=\"topic\" aria-labelledby=\"" + id + "\">\n");
+    Heading(tag, id, title);
+  }
+  // What a topic shows after its heading: a line for each file missing,
+  // then its lines in its form.
+  void Body(const std::string& prefix, const TopicText& topic) {
+    Missing(topic);
+    std::visit([&](const auto& body) { Form(prefix, topic, body); }, topic.body);
   }
   std::string LandmarkName(const std::string& headingId, const std::string& name) const {
     if (landmarkPrefix_.empty()) return "aria-labelledby=\"" + headingId + "\"";
@@ -301,16 +315,14 @@ class HtmlWriter {
       // The lists that are the same for every incident, unnumbered.
       Put("</ol>\n<ul>\n");
       for (const TopicDescriptor& shared : SharedTopics()) {
-      const Topic t = shared.id;
-        Put("<li><a href=\"#" + TopicId("", t) + "\">" + Escaped(TopicName(t)) +
+        Put("<li><a href=\"#" + TopicId("", shared) + "\">" + Escaped(shared.menuName) +
             "</a> (the same for every incident)</li>\n");
       }
       Put("</ul>\n</nav>\n");
       return;
     }
-    for (const TopicDescriptor& d : TopicTable()) {
-      const Topic topic = d.id;
-      Put("<li><a href=\"#" + TopicId("", topic) + "\">" + Escaped(TopicName(topic)) + "</a></li>\n");
+    for (const TopicDescriptor& topic : TopicTable()) {
+      Put("<li><a href=\"#" + TopicId("", topic) + "\">" + Escaped(topic.menuName) + "</a></li>\n");
     }
     Put("</ol>\n</nav>\n");
   }
@@ -324,32 +336,30 @@ class HtmlWriter {
       Put("<article class=\"incident\" aria-labelledby=\"" + id + "\">\n");
       Heading("h2", id, "Incident " + std::to_string(incident.incident) + ": " + incident.title);
     }
-    Cases(prefix, incident.cases);
-    Toxicities(prefix, incident.toxicities);
-    Interventions(prefix, incident.interventions);
-    Management(prefix, incident.management);
-    if (all_) {
-      for (const TopicDescriptor& shared : SharedTopics()) {
-      const Topic t = shared.id;
-        OpenTopic(prefix, t, "topic note");
-        Put("<p>" + Escaped(TopicName(t)) + ": the same for every incident, <a href=\"#" + TopicId("", t) +
+    for (const TopicDescriptor& topic : TopicTable()) {
+      if (!topic.Shared()) {
+        OpenTopic(prefix, topic);
+        Body(prefix, incident.Of(topic));
+      } else if (all_) {
+        OpenTopic(prefix, topic, "topic note");
+        Put("<p>" + Escaped(topic.menuName) + ": the same for every incident, <a href=\"#" + TopicId("", topic) +
             "\">at the end of this document</a>.</p>\n");
-        CloseTopic();
+      } else {
+        OpenSection(TopicId("", topic), TopicTag(), TopicTitle(topic));
+        Body("", report.Shared(topic));
       }
+      CloseTopic();
+    }
+    if (all_) {
       Put("</article>\n");
       landmarkPrefix_.clear();
-    } else {
-      References(report.shared.references, TopicTag(), TopicId("", Topic::kReferences), TopicTitle(Topic::kReferences));
-      NonEnglish(report.shared.nonEnglish, TopicTag(), TopicId("", Topic::kNonEnglish), TopicTitle(Topic::kNonEnglish));
     }
   }
 
-  void Cases(const std::string& prefix, const CasesTopicText& cases) {
-    OpenTopic(prefix, Topic::kCases);
-    Missing(cases);
+  void Form(const std::string&, const TopicText&, const WindowText& cases) {
     if (cases.read) {
       Put("<table class=\"cases\">\n<tbody>\n");
-      for (const CaseItemText& item : cases.items) {
+      for (const LabelledValue& item : cases.items) {
         Put("<tr><th scope=\"row\">" + Escaped(item.label) + "</th><td>" + Escaped(item.first));
         if (!item.second.empty()) Put("<br />" + Escaped(item.second));
         Put("</td></tr>\n");
@@ -358,7 +368,6 @@ class HtmlWriter {
       Heading(SubTag(), "", "Comments");
       Lines(cases.comments);
     }
-    CloseTopic();
   }
 
   // The chart of timed lines: a head row with the axis, then one item per
@@ -395,9 +404,7 @@ class HtmlWriter {
         "from the 45 columns the screen draws it in, and its ends are as exact as those columns.</p>\n");
   }
 
-  void Toxicities(const std::string& prefix, const ToxicitiesTopicText& tox) {
-    OpenTopic(prefix, Topic::kToxicities);
-    Missing(tox);
+  void Form(const std::string&, const TopicText&, const TimedListText& tox) {
     if (!tox.lines.empty()) {
       const std::string_view heading = ts::kToxicityHeading;
       const std::size_t split = heading.find("Mean");
@@ -406,55 +413,44 @@ class HtmlWriter {
       Chart("toxicities", label, heading.substr(split), tox.entries, tox.endLine);
       Legend();
     }
-    CloseTopic();
   }
 
-  void Interventions(const std::string& prefix, const InterventionsTopicText& therapy) {
-    OpenTopic(prefix, Topic::kInterventions);
-    Missing(therapy);
+  void Form(const std::string&, const TopicText&, const ChartsText& therapy) {
     if (!therapy.noneReported.empty()) Put("<p>" + Escaped(therapy.noneReported) + "</p>\n");
-    for (const IndicationText& indication : therapy.indications) {
+    for (const ChartText& indication : therapy.charts) {
       Put("<section class=\"indication\">\n");
       Heading(SubTag(), "", indication.name);
-      Chart("therapies", "", cp437::ToUtf8(ts::kTherapyHeading.view()), indication.therapies);
+      Chart("therapies", "", cp437::ToUtf8(ts::kTherapyHeading.view()), indication.entries);
       Put("</section>\n");
     }
-    if (!therapy.indications.empty()) Legend();
-    CloseTopic();
+    if (!therapy.charts.empty()) Legend();
   }
 
-  void Management(const std::string& prefix, const ManagementTopicText& management) {
-    OpenTopic(prefix, Topic::kManagement);
-    Missing(management);
-    if (management.missing.empty() || !management.measures.empty()) {
+  void Form(const std::string& prefix, const TopicText& topic, const MenuText& management) {
+    if (topic.missing.empty() || !management.items.empty()) {
       Put("<table class=\"menu\">\n<thead><tr><th scope=\"col\">Suggested Management</th>"
           "<th scope=\"col\">When to consider</th></tr></thead>\n<tbody>\n");
-      for (std::size_t i = 0; i < management.measures.size(); ++i) {
-        const MeasureText& m = management.measures[i];
+      for (std::size_t i = 0; i < management.items.size(); ++i) {
+        const MenuItemText& m = management.items[i];
         Put("<tr><td><a href=\"#" + MeasureId(prefix, i) + "\">" + Escaped(m.name) + "</a></td><td>" +
             Escaped(m.when) + "</td></tr>\n");
       }
       Put("</tbody>\n</table>\n");
     }
-    for (std::size_t i = 0; i < management.measures.size(); ++i) {
-      const MeasureText& m = management.measures[i];
+    for (std::size_t i = 0; i < management.items.size(); ++i) {
+      const MenuItemText& m = management.items[i];
       // Not a landmark of its own: its heading is how a reader finds it.
       Put("<section class=\"measure\">\n");
       Heading(SubTag(), MeasureId(prefix, i), m.name);
       Lines(m.text);
       Put("</section>\n");
     }
-    CloseTopic();
   }
   static std::string MeasureId(const std::string& prefix, std::size_t i) {
     return prefix + "measure-" + std::to_string(i + 1);
   }
 
-  void References(const ReferencesTopicText& refs, const std::string& tag, const std::string& id,
-                  const std::string& title) {
-    Put("<section class=\"topic\" aria-labelledby=\"" + id + "\">\n");
-    Heading(tag, id, title);
-    Missing(refs);
+  void Form(const std::string&, const TopicText&, const ListText& refs) {
     // One item for each group of lines between blank ones.
     std::vector<std::vector<std::string>> groups;
     bool open = false;
@@ -472,20 +468,15 @@ class HtmlWriter {
       for (const auto& group : groups) Put("<li class=\"lines\">" + Escaped(Joined(group)) + "</li>\n");
       Put("</ul>\n");
     }
-    CloseTopic();
   }
 
-  void NonEnglish(const NonEnglishTopicText& nonEnglish, const std::string& tag, const std::string& id,
-                  const std::string& title) {
-    Put("<section class=\"topic\" aria-labelledby=\"" + id + "\">\n");
-    Heading(tag, id, title);
-    Missing(nonEnglish);
+  void Form(const std::string&, const TopicText&, const CitationsText& nonEnglish) {
     for (const std::string& p : Paragraphs(nonEnglish.intro)) Put("<p>" + Escaped(p) + "</p>\n");
-    if (!nonEnglish.references.empty()) {
+    if (!nonEnglish.citations.empty()) {
       Put("<ol class=\"nonenglish\">\n");
-      const std::size_t n = nonEnglish.references.size();
+      const std::size_t n = nonEnglish.citations.size();
       for (std::size_t i = 0; i < n; ++i) {
-        const NonEnglishReferenceText& ref = nonEnglish.references[i];
+        const CitationText& ref = nonEnglish.citations[i];
         // The list numbers the items; each reads as its citation.
         Put("<li>");
         Lines(ref.citation, "lines citation");
@@ -497,7 +488,6 @@ class HtmlWriter {
       }
       Put("</ol>\n");
     }
-    CloseTopic();
   }
 
   std::string& out_;

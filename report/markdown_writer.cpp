@@ -4,6 +4,7 @@
 // escaped so that no character of the data is taken for markup.
 #include <algorithm>
 #include <string_view>
+#include <variant>
 
 #include "records/layout.h"
 #include "records/time_scale.h"
@@ -65,24 +66,24 @@ class MarkdownWriter {
         Blank();
         Line("## " + Escaped(IncidentHeading(incident)));
       }
-      Cases(topicLevel, incident.cases);
-      Toxicities(topicLevel, incident.toxicities);
-      Interventions(topicLevel, incident.interventions);
-      Management(topicLevel, incident.management);
-      if (report.all) {
-        for (const TopicDescriptor& shared : SharedTopics()) {
-      const Topic t = shared.id;
-          TopicHeading(topicLevel, t);
-          Line(Escaped(SharedTopicNote(t)));
+      for (const TopicDescriptor& topic : TopicTable()) {
+        TopicHeading(topicLevel, topic);
+        if (!topic.Shared()) {
+          Body(topicLevel, incident.Of(topic));
+        } else if (report.all) {
+          Line(Escaped(SharedTopicNote(topic.id)));
+        } else {
+          Body(topicLevel, report.Shared(topic));
         }
-      } else {
-        References(topicLevel, report.shared.references, true);
-        NonEnglish(topicLevel, report.shared.nonEnglish, true);
       }
     }
     if (report.all) {
-      References("## ", report.shared.references, false);
-      NonEnglish("## ", report.shared.nonEnglish, false);
+      for (const TopicDescriptor& topic : SharedTopics()) {
+        Blank();
+        Line("## " + Escaped(topic.menuName));
+        Blank();
+        Body("## ", report.Shared(topic));
+      }
     }
   }
 
@@ -130,10 +131,16 @@ class MarkdownWriter {
     Line(fence);
   }
 
-  void TopicHeading(const std::string& level, Topic topic) {
+  void TopicHeading(const std::string& level, const TopicDescriptor& topic) {
     Blank();
-    Line(level + std::to_string(Describe(topic).Number()) + ". " + Escaped(TopicName(topic)));
+    Line(level + std::to_string(topic.Number()) + ". " + Escaped(topic.menuName));
     Blank();
+  }
+  // What a topic shows after its heading: a line for each file missing,
+  // then its lines in its form.
+  void Body(const std::string& level, const TopicText& topic) {
+    Missing(topic);
+    std::visit([&](const auto& body) { Form(level, topic, body); }, topic.body);
   }
   void Missing(const TopicNotices& topic) {
     for (std::string_view file : topic.missing) {
@@ -164,20 +171,17 @@ class MarkdownWriter {
       Line("- [" + Escaped(IncidentHeading(incident)) + "](#" + Slug(IncidentHeading(incident)) + ")");
     }
     for (const TopicDescriptor& shared : SharedTopics()) {
-      const Topic t = shared.id;
-      Line("- [" + Escaped(TopicName(t)) + "](#" + Slug(TopicName(t)) + ") (the same for every incident)");
+      Line("- [" + Escaped(shared.menuName) + "](#" + Slug(shared.menuName) + ") (the same for every incident)");
     }
   }
 
-  void Cases(const std::string& level, const CasesTopicText& cases) {
-    TopicHeading(level, Topic::kCases);
-    Missing(cases);
+  void Form(const std::string&, const TopicText&, const WindowText& cases) {
     if (!cases.read) return;
     // The window gives most items two lines; a column each keeps them
     // apart without markup the forges may strip.
     Line("| Characteristic | Value | Second line |");
     Line("|---|---|---|");
-    for (const CaseItemText& item : cases.items) {
+    for (const LabelledValue& item : cases.items) {
       Line("| " + Escaped(item.label) + " | " + Escaped(item.first) + " | " + Escaped(item.second) + " |");
     }
     Blank();
@@ -186,9 +190,7 @@ class MarkdownWriter {
     Block(cases.comments);
   }
 
-  void Toxicities(const std::string& level, const ToxicitiesTopicText& tox) {
-    TopicHeading(level, Topic::kToxicities);
-    Missing(tox);
+  void Form(const std::string&, const TopicText&, const TimedListText& tox) {
     if (tox.lines.empty()) return;
     std::vector<std::string> lines = {std::string(ts::kToxicityHeading),
                                       std::string(layout::tox::kTimelineAt + 1, ' ') + cp437::ToUtf8(ts::kScale.view())};
@@ -199,12 +201,10 @@ class MarkdownWriter {
     Block(lines);
   }
 
-  void Interventions(const std::string& level, const InterventionsTopicText& therapy) {
-    TopicHeading(level, Topic::kInterventions);
-    Missing(therapy);
+  void Form(const std::string& level, const TopicText&, const ChartsText& therapy) {
     if (!therapy.noneReported.empty()) Line(Escaped(therapy.noneReported));
     const std::string indent(layout::therapy::kTimelineAt, ' ');
-    for (const IndicationText& indication : therapy.indications) {
+    for (const ChartText& indication : therapy.charts) {
       Blank();
       Line(Deeper(level) + "Indication: " + Escaped(indication.name));
       std::vector<std::string> lines = {indent + cp437::ToUtf8(ts::kTherapyHeading.view()),
@@ -215,50 +215,32 @@ class MarkdownWriter {
     }
   }
 
-  void Management(const std::string& level, const ManagementTopicText& management) {
-    TopicHeading(level, Topic::kManagement);
-    Missing(management);
-    if (!management.missing.empty() && management.measures.empty()) return;
+  void Form(const std::string& level, const TopicText& topic, const MenuText& management) {
+    if (!topic.missing.empty() && management.items.empty()) return;
     Line("| Suggested Management | When to consider |");
     Line("|---|---|");
-    for (const MeasureText& m : management.measures) Line("| " + Escaped(m.name) + " | " + Escaped(m.when) + " |");
-    for (const MeasureText& m : management.measures) {
+    for (const MenuItemText& m : management.items) Line("| " + Escaped(m.name) + " | " + Escaped(m.when) + " |");
+    for (const MenuItemText& m : management.items) {
       Blank();
       Line(Deeper(level) + Escaped(m.name));
       if (!m.text.empty()) Block(m.text);
     }
   }
 
-  void References(const std::string& level, const ReferencesTopicText& refs, bool numbered) {
-    if (numbered) {
-      TopicHeading(level, Topic::kReferences);
-    } else {
-      Blank();
-      Line(level + Escaped(TopicName(Topic::kReferences)));
-      Blank();
-    }
-    Missing(refs);
+  void Form(const std::string&, const TopicText&, const ListText& refs) {
     std::vector<std::string> lines = refs.lines;
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (!lines.empty()) Block(lines);
   }
 
-  void NonEnglish(const std::string& level, const NonEnglishTopicText& nonEnglish, bool numbered) {
-    if (numbered) {
-      TopicHeading(level, Topic::kNonEnglish);
-    } else {
-      Blank();
-      Line(level + Escaped(TopicName(Topic::kNonEnglish)));
-      Blank();
-    }
-    Missing(nonEnglish);
+  void Form(const std::string& level, const TopicText&, const CitationsText& nonEnglish) {
     for (const std::string& p : Paragraphs(nonEnglish.intro)) {
       Line(Escaped(p));
       Blank();
     }
-    const std::size_t n = nonEnglish.references.size();
+    const std::size_t n = nonEnglish.citations.size();
     for (std::size_t i = 0; i < n; ++i) {
-      const NonEnglishReferenceText& ref = nonEnglish.references[i];
+      const CitationText& ref = nonEnglish.citations[i];
       Blank();
       Line(Deeper(level) + "Reference " + std::to_string(i + 1) + " of " + std::to_string(n));
       if (!ref.citation.empty()) Block(ref.citation);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "records/catalogue.h"
-#include "records/topic_table.h"
 #include "report/contents.h"
 #include "report/writers.h"
 #include "text/codepage437.h"
@@ -90,28 +89,23 @@ MissingFiles WriteReport(const DataFiles& folder, const ReportChoice& choice, Re
   report::ReportText text;
   text.all = choice.all;
   MissingFiles missing;
-  const auto note = [&](const report::TopicNotices& topic, const std::vector<DamageNote>& damage) {
+  // What a topic just read missed, and the damage the shelf holds for it.
+  const auto note = [&](const report::TopicText& topic) {
     for (std::string_view name : topic.missing) {
       if (std::ranges::find(missing, name) == missing.end()) missing.push_back(name);
     }
     if (damaged == nullptr) return;
-    for (const DamageNote& d : damage) {
+    for (const DamageNote& d : shelf.shelf().damage[static_cast<std::size_t>(topic.topic->MenuRow())]) {
       const bool known = std::ranges::any_of(*damaged, [&](const DamageNote& e) { return e.what == d.what; });
       if (!known) damaged->push_back(d);
     }
   };
-  const auto damageOf = [&](Topic topic) { return shelf.shelf().damage[static_cast<std::size_t>(Describe(topic).MenuRow())]; };
   for (int incident : choice.incidents) {
     text.incidents.push_back(report::ReadIncident(files, incident, shelf));
-    const report::IncidentText& read = text.incidents.back();
-    note(read.cases, damageOf(Topic::kCases));
-    note(read.toxicities, damageOf(Topic::kToxicities));
-    note(read.interventions, damageOf(Topic::kInterventions));
-    note(read.management, damageOf(Topic::kManagement));
+    for (const report::TopicText& topic : text.incidents.back().topics) note(topic);
   }
   text.shared = report::ReadShared(files, shelf);
-  note(text.shared.references, damageOf(Topic::kReferences));
-  note(text.shared.nonEnglish, damageOf(Topic::kNonEnglish));
+  for (const report::TopicText& topic : text.shared) note(topic);
   switch (format) {
     case ReportFormat::kText:
       report::WriteText(text, out);

@@ -128,6 +128,8 @@ TEST(ChooseReportIncidents, TitleWordsFollowFindsRulesForShortWordsAndRoutes) {
       {"it", {1, 8, 10, 13}, {4, 5, 6}},           // intrathecal, not nitrogen
       {"IT", {1, 8, 10, 13}, {4, 5, 6}},
       {"vinca it", {13}, {}},
+      {"intravenous mustard", {6}, {}},            // a route written out
+      {"mustard, swallowed", {4, 5}, {}},          // a sign, and a common word of a route
       {"anthracycline IT", {10}, {}},
       {"po", {2, 4, 5, 14, 16, 17, 18, 19}, {2, 5, 7, 14, 15, 16, 17, 18, 19}},  // oral, not compound or cyclosporin
       {"nitrogen po", {4, 5}, {5}},
@@ -397,24 +399,24 @@ TEST(WriteReport, TheWebPagesTimelinesStandOnALogarithmicAxis) {
   // Effect A runs from column 1 of the scale to column 5: from half an
   // hour to between the 2h and 6h marks. Effect F starts on the 24h mark;
   // effect D too on the 6h one, and goes past 60 days, to the arrow.
-  const std::size_t a = html.find("aria-label=\"Timeline: start about 0.5 h, stop about 2.7 h\"");
+  const std::size_t a = html.find("aria-label=\"Timeline: start about 0.5h, stop about 2.7h\"");
   ASSERT_NE(a, std::string::npos);
   const std::size_t line = html.rfind("<line", html.find("class=\"run\"", a));
   EXPECT_GT(NumberAfter(html, "x1=\"", line), tick["0h"]);
   EXPECT_LT(NumberAfter(html, "x1=\"", line), tick["2h"]);
   EXPECT_GT(NumberAfter(html, "x2=\"", line), tick["2h"]);
   EXPECT_LT(NumberAfter(html, "x2=\"", line), tick["6h"]);
-  const std::size_t f = html.find("aria-label=\"Timeline: start about 24 h, stop about 5 d\"");
+  const std::size_t f = html.find("aria-label=\"Timeline: start about 24h, stop about 5d\"");
   ASSERT_NE(f, std::string::npos);
   EXPECT_EQ(NumberAfter(html, "x1=\"", html.rfind("<line", html.find("class=\"run\"", f))), tick["24h"]);
-  const std::size_t d = html.find("aria-label=\"Timeline: start about 6 h, stop more than 60 days\"");
+  const std::size_t d = html.find("aria-label=\"Timeline: start about 6h, stop more than 60 days\"");
   ASSERT_NE(d, std::string::npos);
   const std::size_t dRun = html.rfind("<line", html.find("class=\"run\"", d));
   EXPECT_EQ(NumberAfter(html, "x1=\"", dRun), tick["6h"]);
   EXPECT_GT(NumberAfter(html, "x2=\"", dRun), tick["60d"]);
   EXPECT_LT(html.find("<polygon", dRun), html.find("</svg>", dRun));
   // A fatality drawn on a therapy's bar, and named in words.
-  EXPECT_NE(html.find("aria-label=\"Timeline: start about 1.5 h, stop about 4 h; fatality about 4.7 h\""),
+  EXPECT_NE(html.find("aria-label=\"Timeline: start about 1.5h, stop about 4h; fatality about 4.7h\""),
             std::string::npos);
 }
 

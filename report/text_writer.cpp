@@ -3,6 +3,7 @@
 // screen.
 #include <algorithm>
 #include <string_view>
+#include <variant>
 
 #include "records/front_pages.h"
 #include "records/layout.h"
@@ -45,29 +46,24 @@ class TextWriter {
         Heading("Incident " + std::to_string(incident.incident) + ": " + incident.title, '=');
         Blank();
       }
-      Cases(incident.cases);
-      Toxicities(incident.toxicities);
-      Interventions(incident.interventions);
-      Management(incident.management);
-      if (report.all) {
-        for (const TopicDescriptor& shared : SharedTopics()) {
-          TopicHeading(shared.id);
-          Line(SharedTopicNote(shared.id));
+      for (const TopicDescriptor& topic : TopicTable()) {
+        TopicHeading(topic);
+        if (!topic.Shared()) {
+          Body(incident.Of(topic));
+        } else if (report.all) {
+          Line(SharedTopicNote(topic.id));
+        } else {
+          Body(report.Shared(topic));
         }
-      } else {
-        References(report.shared.references);
-        NonEnglish(report.shared.nonEnglish);
       }
     }
     if (report.all) {
-      Blank();
-      Blank();
-      Heading(std::string(TopicName(Topic::kReferences)), '=');
-      References(report.shared.references, false);
-      Blank();
-      Blank();
-      Heading(std::string(TopicName(Topic::kNonEnglish)), '=');
-      NonEnglish(report.shared.nonEnglish, false);
+      for (const TopicDescriptor& topic : SharedTopics()) {
+        Blank();
+        Blank();
+        Heading(std::string(topic.menuName), '=');
+        Body(report.Shared(topic));
+      }
     }
   }
 
@@ -86,9 +82,15 @@ class TextWriter {
     Line(text);
     Line(std::string(CodePoints(text), rule));
   }
-  void TopicHeading(Topic topic) {
+  void TopicHeading(const TopicDescriptor& topic) {
     Blank();
-    Heading(std::to_string(Describe(topic).Number()) + ". " + std::string(TopicName(topic)), '-');
+    Heading(std::to_string(topic.Number()) + ". " + std::string(topic.menuName), '-');
+  }
+  // What a topic shows after its heading: a line for each file missing,
+  // then its lines in its form.
+  void Body(const TopicText& topic) {
+    Missing(topic);
+    std::visit([&](const auto& body) { Form(topic, body); }, topic.body);
   }
   void Missing(const TopicNotices& topic) {
     for (std::string_view file : topic.missing) Line(NotFoundLine(file));
@@ -132,9 +134,7 @@ class TextWriter {
     }
   }
 
-  void Cases(const CasesTopicText& cases) {
-    TopicHeading(Topic::kCases);
-    Missing(cases);
+  void Form(const TopicText&, const WindowText& cases) {
     if (!cases.read) return;
     std::size_t last = cases.lines.size();
     while (last > 0 && cases.lines[last - 1].empty()) --last;
@@ -147,9 +147,7 @@ class TextWriter {
   // The toxicity window: its list from column 1, the scale over the
   // timelines at column 31, and the legend's symbols where the window
   // writes them.
-  void Toxicities(const ToxicitiesTopicText& tox) {
-    TopicHeading(Topic::kToxicities);
-    Missing(tox);
+  void Form(const TopicText&, const TimedListText& tox) {
     if (tox.lines.empty()) return;
     Line(ts::kToxicityHeading);
     At(layout::tox::kTimelineAt + 1, cp437::ToUtf8(ts::kScale.view()));
@@ -160,11 +158,9 @@ class TextWriter {
 
   // Each indication's chart: heading and scale at column 32 over the
   // lines, which start at column 0, and the legend at column 1.
-  void Interventions(const InterventionsTopicText& therapy) {
-    TopicHeading(Topic::kInterventions);
-    Missing(therapy);
+  void Form(const TopicText&, const ChartsText& therapy) {
     if (!therapy.noneReported.empty()) Line(therapy.noneReported);
-    for (const IndicationText& indication : therapy.indications) {
+    for (const ChartText& indication : therapy.charts) {
       Blank();
       Heading("Indication: " + indication.name, '~');
       At(layout::therapy::kTimelineAt, cp437::ToUtf8(ts::kTherapyHeading.view()));
@@ -175,11 +171,9 @@ class TextWriter {
   }
 
   // The menu in its two columns, then each measure's text under its name.
-  void Management(const ManagementTopicText& management) {
+  void Form(const TopicText& topic, const MenuText& management) {
     constexpr std::size_t kWhenAt = 40;
-    TopicHeading(Topic::kManagement);
-    Missing(management);
-    if (!management.missing.empty() && management.measures.empty()) return;
+    if (!topic.missing.empty() && management.items.empty()) return;
     const auto columns = [&](const std::string& left, const std::string& right) {
       std::string line = "  " + left;
       const std::size_t width = CodePoints(line);
@@ -187,29 +181,25 @@ class TextWriter {
       Line(line + right);
     };
     columns("Suggested Management", "When to consider");
-    for (const MeasureText& m : management.measures) columns(m.name, m.when);
-    for (const MeasureText& m : management.measures) {
+    for (const MenuItemText& m : management.items) columns(m.name, m.when);
+    for (const MenuItemText& m : management.items) {
       Blank();
       Heading(m.name, '~');
       for (const std::string& line : m.text) At(1, line);
     }
   }
 
-  void References(const ReferencesTopicText& refs, bool heading = true) {
-    if (heading) TopicHeading(Topic::kReferences);
-    Missing(refs);
+  void Form(const TopicText&, const ListText& refs) {
     std::size_t last = refs.lines.size();
     while (last > 0 && refs.lines[last - 1].empty()) --last;
     for (std::size_t i = 0; i < last; ++i) At(1, refs.lines[i]);
   }
 
-  void NonEnglish(const NonEnglishTopicText& nonEnglish, bool heading = true) {
-    if (heading) TopicHeading(Topic::kNonEnglish);
-    Missing(nonEnglish);
+  void Form(const TopicText&, const CitationsText& nonEnglish) {
     for (const std::string& line : nonEnglish.intro) Line(line);
-    const std::size_t n = nonEnglish.references.size();
+    const std::size_t n = nonEnglish.citations.size();
     for (std::size_t i = 0; i < n; ++i) {
-      const NonEnglishReferenceText& ref = nonEnglish.references[i];
+      const CitationText& ref = nonEnglish.citations[i];
       Blank();
       Line("Reference " + std::to_string(i + 1) + " of " + std::to_string(n) + ":");
       for (const std::string& line : ref.citation) At(1, line);

@@ -189,8 +189,9 @@ class Soak;
 class CheckedTopics final : public TopicScreens {
  public:
   CheckedTopics(Soak& soak, TopicScreens& inner) : soak_(soak), inner_(inner) {}
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override;
-  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override;
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) override;
+  Ended ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+               FindOver* find) override;
 
  private:
   // Before the first topic's call: the line blocks hold the marker, until
@@ -493,22 +494,25 @@ class Soak {
   std::uint32_t patience_ = 3;
 };
 
-void CheckedTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {
+Ended CheckedTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) {
   MarkLineBlocks(shelf);
   const Soak::Before before = soak_.BeforeTopic();
-  inner_.Show(topic, incident, load, shelf);
+  const Ended ended = inner_.Show(topic, incident, load, shelf, find);
   // Named by their number in the topic menu. Only a topic whose reader
   // allocates does, when it loads.
   const TopicDescriptor& d = Describe(topic);
   soak_.AfterTopic(d.Number(), d.allocates && load, before);
+  return ended;
 }
 
-void CheckedTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
+Ended CheckedTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+                            FindOver* find) {
   MarkLineBlocks(shelf);
   const Soak::Before before = soak_.BeforeTopic();
-  inner_.ShowAt(topic, incident, load, shelf, at);
+  const Ended ended = inner_.ShowAt(topic, incident, load, shelf, at, find);
   const TopicDescriptor& d = Describe(topic);
   soak_.AfterTopic(d.Number(), d.allocates && load, before);
+  return ended;
 }
 
 void CheckedTopics::MarkLineBlocks(TopicShelf& shelf) {

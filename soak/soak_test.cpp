@@ -158,12 +158,12 @@ class FaultyTopics final : public TopicScreens {
   FaultyTopics(Ui& ui, const DataFiles& files, BlockHeap& heap, Fault fault)
       : ui_(ui), heap_(heap), real_(ui, files, heap), fault_(fault) {}
   ~FaultyTopics() override { heap_.Free(kept_); }
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) override {
     if (fault_ == Fault::kClaimsMoreLines && topic == Topic::kToxicities && !load) {
       shelf.toxicities.count = kToxLineCount;
     }
-    real_.Show(topic, incident, load, shelf);
-    if (topic != Topic::kCases) return;
+    const Ended ended = real_.Show(topic, incident, load, shelf, find);
+    if (topic != Topic::kCases) return ended;
     switch (fault_) {
       case Fault::kLeavesAWindow:
         ui_.windows.OpenWindow(Rect{10, 10, 12, 20}, true, "");
@@ -177,6 +177,7 @@ class FaultyTopics final : public TopicScreens {
       case Fault::kClaimsMoreLines:
         break;
     }
+    return ended;
   }
 
  private:

@@ -57,10 +57,10 @@ title() { printf '%s  %s' "$1" "$(printf '%s\n' "${incidents[@]}" | awk -F'\t' -
 
 m=$misadose
 # Options.
-expect "$m" "" -- --help --version --incidents --data --no-mouse --report
+expect "$m" "" -- --help --version --incidents --data --no-mouse --record --report
 expect "$m" --v -- --version
 expect "$m" --report 6 "" -- --data --no-mouse --report --format --output
-expect "$m" --data d "" -- --data --no-mouse --report
+expect "$m" --data d "" -- --data --no-mouse --record --report
 expect "$m" --report=6 --o -- --output
 # Folders after --data, in each of its forms.
 expect "$m" --data data- -- data-one data-two
@@ -74,6 +74,8 @@ expect "$m" --report 1 --format = h -- html
 # Files after --output.
 expect "$m" --report 1 -o data. -- data.toml
 expect "$m" --report 1 --output data-n -- data-notes.txt
+# Files after --record.
+expect "$m" --record data-n -- data-notes.txt
 # --report: one number fits (the number alone), or several (shown with
 # their titles), "all", or the words of a title.
 expect "$m" --report 6 -- 6
@@ -112,6 +114,7 @@ expect misadose-data build data -- data-one data-two data.toml
 expect misadose-data build data.toml data- -- data-one data-two
 expect misadose-data build data.toml out "" --
 expect misadose-data check d -- data-one data-two docs data.toml
+expect misadose-data check data-one data.toml d -- data-one data-two docs data.toml
 expect misadose-data dump --help data-t -- data-two
 expect misadose-data check - -- --help --format
 

@@ -24,6 +24,11 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
   EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
   EXPECT_NE(help.out.find("ESC"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("NO_COLOR"), std::string::npos) << help.out;
+  // What Find reads, and what it never corrects.
+  for (std::string_view said : {"Find reads routes written out", "chart abbreviations (\"mtx\", \"6-MP\"",
+                                "topic\nwords (\"vincristine management\")", "never corrects a word of three"}) {
+    EXPECT_NE(help.out.find(said), std::string::npos) << said << " in\n" << help.out;
+  }
   EXPECT_EQ(help.err, "");
   // The data folders in the order they are tried, the installed one as
   // found from where the program lies.
@@ -80,6 +85,10 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
       {{"-x", "--help"}, "-x"},
       {{"--data", "/", "--help"}, "--help"},
       {{"-h", "--data", "/"}, "--data"},
+      // '--' ends the options, and the program takes no other arguments.
+      {{"--", "--report", "6"}, "--report"},
+      {{"-d", "/", "--", "x"}, "x"},
+      {{"--help", "--", "--"}, "--"},
   };
   for (const Case& c : cases) {
     CapturedRun run = RunWithoutTerminal(c.args, kRun);
@@ -98,6 +107,19 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
     EXPECT_EQ(run.status, Exited(2)) << message;
     EXPECT_EQ(run.err, "misadose: " + message + "\n" + kUsageErrorEnd);
   }
+}
+
+// A '--' with nothing after it changes nothing.
+TEST(CommandLine, ADoubleDashAtTheEndIsTaken) {
+  CapturedRun version = RunWithoutTerminal({"--version", "--"}, kRun);
+  EXPECT_EQ(version.status, Exited(0)) << version.err;
+  EXPECT_TRUE(version.out.starts_with("misadose ")) << version.out;
+  CapturedRun report = RunWithoutTerminal({"--report", "6", "-f", "MARKDOWN", "-d", SampleDataDir(), "--"}, kRun);
+  EXPECT_EQ(report.status, Exited(0)) << report.err;
+  EXPECT_TRUE(report.out.starts_with("# ")) << report.out.substr(0, 200);
+  CapturedRun run = RunWithoutTerminal({"-d", SampleDataDir(), "--"}, kRun);
+  EXPECT_EQ(run.status, Exited(1));
+  EXPECT_EQ(run.err, "misadose: needs an interactive terminal\n");
 }
 
 TEST(CommandLine, WithoutATerminalItSaysSoAndEnds) {

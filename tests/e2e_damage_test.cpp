@@ -20,6 +20,8 @@
 #include "tests/support/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screens.h"
+#include "tools/file_writer.h"
+#include "tools/largest_data_set.h"
 
 namespace misadose::testing {
 namespace {
@@ -118,6 +120,37 @@ class Damage : public ::testing::TestWithParam<Damaged> {
 
 bool Row24Has(const PtyTerminal& s, const std::string& text) { return s.Row(24).find(text) != std::string::npos; }
 
+// Waits for the clock to move on: the picture before it was sent whole.
+::testing::AssertionResult Settled(PtyTerminal& t) {
+  const std::string clock = t.Row(0);
+  return Shows(t, [&](const PtyTerminal& s) { return s.Row(0) != clock; }, "the clock to move on");
+}
+
+// Out of a topic that shows, back to the topic menu: ESC, after a key that
+// passes the introduction page of the non-English references, once the
+// list stands in its place.
+::testing::AssertionResult LeaveTopic(PtyTerminal& t, std::string_view topic) {
+  if (topic == "Nonenglish references") {
+    if (auto intro = Shows(t, [](const PtyTerminal& s) { return s.Row(16).find("Press any key to proceed") != std::string::npos; },
+                           "the introduction page");
+        !intro) {
+      return intro;
+    }
+    t.Send(" ");
+    if (auto list = Shows(t,
+                          [](const PtyTerminal& s) {
+                            return s.Row(5).find("Nonenglish references") != std::string::npos &&
+                                   s.Row(16).find("Press any key") == std::string::npos;
+                          },
+                          "the list of references");
+        !list) {
+      return list;
+    }
+  }
+  t.Send(Key::Esc);
+  return Shows(t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
+}
+
 TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   const Damaged& d = GetParam();
   PtyOptions o;
@@ -133,24 +166,16 @@ TEST_P(Damage, TheMenuSaysSoAndTheTopicNamesTheFileWhileItShows) {
   EXPECT_FALSE(Row24Has(*t, "damaged")) << "the topic menu is as ever\n" << t->Dump();
   ASSERT_TRUE(ChooseTopic(*t, d.topic));
   const std::string named = std::string(d.file) + " is damaged: ";
-  ASSERT_TRUE(Shows(*t, [&](const PtyTerminal& s) { return Row24Has(s, named); }, "row 24 naming " + named));
-  // What was expected and what was found, between the frame's corners.
-  EXPECT_NE(t->Row(24).find("expected "), std::string::npos) << t->Row(24);
-  EXPECT_NE(t->Row(24).find(", found "), std::string::npos) << t->Row(24);
+  // The file, then what was expected and what was found, between the
+  // frame's corners.
+  ASSERT_TRUE(Shows(
+      *t, [&](const PtyTerminal& s) { return Row24Has(s, named + "expected ") && Row24Has(s, ", found "); },
+      "row 24 naming " + named + "with what was expected and found"));
   EXPECT_TRUE(ShowsAttrs(*t, 24, 3, std::string(named.size(), '#')));
-  // Out of the topic, by as many ESCs as its windows take (the
-  // introduction page of the non-English references takes a key first):
-  // the topic menu, and the line gone with the topic.
-  for (int i = 0; i < 4; ++i) {
-    if (ShowsTopicMenu(*t, kTitle)) break;
-    t->Send(Key::Esc);
-    (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
-  }
-  // The topic menu shows before the cells the topic covered are all back:
-  // wait for the whole picture, row 24 with it.
+  // Out of the topic: the line goes with it.
+  ASSERT_TRUE(LeaveTopic(*t, d.topic));
   EXPECT_TRUE(Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle) && !Row24Has(s, "damaged"); },
-                    "the topic menu with no damage line"))
-      << t->Dump();
+                    "the topic menu without the line"));
 }
 
 TEST_P(Damage, TheReportNamesTheFileAndExitsThree) {
@@ -170,14 +195,25 @@ TEST_P(Damage, TheReportNamesTheFileAndExitsThree) {
 
 INSTANTIATE_TEST_SUITE_P(E2e, Damage, ::testing::ValuesIn(kDamaged), CaseName);
 
-// The sample: no line of damage on the main menu nor in any topic, and
-// its reports exit 0.
-TEST(E2eSample, ShowsNoDamageLineAnywhere) {
+// The sample and the largest set the format allows: no line of damage on
+// the main menu nor in any topic, and their reports exit 0.
+class NoDamage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoDamage, ShowsNoDamageLineAnywhere) {
+  ScratchDir largest;
+  std::string dir = SampleDataDir();
+  if (std::string_view(GetParam()) == "Largest") {
+    for (const data::FileImage& f : data::BuildFiles(data::LargestDataSet())) {
+      Spit(largest.path() / std::string(f.name), f.bytes);
+    }
+    dir = largest.str();
+  }
   PtyOptions o;
-  o.workDir = SampleDataDir();
+  o.workDir = dir;
   auto t = std::make_unique<PtyTerminal>(o);
   ASSERT_TRUE(PassFrontMatter(*t)) << t->Dump();
   ASSERT_TRUE(Shows(*t, ShowsMainScreen, "the main menu"));
+  ASSERT_TRUE(Settled(*t));
   EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
   ASSERT_TRUE(ChooseIncident(*t, kDrug, kKind));
   for (const char* topic : {"Case characteristics", "Reported toxicities and complications", "Reported interventions",
@@ -185,17 +221,17 @@ TEST(E2eSample, ShowsNoDamageLineAnywhere) {
     SCOPED_TRACE(topic);
     ASSERT_TRUE(ChooseTopic(*t, topic));
     ASSERT_TRUE(Shows(*t, [](const PtyTerminal& s) { return !ShowsTopicMenu(s, kTitle); }, "the topic"));
+    ASSERT_TRUE(Settled(*t));
     EXPECT_FALSE(Row24Has(*t, "damaged")) << t->Dump();
-    for (int i = 0; i < 4 && !ShowsTopicMenu(*t, kTitle); ++i) {
-      t->Send(Key::Esc);
-      (void)Shows(*t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, kTitle); }, "the topic menu");
-    }
-    ASSERT_TRUE(ShowsTopicMenu(*t, kTitle)) << t->Dump();
+    ASSERT_TRUE(LeaveTopic(*t, topic));
   }
-  CapturedRun run = RunWithoutTerminal({"--report", "all", "--data", SampleDataDir()}, milliseconds(20'000));
+  CapturedRun run = RunWithoutTerminal({"--report", "all", "--data", dir}, milliseconds(20'000));
   EXPECT_EQ(run.status, Exited(0)) << run.err;
   EXPECT_EQ(run.out.find("Damaged file"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, NoDamage, ::testing::Values("Sample", "Largest"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace
 }  // namespace misadose::testing

@@ -249,6 +249,8 @@ const Written kWritten[] = {
     {"nitrogen-mustard", "", "", "nitrogen mustards", "nitrogen mustard oral poisoning"},
     {"vinca-alkaloid", "", "", "vinca alkaloids", "vinca alkaloid IV overdose"},
     {"i.v.", "", "", "IV overdose ─ dactinomycin", "dactinomycin IV overdose"},
+    {"p.o.", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"i.t. vincristine", "", "", "vincristine ─ vinca alkaloids", "vinca alkaloid intrathecal injection"},
     // Routes both ways, with their common words.
     {"intravenous", "", "", "IV overdose ─ dactinomycin", "dactinomycin IV overdose"},
     {"oral", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
@@ -256,6 +258,8 @@ const Written kWritten[] = {
     {"by mouth", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
     {"ingested", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
     {"spinal", "", "", "intrathecal overdose ─ methotrexate", "methotrexate intrathecal overdose"},
+    {"ingestion", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
+    {"intramuscular", "", "", "IM overdose ─ cyclosporin", "cyclosporin:  all incidents"},
     {"it", "", "", "intrathecal overdose ─ methotrexate", "methotrexate intrathecal overdose"},
     {"po", "", "", "oral poisoning ─ methotrexate", "methotrexate oral poisoning"},
     // Ward abbreviations, like names.
@@ -269,6 +273,8 @@ const Written kWritten[] = {
     {"5-FU", "", "\"5-fu\" is fluorouracil, listed under its class: pyrimidine analogs", "pyrimidine analogs",
      "pyrimidine analog intrathecal overdose"},
     {"CPM", "", "\"cpm\" is cyclophosphamide", "nitrogen mustards", "nitrogen mustard oral poisoning"},
+    {"fluorouracil iv", "", "\"fluorouracil\" is listed under its class: pyrimidine analogs", "pyrimidine analogs",
+     "pyrimidine analog IV overdose"},
     {"aza", "", "\"aza\" may mean azacytidine or azathioprine", "purine analogs", "purine analog oral poisoning"},
     // A drug under its class's route, or by every route.
     {"vinblastine it", "vinblastine has no intrathecal incident; showing vinca alkaloids ─ intrathecal", "",

@@ -57,8 +57,9 @@ TEST(Install, PutsEveryFileInItsPlace) {
   std::vector<Expected> expected = {
       {kBin / "misadose", {}, true},
       {kBin / "misadose-data", {}, true},
-      {kDoc / "README.md", source / "README.md"},
+      {kDoc / "README.md", source / "packaging" / "README.md"},
       {kDoc / "data-format.md", source / "tools" / "README.md"},
+      {kDoc / "findings.schema.json", source / "tools" / "findings.schema.json"},
       {kDoc / "LICENSE", source / "LICENSE"},
       {kMan / "man1" / "misadose.1", {}},
       {kMan / "man1" / "misadose-data.1", {}},
@@ -106,6 +107,24 @@ TEST(Install, PutsEveryFileInItsPlace) {
     EXPECT_EQ(Contents(prefix.path() / kMan / "man1" / name).find(MISADOSE_CONFIGURED_PREFIX "/share"),
               std::string::npos)
         << name << " names the configured prefix " MISADOSE_CONFIGURED_PREFIX;
+  }
+
+  // The installed documents are a user's: every link of theirs that is not
+  // a web address names a file installed beside them.
+  for (const char* name : {"README.md", "data-format.md"}) {
+    const std::string text = Contents(prefix.path() / kDoc / name);
+    EXPECT_EQ(text.find("./check"), std::string::npos) << name << " is the developer's";
+    std::size_t links = 0;
+    for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.starts_with("https://") || target.starts_with("http://")) continue;
+      ++links;
+      const std::string file = target.substr(0, target.find('#'));
+      EXPECT_TRUE(fs::is_regular_file(prefix.path() / kDoc / file)) << name << " links to " << target;
+    }
+    if (std::string_view(name) == "README.md") {
+      EXPECT_GE(links, 2u) << "the README links to the guide and the schema";
+    }
   }
 
   // The installed data tool's --help names the installed guide.

@@ -1,5 +1,5 @@
 // The data tool's preview in a terminal: the program runs on the source's
-// set, a save shows on the next visit that reads, a save with errors keeps
+// set, a save shows on the next visit of any topic, a save with errors keeps
 // the last good set and logs where the errors are, and however the preview
 // ends its temporary folder goes with it.
 #include <gtest/gtest.h>
@@ -132,6 +132,31 @@ TEST(Preview, ASavedEditShowsOnTheNextVisit) {
   BackToMainMenu(t);
   ASSERT_TRUE(ToxicitiesShow(t, kEditedText));
   EXPECT_EQ(t.ScreenText().find(kFirstText), std::string::npos);
+  EXPECT_EQ(t.ScreenText().find("File not found"), std::string::npos);
+}
+
+// Under the same choice of incident, the topic kept per choice and the
+// list read once per run show the edit on their next visit too.
+TEST(Preview, ASavedEditShowsOnTheNextVisitOfEveryTopic) {
+  constexpr std::string_view kReference = "     Journal of Placeholder Studies 1981;1:1-2.";
+  constexpr std::string_view kEditedReference = "     Journal of Edited Studies 1981;1:1-2.";
+  Preview p;
+  PtyTerminal& t = p.t();
+  ASSERT_TRUE(p.Logged(p.Built(), 1));
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  ASSERT_TRUE(ToxicitiesShow(t, kFirstText));
+  t.Send(Key::Esc);
+  ASSERT_TRUE(ChooseTopic(t, "Case references"));
+  ASSERT_TRUE(ShowsAt(t, 8, 2, kReference));
+
+  p.Save(Replaced(Replaced(p.sample(), kFirstText, kEditedText), kReference.substr(5), kEditedReference.substr(5)));
+  ASSERT_TRUE(p.Logged(p.Built(), 2));
+  t.Send(Key::Esc);
+  ASSERT_TRUE(ChooseTopic(t, "Reported toxicities and complications"));
+  ASSERT_TRUE(t.WaitForTextAnywhere(kEditedText, kScreenWait)) << t.Dump();
+  t.Send(Key::Esc);
+  ASSERT_TRUE(ChooseTopic(t, "Case references"));
+  ASSERT_TRUE(ShowsAt(t, 8, 2, kEditedReference));
   EXPECT_EQ(t.ScreenText().find("File not found"), std::string::npos);
 }
 

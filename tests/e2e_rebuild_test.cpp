@@ -112,6 +112,38 @@ class Rebuilding {
   std::thread thread_;
 };
 
+// The case references are read once per run, but of one set: seen, the
+// set rebuilt with another text, and seen again, they show the new text.
+TEST(Rebuild, TheListReadOncePerRunShowsTheNewSetAfterARebuild) {
+  ScratchDir dir;
+  const std::filesystem::path folder = dir.path() / "data";
+  ASSERT_EQ(data::WriteFolder(Tagged(false), folder).failure, "");
+  PtyOptions o;
+  o.args = {"--data", folder.string()};
+  o.env["MISADOSE_DATA"] = std::nullopt;
+  o.workDir = dir.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(PassFrontMatter(t)) << t.Dump();
+  ASSERT_TRUE(ChooseIncident(t, "methotrexate", "intrathecal overdose"));
+  ASSERT_TRUE(ChooseTopic(t, "Case references"));
+  ASSERT_TRUE(ShowsAt(t, 8, 2, "     Journal of Placeholder Studies 1981"));
+  t.Send(Key::Esc);
+  ASSERT_TRUE(Shows(t, [](const PtyTerminal& s) { return ShowsTopicMenu(s, "methotrexate intrathecal overdose"); },
+                    "the topic menu"));
+  ASSERT_EQ(data::WriteFolder(Tagged(true), folder).failure, "");
+  t.Send(Key::Enter);  // the topic menu reopens on the references
+  ASSERT_TRUE(ShowsAt(t, 8, 2, "     Journal of Placeholdex Studies 1981")) << t.Dump();
+  // Find over them looks through the new set too: its index, built at the
+  // start from the old one, is built again.
+  t.Send("/placeholdex studies");
+  EXPECT_TRUE(t.WaitFor(
+      [](const PtyTerminal& s) {
+        return s.Row(6).find(" match") != std::string::npos && s.Row(6).find("No match") == std::string::npos;
+      },
+      kScreenWait))
+      << t.Dump();
+}
+
 // Reports written while the set is rebuilt again and again: each is of one
 // set whole, and none says a file is missing.
 TEST(Rebuild, EveryReportIsOfOneWholeSet) {

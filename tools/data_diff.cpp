@@ -11,10 +11,10 @@ using Kind = DiffLine::Kind;
 
 // The lines of the two sides in order: kept, removed and added, the
 // longest run of lines both show kept.
-std::vector<DiffLine> EditScript(const std::vector<ShownLine>& a, const std::vector<ShownLine>& b) {
+std::vector<DiffLine> EditScript(const std::vector<ComparedLine>& a, const std::vector<ComparedLine>& b) {
   std::vector<std::string> ka, kb;
-  for (const ShownLine& l : a) ka.push_back(l.Key());
-  for (const ShownLine& l : b) kb.push_back(l.Key());
+  for (const ComparedLine& l : a) ka.push_back(l.Key());
+  for (const ComparedLine& l : b) kb.push_back(l.Key());
   // The lines both begin and end with need no table: an edit of one field
   // leaves a middle of a line or two.
   std::size_t pre = 0;
@@ -78,8 +78,8 @@ std::vector<DiffLine> PairTimes(const std::vector<DiffLine>& script) {
     const std::size_t pairs = std::min(removed.size(), added.size());
     for (std::size_t k = 0; k < std::max(removed.size(), added.size()); ++k) {
       if (k < pairs) {
-        const ShownLine& o = *removed[k].old;
-        const ShownLine& n = *added[k].now;
+        const ComparedLine& o = *removed[k].old;
+        const ComparedLine& n = *added[k].now;
         if (o.Timed() && n.Timed() && o.timeline == n.timeline && o.label == n.label) {
           flush();
           out.push_back({Kind::kTimes, removed[k].oldLine, added[k].newLine, &o, &n});
@@ -133,8 +133,9 @@ std::string Range(int before, int count) {
 
 std::string DiffLine::TimesChange() const {
   if (!old || !now) return {};
-  const ShownTimes& a = old->times;
-  const ShownTimes& b = now->times;
+  const Timeline& a = old->times;
+  const Timeline& b = now->times;
+  const auto time = [](int column) { return FormatHours(ColumnTime(column)); };
   std::vector<std::string> parts;
   auto change = [&](const std::string& what, const std::string& x, const std::string& y) {
     if (x != y) parts.push_back(what + " " + x + " → " + y);
@@ -143,17 +144,17 @@ std::string DiffLine::TimesChange() const {
     const bool several = a.runs.size() > 1;
     for (std::size_t r = 0; r < a.runs.size(); ++r) {
       const std::string which = several ? " " + std::to_string(r + 1) : "";
-      change("onset" + which, FormatTime(a.runs[r].onset), FormatTime(b.runs[r].onset));
-      change("stop" + which, a.runs[r].beyond ? "more than 60d" : FormatTime(a.runs[r].stop),
-             b.runs[r].beyond ? "more than 60d" : FormatTime(b.runs[r].stop));
+      change("onset" + which, time(a.runs[r].from), time(b.runs[r].from));
+      change("stop" + which, a.runs[r].beyond ? "more than 60d" : time(a.runs[r].to),
+             b.runs[r].beyond ? "more than 60d" : time(b.runs[r].to));
     }
     for (std::size_t f = 0; f < a.fatalities.size(); ++f) {
-      change("fatality", FormatTime(a.fatalities[f]), FormatTime(b.fatalities[f]));
+      change("fatality", time(a.fatalities[f]), time(b.fatalities[f]));
     }
   }
   // Another number of runs or marks (a run drawn without its start mark
   // reads the same times as one with it): the two timelines whole.
-  if (parts.empty()) parts.push_back(a.Describe() + " → " + b.Describe());
+  if (parts.empty()) parts.push_back(TimelineTimes(a) + " → " + TimelineTimes(b));
   std::string out = old->timeline + ": ";
   for (std::size_t k = 0; k < parts.size(); ++k) out += (k == 0 ? "" : ", ") + parts[k];
   return out;

@@ -22,8 +22,8 @@ struct DiffLine {
   Kind kind = Kind::kSame;
   int oldLine = 0;  // 1-based in the old topic; 0 for an added line
   int newLine = 0;  // 1-based in the new topic; 0 for a removed line
-  const ShownLine* old = nullptr;
-  const ShownLine* now = nullptr;
+  const ComparedLine* old = nullptr;
+  const ComparedLine* now = nullptr;
   // "toxicity 3: onset 6h → 12h", for kTimes.
   std::string TimesChange() const;
 };

@@ -16,15 +16,18 @@ using Kind = DiffLine::Kind;
 
 constexpr std::string_view kDiffStyle = R"(
 .note { margin: 0 0 1rem; }
-table.diff { width: 100%; table-layout: fixed; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: .8rem; }
+.scroll { overflow-x: auto; }
+table.diff { border-collapse: collapse; font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; font-size: .8rem; }
 table.diff caption { text-align: left; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: .9rem; padding: .2rem 0; }
 table.diff col.number { width: 3.5em; }
 table.diff th, table.diff td { padding: .1rem .4rem; border-bottom: 1px solid #ccc; }
-table.diff td.text { white-space: pre-wrap; word-break: break-word; }
+table.diff td.text { white-space: pre; min-width: 80ch; }
 table.diff td.number { text-align: right; color: #444; }
 table.diff tr.changed td.text { border-left: 3px solid #000; }
 table.diff .empty { background: #eee; }
 del { text-decoration: line-through; text-decoration-thickness: 2px; background: #ddd; }
+body.diff-page { max-width: none; }
+body.diff-page header { max-width: 60rem; }
 ins { text-decoration: underline; text-decoration-thickness: 2px; font-weight: bold; }
 .legend { font-size: .9rem; }
 @media print {
@@ -53,14 +56,29 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-// Words and the blanks between them, each a token.
+// What a character of a line is to the word marks: part of a word (a
+// letter or digit, or any byte of a character beyond ASCII), a blank, or a
+// mark of punctuation.
+enum class CharClass { kWord, kBlank, kMark };
+
+CharClass ClassOf(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u == ' ') return CharClass::kBlank;
+  if (u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return CharClass::kWord;
+  return CharClass::kMark;
+}
+
+// Words, runs of blanks and single marks of punctuation, each a token, so
+// that a changed word is marked without the comma or bracket beside it.
 std::vector<std::string> Tokens(std::string_view text) {
   std::vector<std::string> out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const bool blank = text[i] == ' ';
-    std::size_t j = i;
-    while (j < text.size() && (text[j] == ' ') == blank) ++j;
+    const CharClass kind = ClassOf(text[i]);
+    std::size_t j = i + 1;
+    if (kind != CharClass::kMark) {
+      while (j < text.size() && ClassOf(text[j]) == kind) ++j;
+    }
     out.emplace_back(text.substr(i, j - i));
     i = j;
   }
@@ -87,7 +105,7 @@ class Page {
     Put("<title>What changes on the screens (MISADOSE)</title>\n<style>");
     Put(kPageStyle);
     Put(kDiffStyle);
-    Put("</style>\n</head>\n<body>\n<header>\n<h1>What changes on the screens</h1>\n");
+    Put("</style>\n</head>\n<body class=\"diff-page\">\n<header>\n<h1>What changes on the screens</h1>\n");
     Put("<p class=\"subtitle\">From <code>" + Escaped(oldName_) + "</code> to <code>" + Escaped(newName_) +
         "</code>, as the program shows them, topic by topic.</p>\n");
     if (diffs.empty()) {
@@ -131,6 +149,9 @@ class Page {
     }
     std::string caption = "Old lines " + Span(oldFirst, oldLast) + ", new lines " + Span(newFirst, newLast);
     if (!hunk.section.empty()) caption += ": " + hunk.section;
+    // Each line keeps its 80 columns: a screen too narrow for both sides
+    // scrolls the table sideways (the region takes the keyboard for it).
+    Put("<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"" + Escaped(caption) + "\">\n");
     Put("<table class=\"diff\">\n<caption>" + Escaped(caption) + "</caption>\n");
     Put("<colgroup><col class=\"number\" /><col /><col class=\"number\" /><col /></colgroup>\n");
     Put("<thead><tr><th scope=\"col\">Line</th><th scope=\"col\">Old</th><th scope=\"col\">Line</th>"
@@ -157,7 +178,7 @@ class Page {
         Changed(k < removed.size() ? removed[k] : nullptr, k < added.size() ? added[k] : nullptr);
       }
     }
-    Put("</tbody>\n</table>\n");
+    Put("</tbody>\n</table>\n</div>\n");
   }
 
   static std::string Span(int first, int last) {
@@ -175,10 +196,25 @@ class Page {
         now ? Marked(inB, "ins") : std::string());
   }
 
+  // The runs, each changed one marked; blanks at either end of a changed
+  // run stand outside its mark, unless the run is nothing but blanks.
   static std::string Marked(const std::vector<WordRun>& runs, std::string_view tag) {
     std::string out;
     for (const WordRun& r : runs) {
-      out += r.changed ? "<" + std::string(tag) + ">" + Escaped(r.text) + "</" + std::string(tag) + ">" : Escaped(r.text);
+      if (!r.changed) {
+        out += Escaped(r.text);
+        continue;
+      }
+      std::string_view text = r.text;
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string_view::npos) {
+        out += "<" + std::string(tag) + ">" + std::string(text) + "</" + std::string(tag) + ">";
+        continue;
+      }
+      const std::size_t last = text.find_last_not_of(' ');
+      out += std::string(text.substr(0, first)) + "<" + std::string(tag) + ">" +
+             Escaped(text.substr(first, last + 1 - first)) + "</" + std::string(tag) + ">" +
+             std::string(text.substr(last + 1));
     }
     return out;
   }

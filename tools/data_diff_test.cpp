@@ -2,26 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "records/time_scale.h"
+
 namespace misadose::data {
 namespace {
 
-ShownLine Plain(std::string text) {
-  ShownLine l;
+ComparedLine Plain(std::string text) {
+  ComparedLine l;
   l.text = std::move(text);
   return l;
 }
 
-ShownLine Timed(std::string label, double onset, double stop, std::string name = "toxicity 1") {
-  ShownLine l;
+ComparedLine Timed(std::string label, double onset, double stop, std::string name = "toxicity 1") {
+  ComparedLine l;
   l.text = label + " (bar)";
   l.label = std::move(label);
   l.timeline = std::move(name);
   l.section = l.timeline;
-  l.times.runs.push_back({onset, stop, true, false});
+  // A run drawn from its start mark at the columns of those times.
+  const auto column = [](double hours) { return static_cast<int>(timescale::ScaleColumn(hours)); };
+  l.times.runs.push_back({column(onset), column(stop), true, true, false});
   return l;
 }
 
-std::string Diff(std::vector<ShownLine> a, std::vector<ShownLine> b, int context = 3) {
+std::string Diff(std::vector<ComparedLine> a, std::vector<ComparedLine> b, int context = 3) {
   const std::vector<ShownTopic> old{{1, "T", std::move(a)}}, now{{1, "T", std::move(b)}};
   const std::vector<TopicDiff> diffs = CompareShown(old, now, context);
   const std::string text = DiffText(diffs, "a", "b");
@@ -29,8 +33,8 @@ std::string Diff(std::vector<ShownLine> a, std::vector<ShownLine> b, int context
   return text.starts_with(head) ? text.substr(head.size()) : text;
 }
 
-std::vector<ShownLine> Numbered(int n) {
-  std::vector<ShownLine> lines;
+std::vector<ComparedLine> Numbered(int n) {
+  std::vector<ComparedLine> lines;
   for (int i = 1; i <= n; ++i) lines.push_back(Plain("line " + std::to_string(i)));
   return lines;
 }
@@ -41,7 +45,7 @@ TEST(CompareShown, TheSameLinesAreNoDifference) {
 }
 
 TEST(CompareShown, ChangesNearTogetherShareAHunkAndFarApartDoNot) {
-  std::vector<ShownLine> b = Numbered(20);
+  std::vector<ComparedLine> b = Numbered(20);
   b[2].text = "line three";
   b[7].text = "line eight";  // 5 lines on: within twice the context
   b[18].text = "line nineteen";
@@ -65,9 +69,10 @@ TEST(CompareShown, ATimelineThatMovesIsItsTimesAndOneThatIsRenamedIsALine) {
             "@@ -1 +1 @@ toxicity 1\n~toxicity 1: onset 6h → 2h, stop 4d → 8d\n");
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {Timed("  5 (1)  Effect B", 6, 24)}),
             "@@ -1 +1 @@ toxicity 1\n-  5 (1)  Effect A  [onset 6h, stop 12h]\n+  5 (1)  Effect B  [onset 6h, stop 24h]\n");
-  ShownLine beyond = Timed("  5 (1)  Effect A", 6, 1440);
+  ComparedLine beyond = Timed("  5 (1)  Effect A", 6, 1440);
+  beyond.times.runs[0].stop = false;
   beyond.times.runs[0].beyond = true;
-  beyond.times.fatalities.push_back(720);
+  beyond.times.fatalities.push_back(static_cast<int>(timescale::ScaleColumn(720)));
   EXPECT_EQ(Diff({Timed("  5 (1)  Effect A", 6, 12)}, {beyond}),
             "@@ -1 +1 @@ toxicity 1\n"
             "~toxicity 1: onset 6h, stop 12h → onset 6h, stop more than 60d; fatality 30d\n");
@@ -83,7 +88,7 @@ TEST(CompareShown, InARunOfChangesTheTimesStandWhereTheirLineStood) {
 
 std::string Marked(const std::vector<WordRun>& runs) {
   std::string out;
-  for (const WordRun& r : runs) out += r.changed ? "[" + r.text + "]" : r.text;
+  for (const WordRun& r : runs) out += r.changed ? "{" + r.text + "}" : r.text;
   return out;
 }
 
@@ -91,11 +96,15 @@ TEST(MarkChangedWords, MarksOnEachSideTheWordsTheOtherLacks) {
   struct Case {
     std::string_view a, b, inA, inB;
   };
-  for (const Case& c : {Case{"Example D. Reference 1.", "Example E. Reference 1.", "Example [D.] Reference 1.",
-                             "Example [E.] Reference 1."},
-                        Case{"onset 6h, stop 12h", "onset 12h, stop 12h", "onset [6h,] stop 12h", "onset [12h,] stop 12h"},
-                        Case{"same", "same", "same", "same"}, Case{"", "added words", "", "[added words]"},
-                        Case{"a  b", "a b", "a[  ]b", "a[ ]b"}}) {
+  // A word is marked without the punctuation beside it.
+  for (const Case& c : {Case{"Example D. Reference 1.", "Example E. Reference 1.", "Example {D}. Reference 1.",
+                             "Example {E}. Reference 1."},
+                        Case{"onset 6h, stop 12h", "onset 12h, stop 12h", "onset {6h}, stop 12h", "onset {12h}, stop 12h"},
+                        Case{"[stop 30h]", "[stop 2d]", "[stop {30h}]", "[stop {2d}]"},
+                        Case{"(a/b)", "(a.b)", "(a{/}b)", "(a{.}b)"},
+                        Case{"Größe 5 kg", "Grösse 5 kg", "{Größe} 5 kg", "{Grösse} 5 kg"},
+                        Case{"same", "same", "same", "same"}, Case{"", "added words", "", "{added words}"},
+                        Case{"a  b", "a b", "a{  }b", "a{ }b"}}) {
     std::vector<WordRun> inA, inB;
     MarkChangedWords(c.a, c.b, inA, inB);
     EXPECT_EQ(Marked(inA), c.inA) << c.a << " / " << c.b;
@@ -107,19 +116,10 @@ TEST(DiffHtml, EscapesWhatTheLinesAndNamesHold) {
   const std::vector<ShownTopic> old{{1, "T & <U>", {Plain("a < b & \"c\"")}}}, now{{1, "T & <U>", {Plain("a > b")}}};
   const std::string page = DiffHtml(CompareShown(old, now), "old&dir", "new\x1b");
   EXPECT_NE(page.find("<h2>T &amp; &lt;U&gt;</h2>"), std::string::npos);
-  EXPECT_NE(page.find("a <del>&lt;</del> b<del> &amp; &quot;c&quot;</del>"), std::string::npos) << page;
+  EXPECT_NE(page.find("a <del>&lt;</del> b <del>&amp; &quot;c&quot;</del>"), std::string::npos) << page;
   EXPECT_NE(page.find("a <ins>&gt;</ins> b"), std::string::npos) << page;
   EXPECT_NE(page.find("<code>old&amp;dir</code>"), std::string::npos);
   EXPECT_NE(page.find("<code>new\\x1b</code>"), std::string::npos);
-}
-
-TEST(FormatTime, HoursBelowTwoDaysThenDaysOneDecimalAtMost) {
-  EXPECT_EQ(FormatTime(0), "0h");
-  EXPECT_EQ(FormatTime(1.5), "1.5h");
-  EXPECT_EQ(FormatTime(2.6667), "2.7h");
-  EXPECT_EQ(FormatTime(47.9), "47.9h");
-  EXPECT_EQ(FormatTime(48), "2d");
-  EXPECT_EQ(FormatTime(1440), "60d");
 }
 
 }  // namespace

@@ -5,20 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <limits>
 #include <optional>
 
-#include "text/codepage437.h"
-#include "text/fields.h"
+#include "records/data_files.h"
 #include "tools/json.h"
 #include "tools/output.h"
-#include "records/data_files.h"
-#include "records/record_file.h"
 
 namespace misadose::data {
-
 
 std::string CheckReport(const FolderContents& contents, std::string_view folder, int& status, bool strict) {
   std::string out;
@@ -33,14 +27,16 @@ std::string CheckReport(const FolderContents& contents, std::string_view folder,
          (notes == 1 ? " note" : " notes") + "\n";
 }
 
-std::string CheckReportJson(const FolderContents& contents) {
+std::vector<Finding> CheckFindings(const FolderContents& contents) {
   std::vector<Finding> findings;
   for (const Problem& p : contents.problems) {
     findings.push_back({p.file, p.offset, std::nullopt, p.incident, p.field, p.what, std::string(SeverityName(p.severity)),
-                        p.column});
+                        p.column, ""});
   }
-  return FindingsJson(findings);
+  return findings;
 }
+
+std::string CheckReportJson(const FolderContents& contents) { return FindingsJson(CheckFindings(contents)); }
 
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out) {
   int status = 1;

@@ -13,6 +13,7 @@
 #include "records/data_files.h"
 #include "records/file_judgement.h"
 #include "tools/data_set.h"
+#include "tools/json.h"
 
 namespace misadose::data {
 
@@ -44,6 +45,9 @@ std::string CheckReport(const FolderContents& contents, std::string_view folder,
 // problem, with its file, byte offset, column where one is known, incident
 // and field (null where it has none), severity and message.
 std::string CheckReportJson(const FolderContents& contents);
+
+// The findings CheckReportJson writes, one per problem.
+std::vector<Finding> CheckFindings(const FolderContents& contents);
 
 // The `check` command on the files `files` opens.
 int CheckFolder(const DataFiles& files, std::string_view folder, std::ostream& out);

@@ -70,7 +70,9 @@ std::string FindingsJson(const std::vector<Finding>& findings) {
   std::string out = "[\n";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = findings[i];
-    out += "  {\"file\": " + JsonString(f.file);
+    out += "  {";
+    if (!f.folder.empty()) out += "\"folder\": " + JsonString(f.folder) + ", ";
+    out += "\"file\": " + JsonString(f.file);
     if (f.offset) out += ", \"offset\": " + std::to_string(*f.offset);
     if (f.line) out += ", \"line\": " + std::to_string(*f.line);
     if (f.column) out += ", \"column\": " + std::to_string(*f.column);

@@ -26,11 +26,13 @@ struct Finding {
   std::string message;
   std::string severity;                  // "damage" or "note"
   std::optional<std::uint64_t> column;  // the column (from 1) in the field or line, where one is known
+  std::string folder;                    // the data folder of `file`; empty: none (a source)
 };
 
-// A JSON array, one object a line: "file", then "offset" or "line", then
-// "column" where one is known, "incident", "field", "severity" and
-// "message". An empty list is "[]".
+// A JSON array, one object a line: "folder" (for a file of a data folder),
+// "file", then "offset" or "line", then "column" where one is known,
+// "incident", "field", "severity" and "message". An empty list is "[]".
+// tools/findings.schema.json describes it.
 std::string FindingsJson(const std::vector<Finding>& findings);
 
 }  // namespace misadose::data

@@ -28,16 +28,22 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonStringOf,
 
 TEST(FindingsJson, OneObjectALineWithNullsForWhatIsNotThere) {
   EXPECT_EQ(FindingsJson({}), "[]\n");
-  EXPECT_EQ(FindingsJson({{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank", "damage", std::nullopt},
-                          {"data.toml", std::nullopt, 7, 0, "", "parse error", "damage", std::nullopt},
-                          {"sortref.cdf", 400, std::nullopt, 0, "reference line 6", "a carriage return", "note", 3}}),
+  const std::vector<Finding> findings = {
+      Finding{"tox.cdx", 20, std::nullopt, 3, "offset", "incident 3: offset is blank", "damage", std::nullopt, ""},
+      Finding{"data.toml", std::nullopt, 7, 0, "", "parse error", "damage", std::nullopt, ""},
+      Finding{"sortref.cdf", 400, std::nullopt, 0, "reference line 6", "a carriage return", "note", 3, ""},
+      Finding{"cases.cdf", 0, std::nullopt, 0, "", "cannot be opened", "damage", std::nullopt, "sets/a \"b\""},
+  };
+  EXPECT_EQ(FindingsJson(findings),
             "[\n"
             "  {\"file\": \"tox.cdx\", \"offset\": 20, \"incident\": 3, \"field\": \"offset\", \"severity\": \"damage\", "
             "\"message\": \"incident 3: offset is blank\"},\n"
             "  {\"file\": \"data.toml\", \"line\": 7, \"incident\": null, \"field\": null, \"severity\": \"damage\", "
             "\"message\": \"parse error\"},\n"
             "  {\"file\": \"sortref.cdf\", \"offset\": 400, \"column\": 3, \"incident\": null, \"field\": \"reference line 6\", "
-            "\"severity\": \"note\", \"message\": \"a carriage return\"}\n"
+            "\"severity\": \"note\", \"message\": \"a carriage return\"},\n"
+            "  {\"folder\": \"sets/a \\\"b\\\"\", \"file\": \"cases.cdf\", \"offset\": 0, \"incident\": null, \"field\": null, "
+            "\"severity\": \"damage\", \"message\": \"cannot be opened\"}\n"
             "]\n");
 }
 

@@ -162,8 +162,10 @@ void WriteIncident(Writer& w, std::size_t k, const Incident& incident) {
 std::string WriteSource(const DataSet& d) {
   Writer w;
   w.Line("# Source of the misadose data files, as `misadose-data dump` writes it.");
-  w.Line("# `misadose-data build` makes the nine files from it; tools/README.md");
-  w.Line("# describes every key. Strings are UTF-8; the files hold code page 437.");
+  w.Line("# `misadose-data build` makes the nine files from it. The guide");
+  w.Line("# data-format.md, installed with the documents of misadose (its folder:");
+  w.Line("# `misadose-data --help`), describes every key, and `man 5 misadose-data`");
+  w.Line("# the format in short. Strings are UTF-8; the files hold code page 437.");
   w.Line();
   for (std::size_t k = 1; k <= d.incidents.size(); ++k) WriteIncident(w, k, d.incidents[k - 1]);
 

@@ -47,10 +47,10 @@ inline std::uint64_t Hash(const Display& p) {
 class NotedTopics final : public TopicScreens {
  public:
   NotedTopics(Ui& ui, const DataFiles& files, BlockHeap& heap, Walk& walk) : inner_(ui, files, heap), walk_(walk) {}
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override {
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) override {
     const TopicDescriptor& d = Describe(topic);
     walk_.topicsShown.insert({d.Number(), static_cast<std::uint16_t>(d.Shared() ? 0 : incident)});
-    inner_.Show(topic, incident, load, shelf);
+    return inner_.Show(topic, incident, load, shelf, find);
   }
 
  private:

@@ -122,18 +122,28 @@ TEST(Tool, SaysItsVersionAndNamesItselfInEveryMessage) {
   Ran version = Tool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "misadose-data " MISADOSE_VERSION "\n");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"build", Sample()}, {"check"}, {"check", "a", "b"}, {"dump", "--bogus", "x"}}) {
+  // One line of the tool's own, then the pointer to the help of the
+  // command named, or of the tool when none is.
+  const std::pair<std::vector<std::string>, std::string> rows[] = {
+      {{}, "--help"},
+      {{"frobnicate"}, "--help"},
+      {{"build", Sample()}, "build --help"},
+      {{"check"}, "check --help"},
+      {{"check", "--format", "yaml", "a"}, "check --help"},
+      {{"diff", "a"}, "diff --help"},
+      {{"dump", "--bogus", "x"}, "dump --help"},
+      {{"preview", "a", "b"}, "preview --help"},
+  };
+  for (const auto& [args, help] : rows) {
     Ran ran = Tool(args);
     EXPECT_EQ(ran.status, 2) << ran.err;
-    // One line of the tool's own, then the pointer to --help.
     EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 2) << ran.err;
-    EXPECT_TRUE(ran.err.ends_with("\nTry 'misadose-data --help' for more information.\n")) << ran.err;
+    EXPECT_TRUE(ran.err.ends_with("\nTry 'misadose-data " + help + "' for more information.\n")) << ran.err;
   }
 }
 
-// Output that cannot be written is an error, said on standard error.
+// Output that cannot be written is trouble (exit 2), said on standard error.
 TEST(Tool, AFailedWriteToStandardOutputIsAnError) {
   ScratchDir dir;
   const std::string set = (dir.path() / "set").string();
@@ -141,7 +151,7 @@ TEST(Tool, AFailedWriteToStandardOutputIsAnError) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"build", Sample(), set}, {"check", set}, {"dump", set}, {"--help"}, {"--version"}, {"check", "--help"}}) {
     Ran ran = Tool(args, "/dev/full");
-    EXPECT_EQ(ran.status, 1) << args[0];
+    EXPECT_EQ(ran.status, 2) << args[0];
     EXPECT_TRUE(ran.err.starts_with("misadose-data: ")) << ran.err;
     EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
   }
@@ -297,7 +307,7 @@ TEST(Tool, ASourceThatIsNotARegularFileIsRefusedAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     Ran ran = Tool({"build", source, out});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << source << " blocked";
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.status, 2);  // trouble: nothing to build from
     EXPECT_EQ(ran.err, "misadose-data: cannot read " + source + ": " + why + "\n");
     EXPECT_FALSE(fs::exists(out));
   }
@@ -389,7 +399,7 @@ TEST_P(ForeignInOutdir, IsCarriedOverOrStopsTheBuild) {
     }
     EXPECT_NE(after["cases.cdf"], before.at("cases.cdf")) << "the new set";
   } else {
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.status, 2);  // trouble: the folder cannot take the set
     EXPECT_TRUE(ran.err.starts_with("misadose-data: " + set.string() + " holds " + GetParam().refusal)) << ran.err;
     EXPECT_TRUE(ran.err.ends_with("; nothing changed in " + set.string() + "\n")) << ran.err;
     EXPECT_EQ(std::ranges::count(ran.err, '\n'), 1) << ran.err;
@@ -460,7 +470,7 @@ TEST(Tool, RunningOutOfMemoryIsAMessage) {
   std::ofstream(source) << "[incident.1]\ncases = \"" << std::string(static_cast<std::size_t>(limits::kSourceBytes) - 40, 'x')
                         << "\"\n";
   Ran ran = Tool({"build", source.string(), (dir.path() / "out").string()}, {}, 24u << 20);
-  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.status, 2) << ran.err;  // trouble, as any failure of the tool itself
   EXPECT_EQ(ran.err, "misadose-data: out of memory\n");
 }
 
@@ -712,8 +722,8 @@ TEST(Diff, AsAWebPageSideBySideWithTheChangedWordsMarked) {
   EXPECT_EQ(std::system((std::string(MISADOSE_XMLLINT) + " --noout '" + page.string() + "'").c_str()), 0);
   EXPECT_NE(diff.out.find("<h2>Case references (the same for every incident)</h2>"), std::string::npos);
   EXPECT_NE(diff.out.find("<tr class=\"changed\"><td class=\"number\">1</td><td class=\"text\">  1. Specimen C, "
-                          "Example <del>D.</del> Demonstration reference 1.</td><td class=\"number\">1</td>"
-                          "<td class=\"text\">  1. Specimen C, Example <ins>E.</ins> Demonstration reference 1.</td></tr>"),
+                          "Example <del>D</del>. Demonstration reference 1.</td><td class=\"number\">1</td>"
+                          "<td class=\"text\">  1. Specimen C, Example <ins>E</ins>. Demonstration reference 1.</td></tr>"),
             std::string::npos)
       << diff.out;
   EXPECT_NE(diff.out.find("@media print"), std::string::npos);

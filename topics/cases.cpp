@@ -22,7 +22,7 @@ constexpr auto kCaseTitle = "Case characteristics══════════C
 
 }  // namespace
 
-void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+Ended CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
   // After a missing file the model holds no line: the windows open with
   // empty lines and no comments, showing nothing that was never read.
   const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
@@ -50,7 +50,7 @@ void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
   }
   ui.windows.SelectWindow(caseWindow.handle(), true);
 
-  RunModal(
+  return RunModal(
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kCaseWindow);
@@ -58,7 +58,7 @@ void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
         view.Scroll(ui.screen, key, put);
         return Step::kStay;
       },
-      help::kScrolledList);
+      help::kScrolledList, find);
 }
 
 }  // namespace misadose

@@ -40,7 +40,7 @@ std::string DamageLineText(std::span<const DamageNote> damage) {
 }
 
 DamageLine::DamageLine(Ui& ui, std::span<const DamageNote> damage)
-    : ui_(ui), clock_(ui.clock), findOffered_(ui.findOffered), text_(DamageLineText(damage)) {
+    : ui_(ui), clock_(ui.clock), text_(DamageLineText(damage)) {
   ui_.screen.CopyFromScreen(static_cast<std::size_t>(kRow * kCols), before_);
   if (!text_.empty()) ui_.clock = this;
 }
@@ -53,8 +53,6 @@ DamageLine::~DamageLine() {
 
 void DamageLine::Show() {
   if (clock_ != nullptr) clock_->Show();
-  // Find over the topic takes the offer of Find away while it runs.
-  if (ui_.findOffered != findOffered_) return;
   std::array<Cell, kCols> line{};
   for (std::size_t i = 0; i < text_.size(); ++i) line[i] = Cell{static_cast<std::uint8_t>(text_[i]), kAttrBright};
   ui_.screen.CopyToScreen(std::span<const Cell>(line.data(), text_.size()), static_cast<std::size_t>(kRow * kCols + kCol));

@@ -23,9 +23,10 @@ inline constexpr int kDamageLineWidth = kCols - 4;
 std::string DamageLineText(std::span<const DamageNote> damage);
 
 // Shows DamageLineText on row 24 at every pass of the waits while it
-// lives (it stands in front of the clock face, which it keeps running),
-// but not while Find stands over the screen; on going, row 24 is as it
-// was before.
+// lives (it stands in front of the clock face, which it keeps running);
+// on going, row 24 is as it was before. Find over the screen runs with the
+// program's own clock face (the main loop's), so the line stays off Find's
+// window.
 class DamageLine final : public ClockFace {
  public:
   DamageLine(Ui& ui, std::span<const DamageNote> damage);
@@ -38,7 +39,6 @@ class DamageLine final : public ClockFace {
  private:
   Ui& ui_;
   ClockFace* clock_;
-  int findOffered_;
   std::string text_;
   std::array<Cell, kCols> before_{};
 };

@@ -63,12 +63,6 @@ TEST(DamageLine, StandsOnRow24AtEveryWaitAndGivesTheRowBack) {
     EXPECT_EQ(h.p.Text(kRows - 1, 2, static_cast<int>(DamageLineText(damage).size())), shown);
     EXPECT_EQ(h.p.Text(kRows - 1, 0, 2) + h.p.Text(kRows - 1, kCols - 2, 2), corners) << "the corners stay";
     EXPECT_NE(h.p.Text(0), std::string(kCols, ' ')) << "the clock still shows";
-    // Find over the topic takes the offer of Find: the line stays off it.
-    h.ui.screen.PutLine("Find's own bottom row", kRows - 1, kAttrNormal);
-    ++h.ui.findOffered;
-    h.ui.ShowClock();
-    EXPECT_TRUE(h.p.Text(kRows - 1).starts_with("Find's own bottom row  ")) << h.p.Text(kRows - 1);
-    --h.ui.findOffered;
   }
   EXPECT_EQ(h.p.Text(kRows - 1), before);
   EXPECT_EQ(h.ui.clock, &h.status);

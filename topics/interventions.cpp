@@ -43,21 +43,27 @@ class InterventionsScreen {
         }))),
         pick_(count_, 0, PickList::Ends::kStop, kSelectorPage) {}
 
-  void Run(std::optional<TopicPlace> at) {
+  Ended Run(std::optional<TopicPlace> at, FindOver* find) {
+    find_ = find;
     ScopedWindow main(ui_.windows, kMainWindow, true, kMainTitle);
     // Opened at an indication, or at one of its therapy lines (whose chart
     // then shows first, as after Enter).
     const bool atIndication = at && (at->in == TopicPlace::In::kIndication || at->in == TopicPlace::In::kTherapy) &&
                               pick_.Select(at->part);
     OpenSelector();
-    if (atIndication && at->in == TopicPlace::In::kTherapy) ShowChart(at->line);
-    RunModal(
+    if (atIndication && at->in == TopicPlace::In::kTherapy && ShowChart(at->line) == Ended::kLeft) {
+      return Ended::kLeft;
+    }
+    const Ended ended = RunModal(
         ui_,
         [&](const Input& in) {
           const KeyStroke key = ClickedRow(in, kSelectorLine) ? KeyStroke(keys::kEnter) : KeyOf(in, kSelectorWindow);
           switch (key.Code()) {
             case KeyEnter:
-              if (count_ > 0) ShowChart(-1);
+              if (count_ > 0 && ShowChart(-1) == Ended::kLeft) {
+                left_ = true;
+                return Step::kDone;
+              }
               return Step::kStay;
             case KeyEsc:
               selector_.Remove();
@@ -73,18 +79,23 @@ class InterventionsScreen {
               return Step::kStay;
           }
         },
-        help::kIndications);
+        help::kIndications, find_);
+    return left_ ? Ended::kLeft : ended;
   }
 
  private:
   // The chart of the indication chosen, with `focus` (a therapy line, or
-  // -1) highlighted; then the selector again.
-  void ShowChart(int focus) {
+  // -1) highlighted; then the selector again, unless Find over the chart
+  // led elsewhere.
+  Ended ShowChart(int focus) {
     selector_.Remove();
     help_.Remove();
     ZoomIndicationTitle(ui_, Indication());
-    ShowTherapyChart(ui_, topic_.Part(TopicPlace::In::kTherapy, pick_.Selected()), focus);
+    if (ShowTherapyChart(ui_, topic_.Part(TopicPlace::In::kTherapy, pick_.Selected()), focus, find_) == Ended::kLeft) {
+      return Ended::kLeft;
+    }
     OpenSelector();
+    return Ended::kBack;
   }
 
   void OpenSelector() {
@@ -116,12 +127,14 @@ class InterventionsScreen {
   const int count_;
   PickList pick_;
   ScopedWindow help_, selector_;
+  FindOver* find_ = nullptr;
+  bool left_ = false;  // Find over the chart led elsewhere
 };
 
 }  // namespace
 
-void InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
-  InterventionsScreen(ui, topic).Run(at);
+Ended InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
+  return InterventionsScreen(ui, topic).Run(at, find);
 }
 
 }  // namespace misadose

@@ -62,7 +62,7 @@ class ManagementScreen {
         menuLines_(static_cast<int>(menuShown_.size())),
         pick_((menuLines_ + 1) / 2, 0, PickList::Ends::kStop) {}
 
-  void Run(std::optional<TopicPlace> at) {
+  Ended Run(std::optional<TopicPlace> at, FindOver* find) {
     ScopedWindow main(ui_.windows, kMainWindow, true, EscTitle("Suggested management"));
     // Opened at a menu line, its measure is highlighted; at a line of a
     // measure's text, that text shows with the line highlighted.
@@ -74,16 +74,17 @@ class ManagementScreen {
     }
     OpenMenuWindows();
     if (atText) ShowSection();
-    RunModal(ui_, [&](const Input& in) {
+    const Ended ended = RunModal(ui_, [&](const Input& in) {
       // The key help is the menu's or the text's, whichever shows.
       if (in.IsKey() && IsFunctionKey(in.key, 1)) {
         ShowKeyHelp(ui_, viewing_ ? KeyHelp(help::kMeasureText) : KeyHelp(help::kMeasures));
         return Step::kStay;
       }
       return viewing_ ? OnTextKey(in) : OnMenuKey(in);
-    });
+    }, KeyHelp{}, find);
     menu_.Remove();
     help_.Remove();
+    return ended;
   }
 
  private:
@@ -198,8 +199,8 @@ void ShowMenuColumns(Ui& ui, std::span<const ShownLine> menu) {
   for (int line = 1; line < count; line += 2) ui.screen.PutString(text(line), line - 1, kWhenCol, kAttrNormal);
 }
 
-void ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
-  ManagementScreen(ui, topic).Run(at);
+Ended ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
+  return ManagementScreen(ui, topic).Run(at, find);
 }
 
 }  // namespace misadose

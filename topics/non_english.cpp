@@ -52,7 +52,7 @@ class NonEnglishScreen {
   NonEnglishScreen(Ui& ui, const TopicLines& topic)
       : ui_(ui), topic_(topic), pick_(kNonEnglishReferences, 0, PickList::Ends::kStop, kReferencePage) {}
 
-  void Run(std::optional<TopicPlace> at) {
+  Ended Run(std::optional<TopicPlace> at, FindOver* find) {
     // Opened at a line of a citation or an abstract, the introduction is
     // passed over and that reference shows, with the line highlighted.
     // A place of its own, always set, so that no test below reads the
@@ -75,7 +75,7 @@ class NonEnglishScreen {
     ShowCitation();
     DrawReferenceMarks();
     if (atReference && place.in == TopicPlace::In::kAbstract && AbstractLength() > 0) OpenAbstract();
-    RunModal(ui_, [&](const Input& in) {
+    const Ended ended = RunModal(ui_, [&](const Input& in) {
       // The key help is the list's or the abstract's, whichever is in use.
       if (in.IsKey() && IsFunctionKey(in.key, 1)) {
         ShowKeyHelp(ui_, abstract_.IsOpen() ? KeyHelp(help::kAbstract) : KeyHelp(help::kNonEnglishList));
@@ -84,7 +84,9 @@ class NonEnglishScreen {
       return abstract_.IsOpen() ? OnAbstractKey(KeyOf(in, kAbstractWindow))
                                 : OnListKey(ClickedRow(in, kCitationRows) ? KeyStroke(keys::kEnter)
                                                                           : KeyOf(in, kListWindow));
-    });
+    }, KeyHelp{}, find);
+    abstract_.Remove();  // open still when Find led elsewhere: it goes before the list
+    return ended;
   }
 
  private:
@@ -179,8 +181,8 @@ class NonEnglishScreen {
 
 }  // namespace
 
-void NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
-  NonEnglishScreen(ui, topic).Run(at);
+Ended NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
+  return NonEnglishScreen(ui, topic).Run(at, find);
 }
 
 }  // namespace misadose

@@ -24,7 +24,7 @@ static_assert(kListArea.Height() == kViewLines);
 
 }  // namespace
 
-void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+Ended ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
   const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
   ScopedWindow window(ui.windows, kWindow, true, EscTitle("References"));
   ui.screen.PutString("Cursor keys scroll.", kFooterRow, 30, kAttrNormal);
@@ -41,7 +41,7 @@ void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> 
   };
   marks();
 
-  RunModal(
+  return RunModal(
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kWindow);
@@ -49,7 +49,7 @@ void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> 
         if (view.Scroll(ui.screen, key, put)) marks();
         return Step::kStay;
       },
-      help::kScrolledList);
+      help::kScrolledList, find);
 }
 
 }  // namespace misadose

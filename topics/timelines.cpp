@@ -40,7 +40,7 @@ void BuildTimeScale(std::span<char> scale) {
   TrimRight(scale);
 }
 
-void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus) {
+Ended ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus, FindOver* find) {
   const int first = lines.empty() ? 0 : lines.front().place.line;
   const int last = first + static_cast<int>(lines.size()) - 1;
   Chars<timescale::kScale.size()> scale{};
@@ -68,7 +68,7 @@ void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus) {
   marks();
   // The wheel scrolls over the chart's window, the frame included.
   const Rect outer{window.top - 1, window.left - 1, window.bottom + 1, window.right + 1};
-  RunModal(
+  return RunModal(
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, outer);
@@ -80,7 +80,7 @@ void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus) {
         if (view.Scroll(ui.screen, key, put)) marks();
         return Step::kStay;
       },
-      help::kTherapyChart);
+      help::kTherapyChart, find);
 }
 
 void ZoomIndicationTitle(Ui& ui, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/modal.h"
 #include "console/ui.h"
 #include "records/shown_lines.h"
 #include "records/time_scale.h"
@@ -21,8 +22,9 @@ void BuildTimeScale(std::span<char> scale);
 // first's) under the time scale in the current window, twelve at a time,
 // scrolled by the cursor keys; returns on ESC with the window's interior
 // blank. With `focus` (the place number of one of them) the chart opens
-// with that line in view and highlighted.
-void ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus = -1);
+// with that line in view and highlighted. It offers `find` over it, where
+// given, and returns how it ended (kLeft: at once, the interior as it was).
+Ended ShowTherapyChart(Ui& ui, std::span<const ShownLine> lines, int focus = -1, FindOver* find = nullptr);
 
 // Three frames moving up and left in the current window, then the name in a
 // small box at its top left: rows 0 to 3, columns 2 to length + 5.

@@ -14,42 +14,46 @@ namespace {
 // shown lines.
 struct TopicScreen {
   Topic id;
-  void (*show)(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at);
+  Ended (*show)(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at, FindOver* find);
 };
 
-constexpr std::array<TopicScreen, kTopicCount> kScreens = {{
+constexpr auto kScreens = std::to_array<TopicScreen>({
     {Topic::kCases, CasesTopic},
     {Topic::kToxicities, ToxicitiesTopic},
     {Topic::kInterventions, InterventionsTopic},
     {Topic::kManagement, ManagementTopic},
     {Topic::kReferences, ReferencesTopic},
     {Topic::kNonEnglish, NonEnglishTopic},
-}};
+});
+static_assert(EachTopicOnce(kScreens, [](const TopicScreen& s) { return s.show != nullptr; }),
+              "each topic needs its screen, once");
 
 }  // namespace
 
-void ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at) {
+Ended ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at, FindOver* find) {
   for (const TopicScreen& screen : kScreens) {
-    if (screen.id == lines.topic) screen.show(ui, lines, at);
+    if (screen.id == lines.topic) return screen.show(ui, lines, at, find);
   }
+  return Ended::kBack;
 }
 
-void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
-                TopicShelf& shelf, std::optional<TopicPlace> at) {
+Ended VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
+                 TopicShelf& shelf, std::optional<TopicPlace> at, FindOver* find) {
   MissingFiles missing;
   if (load) missing = ReadTopic(Describe(topic), files, incident, shelf, heap);
   ShowMissingFiles(ui, missing);
   const TopicLines lines = ShownLinesOf(topic, incident, shelf, std::move(missing));
   const DamageLine damaged(ui, lines.damage);
-  ShowTopic(ui, lines, at);
+  return ShowTopic(ui, lines, at, find);
 }
 
-void ProgramTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf) {
-  VisitTopic(ui_, files_, heap_, topic, incident, load, shelf);
+Ended ProgramTopics::Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find) {
+  return VisitTopic(ui_, files_, heap_, topic, incident, load, shelf, std::nullopt, find);
 }
 
-void ProgramTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
-  VisitTopic(ui_, files_, heap_, topic, incident, load, shelf, at);
+Ended ProgramTopics::ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+                            FindOver* find) {
+  return VisitTopic(ui_, files_, heap_, topic, incident, load, shelf, at, find);
 }
 
 }  // namespace misadose

@@ -6,6 +6,10 @@
 // each one that cannot be opened (VisitTopic); which visits load is the
 // main loop's decision.
 //
+// Each screen offers `find` over it, where given ('/' and F3), and returns
+// how it ended: kBack after ESC, kLeft when a match chosen in Find over it
+// leads elsewhere (it has gone back the way ESC takes it, at once).
+//
 // Each topic can also open at one of its lines (`at`, where Find leads):
 // that line is highlighted and in view, and where the topic chooses
 // before it shows (an indication, a measure, a reference) that choice is
@@ -14,6 +18,7 @@
 
 #include <optional>
 
+#include "console/modal.h"
 #include "console/ui.h"
 #include "records/block_heap.h"
 #include "records/catalogue.h"
@@ -25,54 +30,64 @@
 namespace misadose {
 
 // Topic 1: the summary of the published cases (none read: empty windows).
-void CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended CasesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                 FindOver* find = nullptr);
 
 // Topic 2: toxicities and complications with their timelines.
-void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                      FindOver* find = nullptr);
 
 // Topic 3: therapies by indication: a selector, then each indication's
 // therapy chart.
-void InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended InterventionsTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                         FindOver* find = nullptr);
 
 // Topic 4: the management menu and each measure's text.
-void ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended ManagementTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                      FindOver* find = nullptr);
 
 // Topic 5: the reference list, the same for every incident.
-void ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended ReferencesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                      FindOver* find = nullptr);
 
 // Topic 6: the non-English references and their abstracts. Opened at a
 // line, it goes straight to the reference, past the introduction page.
-void NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt);
+Ended NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at = std::nullopt,
+                      FindOver* find = nullptr);
 
 // The screen of the topic `lines` are of, showing them.
-void ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at = std::nullopt);
+Ended ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at = std::nullopt,
+                FindOver* find = nullptr);
 
 // One visit: with `load`, the topic's reader (records/topic_table.h) reads
 // its files for `incident` onto the shelf, with heap blocks from `heap`,
 // and each file it could not open is announced; then the topic's screen
 // shows its lines as the shelf holds them (ShownLinesOf).
-void VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
-                TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt);
+Ended VisitTopic(Ui& ui, const DataFiles& files, BlockHeap& heap, Topic topic, int incident, bool load,
+                 TopicShelf& shelf, std::optional<TopicPlace> at = std::nullopt, FindOver* find = nullptr);
 
 // How the main loop reaches the topics. The program uses ProgramTopics;
-// the soak wraps it to check every visit.
+// the soak wraps it to check every visit. Each visit offers `find` over
+// the topic and returns how the topic ended.
 class TopicScreens {
  public:
   virtual ~TopicScreens() = default;
-  virtual void Show(Topic topic, int incident, bool load, TopicShelf& shelf) = 0;
+  virtual Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find = nullptr) = 0;
   // The topic opened at one of its lines. Screens that cannot open at a
   // line show the topic as Show does.
-  virtual void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) {
+  virtual Ended ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+                       FindOver* find = nullptr) {
     (void)at;
-    Show(topic, incident, load, shelf);
+    return Show(topic, incident, load, shelf, find);
   }
 };
 
 class ProgramTopics final : public TopicScreens {
  public:
   ProgramTopics(Ui& ui, const DataFiles& files, BlockHeap& heap) : ui_(ui), files_(files), heap_(heap) {}
-  void Show(Topic topic, int incident, bool load, TopicShelf& shelf) override;
-  void ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at) override;
+  Ended Show(Topic topic, int incident, bool load, TopicShelf& shelf, FindOver* find = nullptr) override;
+  Ended ShowAt(Topic topic, int incident, bool load, TopicShelf& shelf, const TopicPlace& at,
+               FindOver* find = nullptr) override;
 
  private:
   Ui& ui_;

@@ -40,7 +40,7 @@ constexpr Rect kListArea{kWindow.top + 1 + kFirstListRow, kWindow.left + 1,
 
 }  // namespace
 
-void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at) {
+Ended ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> at, FindOver* find) {
   const std::span<const ShownLine> lines = topic.Part(TopicPlace::In::kLines);
   Chars<timescale::kScale.size()> scale{};
   BuildTimeScale(scale);
@@ -57,7 +57,7 @@ void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> 
   view.Fill(put);
   ui.screen.PutString(kLegend, kLegendRow, 0, kAttrBright);
 
-  RunModal(
+  return RunModal(
       ui,
       [&](const Input& in) {
         const KeyStroke key = KeyOf(in, kWindow);
@@ -65,7 +65,7 @@ void ToxicitiesTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace> 
         view.Scroll(ui.screen, key, put);
         return Step::kStay;
       },
-      help::kScrolledList);
+      help::kScrolledList, find);
 }
 
 }  // namespace misadose

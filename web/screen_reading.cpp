@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "records/catalogue.h"
 #include "records/time_scale.h"
-#include "report/bar.h"
+#include "records/timeline.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -174,23 +174,6 @@ std::string Trimmed(const ScreenCells& cells, int row, int from, int to, int* fi
   return Utf8(cells, row, from, to);
 }
 
-// A time as the data tool's comparison writes it: "2h", "1.5h", "5d".
-std::string Time(int column) {
-  std::string text = report::FormatHours(timescale::ColumnHours(static_cast<std::uint32_t>(column)));
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
-std::string Times(const report::Bar& bar) {
-  std::string out;
-  for (const report::BarRun& run : bar.runs) {
-    if (!out.empty()) out += "; ";
-    out += "onset " + Time(run.from) + ", stop " + (run.beyond ? std::string("more than 60d") : Time(run.to));
-  }
-  for (int f : bar.fatalities) out += (out.empty() ? "fatality " : "; fatality ") + Time(f);
-  return out;
-}
-
 }  // namespace
 
 Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
@@ -216,7 +199,7 @@ Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
     const bool lit = highlighted(f);
     return std::tuple(lit, age(f), lit ? f.left : 0, f.Area());
   };
-  Frame top{0, -1, kRows, kCols};  // no frame: the rows under the status line
+  Frame top{0, -1, kRows - 1, kCols};  // no frame: the rows between the status line and row 24
   bool framed = false;
   for (const Frame& f : leaves) {
     if (!framed || rank(f) > rank(top)) {
@@ -261,11 +244,11 @@ Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
     if (scaleRow >= 0 && r > scaleRow) {
       for (int c = scaleCol; c < scaleCol + static_cast<int>(scale.size()); ++c) bar += static_cast<char>(At(cells, r, c).ch);
     }
-    const report::Bar read = report::ReadBar(bar);
+    const Timeline read = ReadTimeline(bar);
     if (!read.Empty()) {
       const std::string label = Trimmed(cells, r, top.left + 1, scaleCol, &line.col);
       const std::string after = Trimmed(cells, r, scaleCol + static_cast<int>(scale.size()), top.right);
-      line.text = (label.empty() ? "" : label + ": ") + Times(read) + (after.empty() ? "" : " " + after);
+      line.text = (label.empty() ? "" : label + ": ") + TimelineTimes(read) + (after.empty() ? "" : " " + after);
     } else {
       line.text = Trimmed(cells, r, top.left + 1, top.right, &line.col);
       // A row of frame lines or shading alone says nothing.
@@ -285,7 +268,7 @@ Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
   if (incident != 0) {
     for (char ch : IncidentTitle(incident)) reading.incident += cp437::ToUtf8(static_cast<std::uint8_t>(ch));
   }
-  if (framed && top.bottom < kRows - 1) reading.hint = RowText(cells, kRows - 1);
+  if (!framed || top.bottom < kRows - 1) reading.hint = RowText(cells, kRows - 1);
   return reading;
 }
 
@@ -368,25 +351,39 @@ std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
     return Spoken(texts);
   };
   const std::string highlighted = lit(now);
+  // The line on row 24 that says data files are damaged is said with the
+  // screen it comes with, after the rest.
+  const std::string bottom = RowText(after, kRows - 1);
+  const bool damage = bottom.find(" damaged") != std::string::npos && bottom != RowText(before, kRows - 1);
+  const auto done = [&]() {
+    if (damage) add(". ", Spoken({bottom}));
+    return said;
+  };
   // Find: its result line (the count, or what shows in place of a match),
   // then the match highlighted.
   if (now.title == "Find" && now.lines.size() > 1) {
     const std::string result = Spoken({now.lines[1].text});
     const std::string was1 = was.title == "Find" && was.lines.size() > 1 ? Spoken({was.lines[1].text}) : "";
-    if (!opened && result == was1 && highlighted == lit(was)) return {};
-    add(": ", result);
-    add(". ", highlighted);
-    return said;
+    if (opened || result != was1 || highlighted != lit(was)) {
+      add(": ", result);
+      add(". ", highlighted);
+    }
+    return done();
   }
   if (!highlighted.empty()) {
     if (opened || !said.empty() || highlighted != lit(was)) {
       add(": ", highlighted);
-      return said;
+      return done();
     }
   } else if (opened) {
-    // A page of text opened: all of it.
-    add(". ", Spoken(Texts(now)));
-    return said;
+    // A page of text opened: all of it, but for a title already said (a
+    // frame's border, where the frame is not whole).
+    std::vector<std::string> texts;
+    for (const std::string& text : Texts(now)) {
+      if (std::find(titles.begin(), titles.end(), text) == titles.end()) texts.push_back(text);
+    }
+    add(". ", Spoken(texts));
+    return done();
   }
   // The same window, scrolled: the lines that came into view.
   const std::vector<std::string> shown = Texts(was);
@@ -394,7 +391,8 @@ std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
   for (const std::string& text : Texts(now)) {
     if (std::find(shown.begin(), shown.end(), text) == shown.end()) came.push_back(text);
   }
-  return Spoken(came);
+  said = Spoken(came);
+  return done();
 }
 
 }  // namespace misadose

@@ -33,8 +33,9 @@ int IncidentOnScreen(const ScreenCells& cells);
 // result line and the match highlighted, whenever either changes. A
 // highlight that moves: the line it moved to. A window scrolled: the lines
 // that came into view. Frame lines, shading and the arrows used as marks
-// are never said. Empty when nothing worth saying changed (the clock
-// alone).
+// are never said. A line on row 24 that says data files are damaged, when
+// it comes, is said after the rest. Empty when nothing worth saying
+// changed (the clock alone).
 std::string Announcement(const ScreenCells& before, const ScreenCells& after);
 
 // Row `row` as UTF-8, without the blanks, shading and frame lines at its

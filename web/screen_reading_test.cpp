@@ -213,5 +213,17 @@ TEST_F(ScreenReadingTest, TopWindowWithoutAFrameIsEveryRowUnderTheStatusLine) {
   EXPECT_EQ(reading.lines[1].text, "shaded");
 }
 
+TEST_F(ScreenReadingTest, AnnouncementEndsWithTheDamageLineWhenItComes) {
+  ui.windows.OpenWindow(Rect{0, 0, 24, 79}, false);
+  const ScreenCells before = p.Cells();
+  ui.windows.OpenWindow(Rect{5, 0, 24, 79}, true, "Reported toxicities");
+  const ScreenCells plain = p.Cells();
+  Put(" tox.cdf is damaged: expected a number, found 'x1 ' ", 24, 2, kAttrBright);
+  const ScreenCells damaged = p.Cells();
+  EXPECT_EQ(Announcement(before, plain), "Reported toxicities");
+  EXPECT_EQ(Announcement(before, damaged), "Reported toxicities. tox.cdf is damaged: expected a number, found 'x1 '");
+  EXPECT_EQ(Announcement(damaged, damaged), "") << "said once, when it comes";
+}
+
 }  // namespace
 }  // namespace misadose

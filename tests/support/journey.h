@@ -20,15 +20,15 @@ namespace misadose::testing {
 
 inline constexpr milliseconds kScreenWait{5000};
 
-// The usage lines the program prints with its help and after a usage error,
-// as a user reads them.
+// The usage lines the program's help starts with, as a user reads them.
 inline constexpr std::string_view kUsage =
-    "Usage: misadose [-d DIR | --data DIR] [--no-mouse]\n"
+    "Usage: misadose [-d DIR | --data DIR] [--no-mouse] [--record FILE]\n"
     "       misadose --report INCIDENT [-f text|markdown|html] [-o FILE] [-d DIR]\n"
     "       misadose -h | --help | --version | --incidents\n";
-// The usage lines and the pointer to --help that end every usage error.
+// The pointer to --help that ends every usage error, alone after the
+// message: no usage lines between them.
 inline constexpr std::string_view kTryHelp = "Try 'misadose --help' for more information.\n";
-inline const std::string kUsageErrorEnd = std::string(kUsage) + std::string(kTryHelp);
+inline const std::string kUsageErrorEnd = std::string(kTryHelp);
 
 // The folder the sample data set is built into, and that data set as read
 // from its source.
