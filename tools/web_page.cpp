@@ -84,8 +84,8 @@ std::string WorkerFor(std::string_view worker, std::string_view checksum) {
   constexpr std::string_view kStart = "const VERSION = '";
   if (!worker.starts_with(kStart)) return {};
   const std::size_t end = worker.find("';", kStart.size());
-  if (end == std::string_view::npos || worker.substr(kStart.size(), end - kStart.size()).find('\n') !=
-                                           std::string_view::npos) {
+  if (end == std::string_view::npos ||
+      worker.substr(kStart.size(), end - kStart.size()).find('\n') != std::string_view::npos) {
     return {};
   }
   return std::string(worker.substr(0, end)) + "-data-" + std::string(checksum) + std::string(worker.substr(end));

@@ -24,8 +24,7 @@ TEST(WebPage, TheChecksumTakesTheNamesInTheirOrderAndEachByte) {
   char want[9];
   std::snprintf(want, sizeof want, "%08x", static_cast<unsigned>(Crc32(whole)));
   EXPECT_EQ(sum, want);
-  for (const NamedFiles& other : {NamedFiles{{"tox.cdf", "abd"}, {"cases.cdf", "xyz"}},
-                                  NamedFiles{{"tox.cdf", "abc"}},
+  for (const NamedFiles& other : {NamedFiles{{"tox.cdf", "abd"}, {"cases.cdf", "xyz"}}, NamedFiles{{"tox.cdf", "abc"}},
                                   NamedFiles{{"tox.cdx", "abc"}, {"cases.cdf", "xyz"}}}) {
     EXPECT_NE(DataSetChecksum(other), sum);
   }
@@ -33,9 +32,10 @@ TEST(WebPage, TheChecksumTakesTheNamesInTheirOrderAndEachByte) {
 
 TEST(WebPage, TheSlotHoldsNameDateAndEachFileInBase64) {
   const NamedFiles set{{"nonrefs.cdf", std::string("\xff\x00", 2)}, {"cases.cdf", "Man"}, {"tox.cdx", "M"}};
-  EXPECT_EQ(DataSlot("Ward \"7\"", "2026-03-01", set),
-            "// The data set this page holds.\nself.misadoseData = {\"name\":\"Ward \\\"7\\\"\",\"date\":\"2026-03-01\","
-            "\"files\":[[\"cases.cdf\",\"TWFu\"],[\"tox.cdx\",\"TQ==\"],[\"nonrefs.cdf\",\"/wA=\"]]};\n");
+  EXPECT_EQ(
+      DataSlot("Ward \"7\"", "2026-03-01", set),
+      "// The data set this page holds.\nself.misadoseData = {\"name\":\"Ward \\\"7\\\"\",\"date\":\"2026-03-01\","
+      "\"files\":[[\"cases.cdf\",\"TWFu\"],[\"tox.cdx\",\"TQ==\"],[\"nonrefs.cdf\",\"/wA=\"]]};\n");
 }
 
 TEST(WebPage, TheWorkerGetsAVersionOfItsOwn) {

@@ -182,7 +182,8 @@ TEST_F(ScreenReadingTest, TopWindowReadsTimelinesAsTimesAndLeavesTheScaleOut) {
   };
   const Case cases[] = {
       {"nausea        3 (0)", "    ├──────────────┤", "nausea        3 (0): onset 2h, stop 30h"},
-      {"fever         1 (1)", "          ├────────────────────────────────>", "fever         1 (1): onset 6h, stop more than 60d"},
+      {"fever         1 (1)", "          ├────────────────────────────────>",
+       "fever         1 (1): onset 6h, stop more than 60d"},
       {"seizure       2 (2)", "    ├─────┤   √", "seizure       2 (2): onset 2h, stop 6h; fatality 12h"},
       {"no timeline   0 (0)", "", "no timeline   0 (0)"},
   };
