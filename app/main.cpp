@@ -142,11 +142,6 @@ int main(int argc, char** argv) {
   const std::string programPath = misadose::RunningProgramPath(argc > 0 ? argv[0] : nullptr);
   switch (line.action) {
     case Action::kHelp: {
-      // The help is longer than stdio's buffer: held whole until the flush,
-      // so that a write that fails (a full disk) fails there, with its
-      // reason, and not in the middle, where the reason is lost.
-      static char whole[1 << 14];
-      std::setvbuf(stdout, whole, _IOFBF, sizeof whole);
       std::string installed = misadose::InstalledDataFolder(programPath, MISADOSE_DATA_FROM_BIN);
       std::string here = installed.empty() ? "" : " (here " + installed + ")";
       std::fputs(misadose::kUsage, stdout);

@@ -23,8 +23,13 @@ namespace {
 class Loop final : private FindOver {
  public:
   Loop(Ui& ui, TopicScreens& topics, TopicShelf& shelf, const DataFiles* files)
-      : ui_(ui), topics_(topics), shelf_(shelf), files_(files), set_(files ? files->Generation() : 0),
-        clockFace_(ui.clock), find_(ui, files) {}
+      : ui_(ui),
+        topics_(topics),
+        shelf_(shelf),
+        files_(files),
+        set_(files ? files->Generation() : 0),
+        clockFace_(ui.clock),
+        find_(ui, files) {}
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
@@ -73,8 +78,8 @@ class Loop final : private FindOver {
       } else {
         TopicChosen& chosen = std::get<TopicChosen>(outcome);
         FollowSet();
-        const Ended ended =
-            topics_.Show(chosen.topic, choice.Incident(), state_.MustLoad(chosen.topic, choice.Incident()), shelf_, this);
+        const Ended ended = topics_.Show(chosen.topic, choice.Incident(),
+                                         state_.MustLoad(chosen.topic, choice.Incident()), shelf_, this);
         state_.Visited(chosen.topic, choice.Incident());
         // The topic menu reopens on the topic just left, where its
         // highlight stands.
@@ -122,8 +127,7 @@ class Loop final : private FindOver {
           // A whole topic found by its name opens as from the topic menu.
           ended = topics_.Show(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, this);
         } else {
-          ended =
-              topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
+          ended = topics_.ShowAt(hit->topic, incident, state_.MustLoad(hit->topic, incident), shelf_, hit->place, this);
         }
       }
       state_.Visited(hit->topic, incident);
@@ -177,7 +181,7 @@ class Loop final : private FindOver {
   TopicScreens& topics_;
   TopicShelf& shelf_;
   const DataFiles* files_;
-  std::uint64_t set_;  // the generation of the set the kept lines are of
+  std::uint64_t set_;           // the generation of the set the kept lines are of
   ClockFace* const clockFace_;  // the program's, as the loop started
   LoopState state_;
   MainMenu mainMenu_;

@@ -40,8 +40,8 @@ class Presenter {
   virtual std::string Failure() const { return {}; }
 };
 
-// The user's terminal (app/terminal_presenter.cpp): takes over the terminal on standard input and output; on failure null,
-// with a one-line reason in `error`.
+// The user's terminal (app/terminal_presenter.cpp): takes over the terminal on standard input and output; on failure
+// null, with a one-line reason in `error`.
 std::unique_ptr<Presenter> MakePresenter(const PresenterOptions& options, std::string& error);
 
 // The presenter `shown` makes (given where to say why it cannot), with

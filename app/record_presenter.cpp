@@ -66,7 +66,10 @@ std::string JsonString(std::string_view text) {
 class RecordingPresenter final : public Presenter, public Display, public InputSource {
  public:
   RecordingPresenter(std::unique_ptr<Presenter> shown, int fd, std::string file)
-      : shown_(std::move(shown)), fd_(fd), file_(std::move(file)), writer_(CastCapabilities()),
+      : shown_(std::move(shown)),
+        fd_(fd),
+        file_(std::move(file)),
+        writer_(CastCapabilities()),
         start_(std::chrono::steady_clock::now()) {
     const std::string header = "{\"version\": 2, \"width\": " + std::to_string(kCols) +
                                ", \"height\": " + std::to_string(kRows) +

@@ -79,12 +79,18 @@ install(FILES tools/findings.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The browser edition is built apart, with emscripten (emcmake cmake -B
 # build-web; the native build never needs it): naming the page it made
-# installs it beside the data, in share/misadose/web/, and so puts it in
-# the Debian package.
+# installs its folder (site/ beside the page: the page, its scripts, style,
+# manifest, icons and worker, what `misadose-data page` copies) beside the
+# data, in share/misadose/web/, and so puts it in the Debian package.
 set(MISADOSE_WEB_PAGE "" CACHE FILEPATH "A built misadose.html (the browser edition) to install in share/misadose/web")
 if(MISADOSE_WEB_PAGE)
   if(NOT EXISTS "${MISADOSE_WEB_PAGE}")
     message(FATAL_ERROR "MISADOSE_WEB_PAGE names ${MISADOSE_WEB_PAGE}, which does not exist")
   endif()
-  install(FILES ${MISADOSE_WEB_PAGE} DESTINATION ${MISADOSE_INSTALL_DATA_DIR}/web)
+  get_filename_component(web_site "${MISADOSE_WEB_PAGE}" DIRECTORY)
+  if(EXISTS "${web_site}/site/misadose.html")
+    install(DIRECTORY "${web_site}/site/" DESTINATION ${MISADOSE_INSTALL_DATA_DIR}/web)
+  else()
+    install(FILES ${MISADOSE_WEB_PAGE} DESTINATION ${MISADOSE_INSTALL_DATA_DIR}/web)
+  endif()
 endif()

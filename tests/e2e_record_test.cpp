@@ -93,7 +93,8 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 // Whether a cell stands out as the selection bar does: on the grey
 // background (palette 7), or reversed.
 bool Barred(const VTermScreenCell& cell) {
-  const bool grey = VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && cell.bg.indexed.idx == 7;
+  const bool grey =
+      VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && cell.bg.indexed.idx == 7;
   return grey || cell.attrs.reverse != 0;
 }
 bool Barred(const CellStyle& style) {

@@ -1,18 +1,24 @@
 // misadose-data: builds the nine data files from their source, checks a
 // folder of data files as the program reads them, writes the source of an
-// existing data set, compares what two data sets show, and previews a
-// source on the screens while it is edited.
+// existing data set, compares what two data sets show, previews a source
+// on the screens while it is edited, and writes the browser edition's
+// folder for a data set.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +32,7 @@
 #include "tools/preview.h"
 #include "tools/source_reader.h"
 #include "tools/source_writer.h"
+#include "tools/web_page.h"
 
 namespace {
 
@@ -44,6 +51,13 @@ constexpr int kTrouble = 2;
 #endif
 #ifndef MISADOSE_GUIDE
 #define MISADOSE_GUIDE "/usr/local/share/doc/misadose/data-format.md"
+#endif
+// The browser edition's installed folder, the same ways.
+#ifndef MISADOSE_WEB_FROM_BIN
+#define MISADOSE_WEB_FROM_BIN "../share/misadose/web"
+#endif
+#ifndef MISADOSE_WEB
+#define MISADOSE_WEB "/usr/local/share/misadose/web"
 #endif
 
 // Standard output and standard error, each text written whole. A write
@@ -399,15 +413,15 @@ int Preview(Output& o, const std::string& sourcePath, const std::string& log) {
   return RunPreview(options);
 }
 
-// The guide installed with this tool: found beside it (a moved or staged
+// A file installed with this tool: found beside it (a moved or staged
 // install finds its own), or where the configured install puts it.
-std::string InstalledGuide() {
+std::string Installed(std::string_view fromBin, const char* configured) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
     std::string path(self, static_cast<std::size_t>(n));
     path.erase(path.rfind('/') + 1);
-    std::string_view rest = MISADOSE_GUIDE_FROM_BIN;
+    std::string_view rest = fromBin;
     // "../" climbs one folder, so that the path reads as the folder it is.
     while (rest.starts_with("../") && path.size() > 1) {
       rest.remove_prefix(3);
@@ -417,7 +431,89 @@ std::string InstalledGuide() {
     path += rest;
     if (::access(path.c_str(), R_OK) == 0) return path;
   }
-  return MISADOSE_GUIDE;
+  return configured;
+}
+
+std::string InstalledGuide() { return Installed(MISADOSE_GUIDE_FROM_BIN, MISADOSE_GUIDE); }
+
+// The browser edition's folder for the data set in `dataDir`, made from the
+// installed page's folder (`pageFrom`): every file of it copied, the data
+// slot written for the set, the service worker given a version of its
+// own. A set with damage is refused (exit 1), and nothing is written.
+int Page(Output& o, const std::string& dataDir, const std::string& outDir, std::string pageFrom, std::string name) {
+  namespace fs = std::filesystem;
+  FolderFiles files(dataDir);
+  if (!OpenFolder(o, files, dataDir)) return kTrouble;
+  int status = kProblems;
+  const std::string report = CheckReport(ReadFiles(files), dataDir, status);
+  if (status != 0) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) o.Err(line);
+    o.Say(dataDir + " fails its check: no page written");
+    return kProblems;
+  }
+  NamedFiles set;
+  std::time_t newest = 0;
+  for (std::string_view file : misadose::layout::kFileNames) {
+    LoadedFile loaded = files.Load(file, limits::LargestFileSize(file));
+    if (!loaded.failure.empty()) continue;
+    set.emplace(std::string(file), std::move(loaded.bytes));
+    struct stat st {};
+    if (::stat((dataDir + "/" + std::string(file)).c_str(), &st) == 0) newest = std::max(newest, st.st_mtime);
+  }
+  char date[16] = "";
+  std::tm day{};
+  if (newest != 0 && ::gmtime_r(&newest, &day) != nullptr) std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+  if (name.empty()) {
+    std::error_code ec;
+    name = fs::absolute(dataDir, ec).lexically_normal().filename().string();
+    if (name.empty()) name = fs::absolute(dataDir, ec).lexically_normal().parent_path().filename().string();
+  }
+  if (pageFrom.empty()) pageFrom = Installed(MISADOSE_WEB_FROM_BIN, MISADOSE_WEB);
+  std::string worker;
+  {
+    std::ifstream in(fs::path(pageFrom) / "misadose-sw.js", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    worker = text.str();
+  }
+  const std::string checksum = DataSetChecksum(set);
+  const std::string ownWorker = WorkerFor(worker, checksum);
+  if (!fs::is_regular_file(fs::path(pageFrom) / "misadose.html") || ownWorker.empty()) {
+    o.Say("no browser edition's folder in " + pageFrom + " (its misadose.html and misadose-sw.js); name one with "
+          "--page-from");
+    return kTrouble;
+  }
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  const auto put = [&](const std::string& file, const std::string& text) {
+    const fs::path path = fs::path(outDir) / file;
+    const fs::path next = fs::path(outDir) / ("." + file + ".new");
+    std::ofstream out(next, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return false;
+    fs::rename(next, path, ec);
+    return !ec;
+  };
+  bool written = !ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(pageFrom, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (!written || !entry.is_regular_file() || file == "misadose-data.js" || file == "misadose-sw.js") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    written = put(file, text.str());
+  }
+  written = written && !ec && put("misadose-data.js", DataSlot(name, date, set)) && put("misadose-sw.js", ownWorker);
+  if (!written) {
+    o.Say("cannot write the page's folder " + outDir + (ec ? ": " + ec.message() : ""));
+    return kTrouble;
+  }
+  const std::string line = "misadose-data: wrote " + outDir + ": the page with data set " + name + ", " + date +
+                           ", checksum " + checksum + "\n";
+  if (!o.Out(PrintableLines(line))) o.Say("cannot write to standard output: " + Reason(o.OutError()));
+  return 0;
 }
 
 // The help of the tool and of each command, written as misadose's is: the
@@ -428,13 +524,14 @@ constexpr const char* kUsage =
     "       misadose-data dump DIR\n"
     "       misadose-data diff [--format text|html] OLD NEW\n"
     "       misadose-data preview [--log FILE] SOURCE\n"
+    "       misadose-data page [--name NAME] [--page-from DIR] DATA -o DIR\n"
     "       misadose-data -h | --help | --version\n";
 
 // After the usage lines; %s is the installed data-format guide.
 constexpr const char* kHelp =
     "\n"
     "Builds, checks, dumps, compares and previews the nine data files that\n"
-    "misadose reads.\n"
+    "misadose reads, and publishes them as the browser edition's folder.\n"
     "\n"
     "  build     build the nine data files from a source file\n"
     "  check     check folders of data files as the program reads them, and\n"
@@ -442,6 +539,7 @@ constexpr const char* kHelp =
     "  dump      write the source of a data set to standard output\n"
     "  diff      show what changes on the screens from one data set to another\n"
     "  preview   show a source on the screens, rebuilt on every save\n"
+    "  page      write the browser edition's folder holding a data set\n"
     "  -h, --help  print this help and exit (COMMAND --help: one command's)\n"
     "      --version\n"
     "            print the version and exit\n"
@@ -534,6 +632,24 @@ constexpr CommandHelp kCommandHelp[] = {
      "\n"
      "Exit status: as the program's; 1 when SOURCE does not build at the start;\n"
      "2 a usage error.\n"},
+    {"page", "misadose-data page [--name NAME] [--page-from DIR] DATA -o DIR",
+     "Checks the data set in the folder DATA as check does and refuses one with\n"
+     "damage. Then writes into DIR (made if missing) the installed browser\n"
+     "edition's folder (the page, its scripts, style, manifest, icons and\n"
+     "service worker) with DATA in place of its data set, no build needed: put\n"
+     "DIR on any static web server, and the page installs and works offline.\n"
+     "The page shows the set's name, date (of its newest file) and checksum,\n"
+     "as the line this command prints does.\n"
+     "\n"
+     "  -o, --output DIR  the folder to write\n"
+     "      --name NAME   the name the page gives the set (default: the name of\n"
+     "                    DATA's folder)\n"
+     "      --page-from DIR\n"
+     "                    the browser edition's folder to start from (default:\n"
+     "                    the installed one)\n"
+     "\n"
+     "Exit status: 0 written; 1 damage in DATA; 2 trouble (a usage error, a\n"
+     "folder that cannot be read or written, no browser edition's folder).\n"},
 };
 
 const CommandHelp* FindCommand(std::string_view name) {
@@ -671,8 +787,14 @@ int Run(Output& o, int argc, char** argv) {
   CLI::App* preview = app.add_subcommand("preview");
   preview->add_option("SOURCE", previewSource)->required();
   preview->add_option("--log", previewLog);
+  std::string pageData, pageOut, pageFrom, pageName;
+  CLI::App* page = app.add_subcommand("page");
+  page->add_option("DATA", pageData)->required();
+  page->add_option("-o,--output", pageOut)->required();
+  page->add_option("--name", pageName);
+  page->add_option("--page-from", pageFrom);
   // Arguments a command does not take are named by the tool itself.
-  const std::vector<CLI::App*> commands = {build, check, dump, diff, preview};
+  const std::vector<CLI::App*> commands = {build, check, dump, diff, preview, page};
   for (CLI::App* command : commands) {
     command->set_help_flag();
     command->allow_extras();
@@ -713,6 +835,7 @@ int Run(Output& o, int argc, char** argv) {
     return Diff(o, oldSide, newSide, *f == "html");
   }
   if (preview->parsed()) return Preview(o, previewSource, previewLog);
+  if (page->parsed()) return Page(o, pageData, pageOut, pageFrom, pageName);
   return Dump(o, dir);
 }
 

@@ -56,8 +56,7 @@ Ended NonEnglishTopic(Ui& ui, const TopicLines& topic, std::optional<TopicPlace>
                       FindOver* find = nullptr);
 
 // The screen of the topic `lines` are of, showing them.
-Ended ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at = std::nullopt,
-                FindOver* find = nullptr);
+Ended ShowTopic(Ui& ui, const TopicLines& lines, std::optional<TopicPlace> at = std::nullopt, FindOver* find = nullptr);
 
 // One visit: with `load`, the topic's reader (records/topic_table.h) reads
 // its files for `incident` onto the shelf, with heap blocks from `heap`,

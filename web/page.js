@@ -99,16 +99,122 @@
     probe.remove();
     if (width > 0) cellWidthEm = width / COLS / 100;
   }
+  let fittedSize = 16;  // the font size the 80x25 screen fits the window at
   function fit() {
     const stage = document.getElementById('stage');
     const box = stage.getBoundingClientRect();
     const lineEm = 1.05;  // as #screen's line-height
     const size = Math.max(4, Math.min(box.width / (COLS * cellWidthEm), box.height / (ROWS * lineEm)));
+    fittedSize = size;
     // In quarters of a device pixel, so that every zoom draws the same
     // cell widths across a row.
     const ratio = window.devicePixelRatio || 1;
-    screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+    // Each row a whole number of device pixels tall, the font sized to it,
+    // and the screen's top on a device pixel: rows meet with no seam. Rows
+    // under 20 device pixels keep the font's own height: a pixel there
+    // would change the screen's shape by more than 5%.
+    const rowPixels = size * lineEm * ratio;
+    if (rowPixels >= 20) {
+      const row = Math.floor(rowPixels) / ratio;
+      screenEl.style.fontSize = Math.floor(row / lineEm * ratio * 4) / (ratio * 4) + 'px';
+      screenEl.style.setProperty('--row', row + 'px');
+    } else {
+      screenEl.style.fontSize = Math.floor(size * ratio * 4) / (ratio * 4) + 'px';
+      screenEl.style.removeProperty('--row');
+    }
+    screenEl.style.top = '0px';
+    const top = screenEl.getBoundingClientRect().top * ratio;
+    screenEl.style.top = -(top - Math.floor(top)) / ratio + 'px';
+    applyView();
   }
+
+  // --- The reading view: the top window as text at the reader's size ---
+
+  // Where 80 columns would be under 14 CSS px (or under 14/16 of a larger
+  // font the reader has chosen), the page shows the reading view, unless
+  // the reader chose the 80x25 screen with the button; the choice is kept.
+  const readingEl = document.getElementById('reading');
+  const readingTitleEl = document.getElementById('reading-title');
+  const readingIncidentEl = document.getElementById('reading-incident');
+  const readingLinesEl = document.getElementById('reading-lines');
+  const readingHintEl = document.getElementById('reading-hint');
+  const viewEl = document.getElementById('view');
+  let viewChosen = null;
+  try { viewChosen = localStorage.getItem('misadose-view'); } catch (e) { /* storage refused */ }
+  let readingText = '';
+  let readingDrawn = null;
+  function readingShown() {
+    if (viewChosen === 'reading' || viewChosen === 'screen') return viewChosen === 'reading';
+    const rootSize = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+    return fittedSize < 14 * Math.max(1, rootSize / 16);
+  }
+  function applyView() {
+    const on = readingShown();
+    const was = document.body.classList.contains('reading');
+    document.body.classList.toggle('reading', on);
+    viewEl.textContent = on ? '80\u00d725 screen' : 'Reading view';
+    viewEl.setAttribute('aria-pressed', String(on));
+    if (on) drawReading();
+    if (on !== was && (document.activeElement === screenEl || readingEl.contains(document.activeElement))) {
+      focusProgram();
+    }
+  }
+  // The element that takes the program's keys in the view shown.
+  function focusProgram() {
+    if (!document.body.classList.contains('reading')) {
+      screenEl.focus({preventScroll: true});
+      return;
+    }
+    const on = readingLinesEl.querySelector('button.on');
+    (on || readingEl).focus({preventScroll: true});
+  }
+  viewEl.addEventListener('click', () => {
+    viewChosen = readingShown() ? 'screen' : 'reading';
+    try { localStorage.setItem('misadose-view', viewChosen); } catch (e) { /* storage refused */ }
+    applyView();
+  });
+  function drawReading() {
+    if (readingDrawn === readingText || !document.body.classList.contains('reading')) return;
+    readingDrawn = readingText;
+    const [head, ...lines] = readingText.split('\x1e');
+    const [title, incident, menu, hint] = (head || '').split('\x1f');
+    readingTitleEl.textContent = title || '';
+    readingIncidentEl.textContent = incident || '';
+    readingHintEl.textContent = hint || '';
+    const hadFocus = readingEl.contains(document.activeElement);
+    const fragment = document.createDocumentFragment();
+    for (const line of lines) {
+      const [row, col, on, ...rest] = line.split('\x1f');
+      const text = rest.join('\x1f');
+      let el;
+      if (menu === '1' && text) {
+        el = document.createElement('button');
+        el.type = 'button';
+        if (on === '1') {
+          el.className = 'on';
+          el.setAttribute('aria-current', 'true');
+        }
+      } else {
+        el = document.createElement('p');
+        if (!text) el.className = 'gap';
+      }
+      el.textContent = text;
+      el.dataset.row = row;
+      el.dataset.col = col;
+      fragment.appendChild(el);
+    }
+    readingLinesEl.replaceChildren(fragment);
+    const on = readingLinesEl.querySelector('button.on');
+    if (on) on.scrollIntoView({block: 'nearest'});
+    if (hadFocus) focusProgram();
+  }
+  // A tap on a line is a click on that line of the screen: on a menu line
+  // it chooses, as Enter on that line does.
+  readingEl.addEventListener('click', (event) => {
+    const line = event.target.closest('[data-row]');
+    if (line) queue({kind: 2, a: 0, b: Number(line.dataset.row), c: Number(line.dataset.col)});
+    if (!line || line.tagName !== 'BUTTON') readingEl.focus({preventScroll: true});
+  });
 
   // --- Input ---
 
@@ -127,6 +233,8 @@
     enter: KEYS.Enter, esc: KEYS.Escape, find: KEYS.F3, f1: KEYS.F1,
   };
   let byteOf = null;  // a character typed -> its code page byte
+  // Find's query line, while its window shows.
+  const FIND_ROW = /^║ Find: /;
 
   let run = null;  // the program now running (or ended)
 
@@ -149,20 +257,22 @@
   }
 
   document.addEventListener('keydown', (event) => {
-    if (run && run.finished) {
-      if (event.key === 'Enter' && event.target !== restartEl) {
-        event.preventDefault();
-        restart();
-      }
-      return;
-    }
     const target = event.target;
     // A control keeps the keys it acts on itself.
     if (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
     if (target instanceof HTMLInputElement && target !== typeInEl) return;
+    // A composing keyboard's keys make text that is not yet typed: what it
+    // commits comes as input (below).
+    if (event.isComposing || event.keyCode === 229) return;
     const key = keyOf(event);
     if (!key) return;  // the browser's own (Ctrl-C copies, Tab moves on, F5 reloads)
+    // Once the program has ended the page still takes the keys it took
+    // (F1 does not open the browser's help); Enter starts it again.
     event.preventDefault();
+    if (run && run.finished) {
+      if (event.key === 'Enter') restart();
+      return;
+    }
     queue({kind: 1, a: key[0], b: key[1], c: 0});
   });
 
@@ -251,14 +361,28 @@
     // program as keys.
     if (button.dataset.key === 'find') typeInEl.focus({preventScroll: true});
   });
-  // Soft keyboards give their characters as input, not as keys.
-  typeInEl.addEventListener('input', (event) => {
-    if (event.inputType === 'deleteContentBackward') {
-      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
-    } else if (event.data) {
-      for (const ch of event.data) queue({kind: 1, a: ch, b: 0, c: 0});
-    }
+  // Soft keyboards give their characters as input, not as keys. A
+  // composing keyboard shows a word while it grows ("v", "vi", "vin") and
+  // then commits it: only what the field holds once nothing is being
+  // composed is typed, each character once, and the field is emptied.
+  let composing = false;
+  function typeCommitted() {
+    for (const ch of typeInEl.value) queue({kind: 1, a: ch, b: 0, c: 0});
     typeInEl.value = '';
+  }
+  typeInEl.addEventListener('compositionstart', () => { composing = true; });
+  typeInEl.addEventListener('compositionend', () => {
+    composing = false;
+    typeCommitted();
+  });
+  typeInEl.addEventListener('input', (event) => {
+    if (composing || event.isComposing) return;
+    // The field is empty between inputs: a deletion there is Backspace.
+    if (event.inputType === 'deleteContentBackward' && typeInEl.value === '') {
+      queue({kind: 1, a: KEYS.Backspace[0], b: KEYS.Backspace[1], c: 0});
+      return;
+    }
+    typeCommitted();
   });
   // Touch keys keep the focus on the screen, so that the on-screen keyboard
   // does not open and the keys go on reaching the program.
@@ -286,6 +410,7 @@
   // --- The clock ---
 
   const TEST_START = Date.UTC(1995, 2, 7, 9, 5, 7);  // as the headless platform's
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   function clockOf(ms) {
     const d = new Date(ms);
@@ -312,6 +437,10 @@
       this.clockMs = TEST_START;
       this.presents = 0;
       this.incidentShown = 0;
+      this.motionHeld = lessMotion.matches;
+      this.heldCells = null;
+      this.heldRows = 0;
+      this.heldReading = null;
     }
 
     push(input) {
@@ -329,10 +458,25 @@
     }
     present(cells, rows) {
       if (this.closed) return;
+      // With less motion asked for, the title's pictures are kept back
+      // until the program first pauses for the reader: the title shows
+      // whole, without its wipe.
+      if (this.motionHeld) {
+        this.heldCells = new Uint8Array(cells);
+        this.heldRows |= rows;
+        return;
+      }
       for (let r = 0; r < ROWS; ++r) {
         if (rows & (1 << r)) drawRow(r, cells);
       }
       shown.set(cells);
+      // Once Find has closed, the field that brought up the touch screen's
+      // keyboard lets the focus go, and the keyboard goes down.
+      const findShows = FIND_ROW.test(rowEls[5].textContent);
+      if (this.findShowed && !findShows && document.activeElement === typeInEl) {
+        focusProgram();
+      }
+      this.findShowed = findShows;
       if (++this.presents === 1) {
         const drawn = performance.now();
         requestAnimationFrame(() => { firstFrame = {drawn, painted: performance.now()}; });
@@ -340,6 +484,15 @@
       if (this.onPresent) this.onPresent();
     }
     say(text) { if (!this.closed) say(text); }
+    reading(text) {
+      if (this.closed) return;
+      if (this.motionHeld) {
+        this.heldReading = text;
+        return;
+      }
+      readingText = text;
+      drawReading();
+    }
     incident(n) {
       if (this.closed) return;
       this.incidentShown = n;
@@ -352,6 +505,7 @@
     }
     ended(code) {
       if (this.closed) return;
+      this.releaseMotion();
       this.finished = true;
       this.incident(0);
       endedText.textContent = 'MISADOSE has ended';
@@ -375,7 +529,15 @@
       }
       return input;
     }
+    // The pictures kept back, shown at once.
+    releaseMotion() {
+      if (!this.motionHeld) return;
+      this.motionHeld = false;
+      if (this.heldCells) this.present(this.heldCells, this.heldRows);
+      if (this.heldReading !== null) this.reading(this.heldReading);
+    }
     wait(ms) {
+      this.releaseMotion();
       if (this.inputs.length) return Promise.resolve();
       this.waiting = true;
       return new Promise((resolve) => {
@@ -392,6 +554,9 @@
       });
     }
     sleep(ms) {
+      // A pause long enough to read in (the title's seconds, not the steps
+      // of its wipe) shows what was kept back.
+      if (ms >= 100) this.releaseMotion();
       if (testClock) {
         this.clockMs += ms;
         // The test clock runs ahead; the page still yields, so that it
@@ -409,9 +574,51 @@
     }
   }
 
+  // --- The data sets: the page's own (its data slot) and one opened ---
+
+  // A short checksum of a set: CRC-32 over each file's name, a 0 byte and
+  // its bytes, in the order of DATA_FILE_NAMES, as 8 hex digits (the data
+  // tool's `page` command prints the same).
+  const CRC_TABLE = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    CRC_TABLE[n] = c >>> 0;
+  }
+  function checksumOf(files) {
+    let crc = 0xFFFFFFFF;
+    const add = (bytes) => {
+      for (let i = 0; i < bytes.length; ++i) crc = CRC_TABLE[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
+    };
+    for (const name of DATA_FILE_NAMES) {
+      const file = files.find((f) => f.name === name);
+      if (!file) continue;
+      add(new TextEncoder().encode(name));
+      add([0]);
+      add(file.bytes);
+    }
+    return ((crc ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, '0');
+  }
+  function bundledSet() {
+    const slot = self.misadoseData;
+    if (!slot) return {label: 'none', name: 'none', date: '', files: []};
+    const files = slot.files.map(([name, base64]) => {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return {name, bytes};
+    });
+    return {name: slot.name, date: slot.date, files, bundled: true};
+  }
+  // "NAME, DATE, checksum XXXXXXXX", what the page says of a set.
+  function describe(set) {
+    return [set.name, set.date, 'checksum ' + checksumOf(set.files)].filter(Boolean).join(', ');
+  }
+  const bundled = bundledSet();
+  let dataSet = bundled;  // the set the program runs on
   let firstFrame = null;  // when the first picture was put in and painted
-  let pageFiles = null;  // the user's data set, or null for the page's own
-  let held = testClock;  // under test, the program starts when told
+  let pageFiles = bundled.files;  // the files of the set in use
+  let held = true;  // the first run starts once its data set is known (below)
 
   function start() {
     if (run) run.close();
@@ -425,10 +632,22 @@
     return r;
   }
 
+  // The program's wasm, from its script (decoded once).
+  let wasm = null;
+  function wasmBytes() {
+    if (!wasm && self.misadoseWasm) {
+      const text = atob(self.misadoseWasm);
+      wasm = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
+    }
+    return wasm;
+  }
+
   function launch(r) {
     const stopped = (why) => r.failed(String(why));
     try {
-      createMisadose({page: r, print: () => {}, printErr: (text) => console.warn(text), onAbort: stopped})
+      createMisadose({page: r, wasmBinary: wasmBytes(), print: () => {}, printErr: (text) => console.warn(text),
+                      onAbort: stopped})
         .then((module) => { r.module = module; }, stopped);
     } catch (e) {
       stopped(e);  // no WebAssembly in this browser
@@ -437,7 +656,7 @@
 
   function restart() {
     start();
-    screenEl.focus({preventScroll: true});
+    focusProgram();
   }
   restartEl.addEventListener('click', restart);
 
@@ -445,7 +664,26 @@
 
   printEl.addEventListener('click', () => {
     if (!run || !run.module || run.incidentShown === 0) return;
-    const html = run.module.UTF8ToString(run.module._misadose_report(run.incidentShown));
+    const report = run.module.UTF8ToString(run.module._misadose_report(run.incidentShown));
+    // Which data set the report was made from, at its end.
+    const line = '<p class="data-set">Data set: ' + describe(dataSet).replace(/[&<>"]/g, (c) => '&#' +
+                 c.charCodeAt(0) + ';') + '</p>';
+    const at = report.lastIndexOf('</body>');
+    const html = at < 0 ? report + line : report.slice(0, at) + line + report.slice(at);
+    // Served with the page's service worker in charge: the report is kept
+    // for the worker to serve at an address of the folder, as a page of its
+    // own (its style inline, which the page's own policy would refuse a
+    // window it opened with the report's text).
+    if (served && navigator.serviceWorker && navigator.serviceWorker.controller && window.caches) {
+      const opened = window.open('', '_blank');
+      const address = 'misadose-report.html?incident=' + run.incidentShown;
+      caches.open('misadose-report').then((cache) => cache.put(address, new Response(html,
+        {headers: {'Content-Type': 'text/html; charset=utf-8'}}))).then(() => {
+        if (opened) opened.location.href = address;
+      });
+      focusProgram();
+      return;
+    }
     const url = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
     const opened = window.open(url, '_blank');
     if (!opened) {
@@ -456,7 +694,7 @@
       a.click();
     }
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    screenEl.focus({preventScroll: true});
+    focusProgram();
   });
 
   // --- Your own data: a folder of the nine files, read here, never sent ---
@@ -473,13 +711,62 @@
       return;
     }
     const files = [];
-    for (const [name, file] of chosen) files.push({name, bytes: new Uint8Array(await file.arrayBuffer())});
-    pageFiles = files;
-    const missing = DATA_FILE_NAMES.filter((n) => !chosen.has(n));
-    dataNameEl.textContent = 'Data: ' + label + (missing.length ? ' (missing: ' + missing.join(', ') + ')' : '');
+    let newest = 0;
+    for (const [name, file] of chosen) {
+      files.push({name, bytes: new Uint8Array(await file.arrayBuffer())});
+      newest = Math.max(newest, file.lastModified || 0);
+    }
+    const set = {name: label, date: newest ? new Date(newest).toISOString().slice(0, 10) : '', files};
+    await keep(set);
+    useSet(set);
     held = false;
     restart();
   }
+
+  function useSet(set) {
+    dataSet = set;
+    pageFiles = set.files;
+    const missing = DATA_FILE_NAMES.filter((n) => !set.files.some((f) => f.name === n));
+    dataNameEl.textContent = (set.bundled ? 'Data (bundled): ' : 'Data: ') + describe(set) +
+                             (missing.length ? ' (missing: ' + missing.join(', ') + ')' : '');
+    bundledEl.hidden = !!set.bundled;
+  }
+
+  // A set opened in the page is kept in the browser (IndexedDB), so that it
+  // is the set in use after a reload and offline, until the reader goes
+  // back to the bundled set.
+  const KEEP_DB = 'misadose';
+  function keepStore(mode, work) {
+    return new Promise((resolve) => {
+      let open;
+      try {
+        open = indexedDB.open(KEEP_DB, 1);
+      } catch (e) {
+        resolve(null);  // no storage here (a file:// page in some browsers)
+        return;
+      }
+      open.onupgradeneeded = () => open.result.createObjectStore('sets');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction('sets', mode);
+        const request = work(tx.objectStore('sets'));
+        tx.oncomplete = () => { db.close(); resolve(request ? request.result : null); };
+        tx.onerror = tx.onabort = () => { db.close(); resolve(null); };
+      };
+    });
+  }
+  function keep(set) { return keepStore('readwrite', (store) => store.put(set, 'opened')); }
+  function forget() { return keepStore('readwrite', (store) => store.delete('opened')); }
+  function kept() { return keepStore('readonly', (store) => store.get('opened')); }
+
+  const bundledEl = document.getElementById('bundled');
+  bundledEl.addEventListener('click', async () => {
+    await forget();
+    useSet(bundled);
+    held = false;
+    restart();
+  });
 
   openEl.addEventListener('click', () => folderInput.click());
   folderInput.addEventListener('change', () => {
@@ -530,24 +817,86 @@
   window.matchMedia('(pointer: coarse)').addEventListener('change', noteTouch);
   measure();
   noteTouch();
-  dataNameEl.textContent = 'Data: the bundled sample (synthetic)';
+  useSet(bundled);
 
   // What the tests and the benchmark look at.
   window.misadose = {
     get run() { return run; },
-    // Starts the program held under the test clock.
-    start() {
-      held = false;
-      if (run && !run.module && !run.launched) {
-        run.launched = true;
-        launch(run);
-      }
-    },
+    // Starts the program held under the test clock (set below).
+    start: null,
     get firstFrame() { return firstFrame; },
     idle() { return !!run && (run.finished || (run.waiting && run.inputs.length === 0)); },
     useFiles,
   };
 
+  // --- Installed and offline: the folder on a web server ---
+
+  const noticeEl = document.getElementById('notice');
+  // The folder's page (its style a file of its own) served over http(s)
+  // is an app: its manifest is named and its service worker keeps it. The
+  // single file and file:// pages fetch nothing.
+  const served = (location.protocol === 'http:' || location.protocol === 'https:') &&
+                 !!document.querySelector('link[href="misadose.css"]');
+  if (served) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'misadose.webmanifest';
+    document.head.appendChild(manifest);
+  }
+  try {
+    if (sessionStorage.getItem('misadose-updated')) {
+      sessionStorage.removeItem('misadose-updated');
+      noticeEl.textContent = 'This page was updated: data set ' + describe(bundled) + '.';
+    }
+  } catch (e) { /* storage refused */ }
+  if (served && 'serviceWorker' in navigator) {
+    const hadController = !!navigator.serviceWorker.controller;
+    let reloading = false;
+    // An update of the folder, found at this start: said, then loaded once.
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadController || reloading) return;
+      reloading = true;
+      try { sessionStorage.setItem('misadose-updated', '1'); } catch (e) { /* storage refused */ }
+      location.reload();
+    });
+    navigator.serviceWorker.register('misadose-sw.js').then((registration) => {
+      const takeOver = (worker) => {
+        if (!hadController || !worker) return;
+        noticeEl.textContent = 'An update of this page is here: loading it.';
+        worker.postMessage('take-over');
+      };
+      if (registration.waiting) takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => { if (worker.state === 'installed') takeOver(worker); });
+      });
+    }, (e) => console.warn('MISADOSE: the page is not kept offline: ' + e));
+  }
+
+  // The program starts on the set opened last time, if one is kept (else
+  // on the bundled set), once the browser has said which; under the test
+  // clock, when the test says so too.
   start();
-  screenEl.focus({preventScroll: true});
+  focusProgram();
+  let startAsked = !testClock;
+  let setKnown = false;
+  const launchHeld = () => {
+    if (!setKnown || !startAsked) return;
+    held = false;
+    if (run && !run.module && !run.launched) {
+      run.launched = true;
+      launch(run);
+    }
+  };
+  const noKeeping = new Promise((resolve) => setTimeout(() => resolve(null), 2000));
+  window.misadose.ready = Promise.race([kept(), noKeeping]).then((set) => {
+    if (set && set.files && set.files.length) useSet(set);
+    if (run && !run.launched) run.files = pageFiles;
+    setKnown = true;
+    launchHeld();
+  });
+  window.misadose.start = () => {
+    startAsked = true;
+    launchHeld();
+  };
 })();

@@ -1,10 +1,14 @@
 #include "web/screen_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
+#include <tuple>
 
 #include "console/screen.h"
 #include "records/catalogue.h"
+#include "records/time_scale.h"
+#include "records/timeline.h"
 #include "text/codepage437.h"
 
 namespace misadose {
@@ -123,34 +127,272 @@ int IncidentOnScreen(const ScreenCells& cells) {
   return found;
 }
 
+namespace {
+
+bool IsTopRight(std::uint8_t ch) { return ch == 0xBB || ch == 0xBF || ch == 0xB8 || ch == 0xB7; }
+bool IsBottomLeft(std::uint8_t ch) { return ch == 0xC8 || ch == 0xC0 || ch == 0xD4 || ch == 0xD3; }
+bool IsBottomRight(std::uint8_t ch) { return ch == 0xBC || ch == 0xD9 || ch == 0xBE || ch == 0xBD; }
+// A side, or a side where a dividing line meets it.
+bool IsLeftSide(std::uint8_t ch) { return ch == 0xBA || ch == 0xB3 || ch == 0xC7 || ch == 0xCC || ch == 0xC3 || ch == 0xC6; }
+bool IsRightSide(std::uint8_t ch) { return ch == 0xBA || ch == 0xB3 || ch == 0xB6 || ch == 0xB9 || ch == 0xB4 || ch == 0xB5; }
+
+struct Frame {
+  int top, left, bottom, right;
+  int Area() const { return (bottom - top) * (right - left); }
+  bool Holds(const Frame& f) const {
+    return f.top > top && f.bottom < bottom && f.left > left && f.right < right;
+  }
+};
+
+// Every frame whose corners and sides all show.
+std::vector<Frame> WholeFrames(const ScreenCells& cells) {
+  std::vector<Frame> frames;
+  for (int row = 0; row + 2 < kRows; ++row) {
+    for (int col = 0; col + 1 < kCols; ++col) {
+      if (!IsTopLeftCorner(At(cells, row, col).ch)) continue;
+      int right = col + 1;
+      while (right < kCols && !IsTopRight(At(cells, row, right).ch)) ++right;
+      if (right == kCols) continue;
+      int bottom = row + 1;
+      while (bottom < kRows && IsLeftSide(At(cells, bottom, col).ch)) ++bottom;
+      if (bottom == kRows || !IsBottomLeft(At(cells, bottom, col).ch) ||
+          !IsBottomRight(At(cells, bottom, right).ch)) {
+        continue;
+      }
+      bool sides = true;
+      for (int r = row + 1; r < bottom && sides; ++r) sides = IsRightSide(At(cells, r, right).ch);
+      if (sides) frames.push_back(Frame{row, col, bottom, right});
+    }
+  }
+  return frames;
+}
+
+std::string Trimmed(const ScreenCells& cells, int row, int from, int to, int* first = nullptr) {
+  while (from < to && IsDecoration(At(cells, row, from).ch)) ++from;
+  while (to > from && IsDecoration(At(cells, row, to - 1).ch)) --to;
+  if (first != nullptr) *first = from;
+  return Utf8(cells, row, from, to);
+}
+
+}  // namespace
+
+Reading TopWindow(const ScreenCells& cells, const CellAges* ages) {
+  Reading reading;
+  const std::vector<Frame> whole = WholeFrames(cells);
+  std::vector<Frame> leaves;
+  for (const Frame& f : whole) {
+    if (std::none_of(whole.begin(), whole.end(), [&](const Frame& g) { return f.Holds(g); })) leaves.push_back(f);
+  }
+  const auto highlighted = [&](const Frame& f) {
+    for (int r = f.top + 1; r < f.bottom; ++r) {
+      for (int c = f.left + 1; c < f.right; ++c) {
+        if (At(cells, r, c).attr == kAttrSelected && At(cells, r, c).ch != ' ') return true;
+      }
+    }
+    return false;
+  };
+  const auto age = [&](const Frame& f) {
+    return ages == nullptr ? 0u : (*ages)[static_cast<std::size_t>(f.top * kCols + f.left)];
+  };
+  // Of two menus shown at once, the one to the right opened from the other.
+  const auto rank = [&](const Frame& f) {
+    const bool lit = highlighted(f);
+    return std::tuple(lit, age(f), lit ? f.left : 0, f.Area());
+  };
+  Frame top{0, -1, kRows - 1, kCols};  // no frame: the rows between the status line and row 24
+  bool framed = false;
+  for (const Frame& f : leaves) {
+    if (!framed || rank(f) > rank(top)) {
+      top = f;
+      framed = true;
+    }
+  }
+  if (framed) {
+    // The texts in the top border, between its lines.
+    for (int c = top.left + 1; c < top.right;) {
+      if (IsBorderLine(At(cells, top.top, c).ch)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < top.right && !IsBorderLine(At(cells, top.top, end).ch)) ++end;
+      const std::string text = Trimmed(cells, top.top, c, end);
+      if (!text.empty()) reading.title += (reading.title.empty() ? "" : " \u00b7 ") + text;
+      c = end;
+    }
+  }
+  // The time scale's column, where the window has one.
+  const std::string_view scale = timescale::kScale.view();
+  int scaleRow = -1, scaleCol = -1;
+  for (int r = top.top + 1; r < top.bottom && scaleRow < 0; ++r) {
+    std::string bytes;
+    for (int c = top.left + 1; c < top.right; ++c) bytes += static_cast<char>(At(cells, r, c).ch);
+    const std::size_t at = bytes.find(scale);
+    if (at != std::string::npos) {
+      scaleRow = r;
+      scaleCol = top.left + 1 + static_cast<int>(at);
+    }
+  }
+  for (int r = top.top + 1; r < top.bottom; ++r) {
+    if (r == scaleRow) continue;
+    ReadingLine line;
+    line.row = r;
+    for (int c = top.left + 1; c < top.right && !line.highlighted; ++c) {
+      line.highlighted = At(cells, r, c).attr == kAttrSelected && At(cells, r, c).ch != ' ';
+    }
+    std::string bar;
+    if (scaleRow >= 0 && r > scaleRow) {
+      for (int c = scaleCol; c < scaleCol + static_cast<int>(scale.size()); ++c) bar += static_cast<char>(At(cells, r, c).ch);
+    }
+    const Timeline read = ReadTimeline(bar);
+    if (!read.Empty()) {
+      const std::string label = Trimmed(cells, r, top.left + 1, scaleCol, &line.col);
+      const std::string after = Trimmed(cells, r, scaleCol + static_cast<int>(scale.size()), top.right);
+      line.text = (label.empty() ? "" : label + ": ") + TimelineTimes(read) + (after.empty() ? "" : " " + after);
+    } else {
+      line.text = Trimmed(cells, r, top.left + 1, top.right, &line.col);
+      // A row of frame lines or shading alone says nothing.
+      if (line.text.empty() && line.col == top.right) {
+        bool lines = false;
+        for (int c = top.left + 1; c < top.right && !lines; ++c) lines = At(cells, r, c).ch != ' ';
+        if (lines) continue;
+      }
+    }
+    reading.menu = reading.menu || line.highlighted;
+    reading.lines.push_back(std::move(line));
+  }
+  // Blank rows at the ends of the window say nothing either.
+  while (!reading.lines.empty() && reading.lines.back().text.empty()) reading.lines.pop_back();
+  while (!reading.lines.empty() && reading.lines.front().text.empty()) reading.lines.erase(reading.lines.begin());
+  const int incident = IncidentOnScreen(cells);
+  if (incident != 0) {
+    for (char ch : IncidentTitle(incident)) reading.incident += cp437::ToUtf8(static_cast<std::uint8_t>(ch));
+  }
+  if (!framed || top.bottom < kRows - 1) reading.hint = RowText(cells, kRows - 1);
+  return reading;
+}
+
+namespace {
+
+// Text as a screen reader should hear it: frame lines, corners and shading
+// (U+2500 to U+259F) are left out, and so are the arrows and triangles the
+// screens use as marks (▲ for a line break in a record, → and the like);
+// blanks run together; a word broken at a line's end ("metho-" "trexate")
+// is whole again.
+std::string Spoken(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size();) {
+      const unsigned char b = static_cast<unsigned char>(line[i]);
+      const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
+      const std::string_view ch(line.data() + i, std::min(length, line.size() - i));
+      i += ch.size();
+      char32_t cp = 0;
+      if (ch.size() == 3) {
+        cp = static_cast<char32_t>((b & 0x0Fu) << 12 | (static_cast<unsigned char>(ch[1]) & 0x3Fu) << 6 |
+                                   (static_cast<unsigned char>(ch[2]) & 0x3Fu));
+      }
+      const bool mark = (cp >= 0x2500 && cp <= 0x259F) || (cp >= 0x2190 && cp <= 0x21FF) ||
+                        (cp >= 0x25A0 && cp <= 0x25FF) || cp == 0x2302;
+      if (mark || ch == " ") {
+        if (!text.empty() && text.back() != ' ') text += ' ';
+      } else {
+        text += ch;
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) continue;
+    if (!out.empty()) {
+      const bool broken = out.size() >= 2 && out.back() == '-' && std::isalpha(static_cast<unsigned char>(out[out.size() - 2]));
+      if (broken) {
+        out.pop_back();
+      } else {
+        out += ' ';
+      }
+    }
+    out += text;
+  }
+  return out;
+}
+
+std::vector<std::string> Texts(const Reading& reading) {
+  std::vector<std::string> texts;
+  for (const ReadingLine& line : reading.lines) texts.push_back(line.text);
+  return texts;
+}
+
+}  // namespace
+
 std::string Announcement(const ScreenCells& before, const ScreenCells& after) {
-  const std::vector<std::string> was = FrameTitles(before);
-  std::string said;
+  const Reading was = TopWindow(before);
+  const Reading now = TopWindow(after);
+  const std::vector<std::string> wasTitles = FrameTitles(before);
+  std::vector<std::string> titles;
   for (const std::string& title : FrameTitles(after)) {
-    if (std::find(was.begin(), was.end(), title) != was.end()) continue;
-    if (!said.empty()) said += ". ";
-    said += title;
+    if (std::find(wasTitles.begin(), wasTitles.end(), title) == wasTitles.end()) titles.push_back(title);
   }
-  const std::string highlighted = HighlightedLine(after);
-  if (!highlighted.empty() && (!said.empty() || highlighted != HighlightedLine(before))) {
-    if (!said.empty()) said += ": ";
-    said += highlighted;
-  }
+  const bool opened = !titles.empty() || was.title != now.title;
+  std::string said;
+  for (const std::string& title : titles) said += (said.empty() ? "" : ". ") + title;
+  if (said.empty() && opened) said = Spoken({now.title});
+  const auto add = [&said](std::string_view sep, const std::string& text) {
+    if (text.empty()) return;
+    if (!said.empty()) said += sep;
+    said += text;
+  };
+  // The highlighted line of the window on top (a menu's; two rows, for a
+  // match of Find), not of one a window covers.
+  const auto lit = [](const Reading& r) {
+    std::vector<std::string> texts;
+    for (const ReadingLine& line : r.lines) {
+      if (line.highlighted) texts.push_back(line.text);
+    }
+    return Spoken(texts);
+  };
+  const std::string highlighted = lit(now);
   // The line on row 24 that says data files are damaged is said with the
-  // screen it comes with.
+  // screen it comes with, after the rest.
   const std::string bottom = RowText(after, kRows - 1);
-  if (bottom.find(" damaged") != std::string::npos && bottom != RowText(before, kRows - 1)) {
-    said += (said.empty() ? "" : ". ") + bottom;
+  const bool damage = bottom.find(" damaged") != std::string::npos && bottom != RowText(before, kRows - 1);
+  const auto done = [&]() {
+    if (damage) add(". ", Spoken({bottom}));
+    return said;
+  };
+  // Find: its result line (the count, or what shows in place of a match),
+  // then the match highlighted.
+  if (now.title == "Find" && now.lines.size() > 1) {
+    const std::string result = Spoken({now.lines[1].text});
+    const std::string was1 = was.title == "Find" && was.lines.size() > 1 ? Spoken({was.lines[1].text}) : "";
+    if (opened || result != was1 || highlighted != lit(was)) {
+      add(": ", result);
+      add(". ", highlighted);
+    }
+    return done();
   }
-  if (!said.empty()) return said;
-  for (int row = 1; row < kRows; ++row) {
-    bool changed = false;
-    for (int col = 0; col < kCols && !changed; ++col) changed = !(At(before, row, col) == At(after, row, col));
-    if (!changed) continue;
-    std::string text = RowText(after, row);
-    if (!text.empty()) return text;
+  if (!highlighted.empty()) {
+    if (opened || !said.empty() || highlighted != lit(was)) {
+      add(": ", highlighted);
+      return done();
+    }
+  } else if (opened) {
+    // A page of text opened: all of it, but for a title already said (a
+    // frame's border, where the frame is not whole).
+    std::vector<std::string> texts;
+    for (const std::string& text : Texts(now)) {
+      if (std::find(titles.begin(), titles.end(), text) == titles.end()) texts.push_back(text);
+    }
+    add(". ", Spoken(texts));
+    return done();
   }
-  return {};
+  // The same window, scrolled: the lines that came into view.
+  const std::vector<std::string> shown = Texts(was);
+  std::vector<std::string> came;
+  for (const std::string& text : Texts(now)) {
+    if (std::find(shown.begin(), shown.end(), text) == shown.end()) came.push_back(text);
+  }
+  said = Spoken(came);
+  return done();
 }
 
 }  // namespace misadose

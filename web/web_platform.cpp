@@ -23,16 +23,6 @@
 #include "text/codepage437.h"
 #include "web/screen_reading.h"
 
-namespace misadose::web {
-struct EmbeddedFile {
-  const char* name;
-  const unsigned char* bytes;
-  std::size_t size;
-};
-extern const EmbeddedFile kEmbeddedFiles[];
-extern const int kEmbeddedFileCount;
-}  // namespace misadose::web
-
 // --- The page's side (Module.page, set by web/page.js for each run) ---
 
 // The 256 glyphs of the code page, from the program's own table.
@@ -41,6 +31,10 @@ EM_JS(void, PageGlyphs, (const char32_t* table), { Module.page.glyphs(HEAPU32.su
 // two bytes each (character, attribute).
 EM_JS(void, PagePresent, (const void* cells, int rows), { Module.page.present(HEAPU8.subarray(cells, cells + 4000), rows); });
 EM_JS(void, PageSay, (const char* text), { Module.page.say(UTF8ToString(text)); });
+// The top window as text, for the page's reading view: fields apart by
+// U+001F, the head (title, incident, menu, hint) and each line (row,
+// column, highlighted, text) apart by U+001E.
+EM_JS(void, PageReading, (const char* text), { Module.page.reading(UTF8ToString(text)); });
 EM_JS(void, PageIncident, (int incident), { Module.page.incident(incident); });
 EM_JS(void, PageBell, (), { Module.page.bell(); });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
@@ -63,15 +57,28 @@ EM_JS(void, PageNow, (int* into), {
   const t = Module.page.now();
   for (let i = 0; i < 7; ++i) HEAP32[(into >> 2) + i] = t[i];
 });
-// The data set the user opened: -1 for none (the page's own set), else
-// the number of files; each by name and bytes.
-EM_JS(int, PageFileCount, (), { return Module.page.files ? Module.page.files.length : -1; });
+// The data set of this run (the page's own, or one the user opened): the
+// number of files; each by name and bytes.
+EM_JS(int, PageFileCount, (), { return Module.page.files.length; });
 EM_JS(int, PageFileSize, (int i), { return Module.page.files[i].bytes.length; });
 EM_JS(void, PageFileName, (int i, char* into, int size), { stringToUTF8(Module.page.files[i].name, into, size); });
 EM_JS(void, PageFileBytes, (int i, char* into), { HEAPU8.set(Module.page.files[i].bytes, into); });
 
 namespace misadose {
 namespace {
+// The text the screen's code page gives holds no control characters, so
+// they can stand between the fields.
+std::string ReadingText(const Reading& reading) {
+  const char field = '\x1f', record = '\x1e';
+  std::string out = reading.title + field + reading.incident + field + (reading.menu ? "1" : "0") + field +
+                    reading.hint;
+  for (const ReadingLine& line : reading.lines) {
+    out += record + std::to_string(line.row) + field + std::to_string(line.col) + field +
+           (line.highlighted ? "1" : "0") + field + line.text;
+  }
+  return out;
+}
+
 
 // The page as the program's display and input source.
 class WebPlatform final : public Display, public InputSource {
@@ -85,13 +92,18 @@ class WebPlatform final : public Display, public InputSource {
     const ScreenCells before = damage_.Shown();
     const bool known = damage_.Known();
     int rows = 0;
-    damage_.Take(cells, [&](int i, Cell) { rows |= 1 << (i / kCols); });
+    ++presents_;
+    damage_.Take(cells, [&](int i, Cell) {
+      rows |= 1 << (i / kCols);
+      ages_[static_cast<std::size_t>(i)] = presents_;
+    });
     if (rows == 0) return;
     PagePresent(cells.data(), rows);
     if (known) {
       const std::string said = Announcement(before, cells);
       if (!said.empty()) PageSay(said.c_str());
     }
+    PageReading(ReadingText(TopWindow(cells, &ages_)).c_str());
     const int incident = IncidentOnScreen(cells);
     if (incident != incident_) {
       incident_ = incident;
@@ -147,23 +159,19 @@ class WebPlatform final : public Display, public InputSource {
   }
 
   ScreenDamage damage_;
+  CellAges ages_{};  // the showing each cell last changed in
+  std::uint32_t presents_ = 0;
   int incident_ = 0;
 };
 
 static_assert(sizeof(Cell) == 2, "the page reads the cells as two bytes each");
 
-// The data set of this run: the user's files, or the page's own.
+
+// The data set of this run.
 MemoryFiles* gFiles = nullptr;
 
 void LoadDataSet(MemoryFiles& files) {
   const int count = PageFileCount();
-  if (count < 0) {
-    for (int i = 0; i < web::kEmbeddedFileCount; ++i) {
-      const web::EmbeddedFile& f = web::kEmbeddedFiles[i];
-      files.Put(f.name, std::string(reinterpret_cast<const char*>(f.bytes), f.size));
-    }
-    return;
-  }
   for (int i = 0; i < count; ++i) {
     char name[64] = {};
     PageFileName(i, name, sizeof name);
