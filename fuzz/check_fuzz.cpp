@@ -1,8 +1,9 @@
 // `misadose-data check` on a whole data set: the nine files read back as
-// the program reads them, every problem described. A set that dumps (one
-// without problems, or whose problems a source can write around) is also
-// dumped, and its source must build a set that checks clean and dumps the
-// same again: `dump` promises a source that `build` takes.
+// the program reads them, every problem described, and the check fails
+// exactly when one is damage. A set that dumps (one without problems, or
+// whose problems a source can write around) is also dumped, and its source
+// must build a set with no damage that dumps the same again: `dump`
+// promises a source that `build` takes.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = data::CheckFolder(files, "fuzzed", out);
   fuzz::Require(status == 0 || status == 1, "check ends with 0 or 1");
   const data::FolderContents first = data::ReadFolder(files);
-  fuzz::Require(status == (first.problems.empty() ? 0 : 1), "check fails exactly when there are problems");
+  // Notes are described quirks the screens handle; only damage fails.
+  fuzz::Require(status == (first.DamageCount() == 0 ? 0 : 1), "check fails exactly when there is damage");
   if (!first.Dumpable()) return 0;
 
   const std::string source = data::WriteSource(first.dataSet);
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFiles again;
   for (data::FileImage& f : data::BuildFiles(*rebuilt.dataSet)) again.Put(f.name, std::move(f.bytes));
   data::FolderContents second = data::ReadFolder(again);
-  fuzz::Require(second.problems.empty(), "files built from a dump check clean");
+  fuzz::Require(second.DamageCount() == 0, "files built from a dump have no damage");
   fuzz::Require(data::WriteSource(second.dataSet) == source, "files built from a dump dump the same");
   return 0;
 }
