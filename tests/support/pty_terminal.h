@@ -38,6 +38,9 @@ using std::chrono::milliseconds;
 // The program under test, as built next to these tests.
 std::string MisadoseBinary();
 
+// Appends the code point `c` to `out` as UTF-8 (a cell of libvterm's).
+void AppendUtf8(std::string& out, std::uint32_t c);
+
 struct PtyOptions {
   std::string program = MisadoseBinary();
   std::vector<std::string> args;  // without argv[0]
