@@ -29,9 +29,7 @@ void DrawTitleBar(Ui& ui) {
 }
 
 std::string DamagedDataNote(const DataFiles& files) {
-  // Through one reading, so that each byte is read once.
-  const data::ReadingFiles reading(files);
-  return data::DamageIn(reading, {}).empty() ? std::string() : std::string(kDamagedDataNote);
+  return data::DamageInFolder(files).empty() ? std::string() : std::string(kDamagedDataNote);
 }
 
 int RunProgram(Ui& ui, BlockHeap& heap, TopicScreens& topics, const DataFiles* files) {

@@ -619,9 +619,12 @@ void ReadNonrefs(Source& f, DataSet& d) {
 namespace {
 
 // Reads and judges the part of the files that `open(name, wanted)` gives
-// as Sources.
+// as Sources: each data file with its index, one group after another, each
+// group's Sources (and the bytes they hold) gone before the next one opens.
+// Without `keepText` the text read goes as soon as its group is judged:
+// only the problems are kept.
 template <typename Open>
-FolderContents Judge(const JudgedPart& part, Open open) {
+FolderContents Judge(const JudgedPart& part, Open open, bool keepText = true) {
   FolderContents out;
   DataSet& d = out.dataSet;
   auto named = [&](std::string_view name) {
@@ -637,26 +640,39 @@ FolderContents Judge(const JudgedPart& part, Open open) {
   };
   const int only = part.incident;
   auto source = [&](std::string_view name) { return open(name, wanted(name)); };
-  auto cases = source(layout::cases::kFile);
-  auto toxIndex = source(layout::tox::kIndex.name);
-  auto tox = source(layout::tox::kIndex.dataName);
-  auto therapyIndex = source(layout::therapy::kIndex.name);
-  auto therapy = source(layout::therapy::kIndex.dataName);
-  auto manageIndex = source(layout::manage::kIndex.name);
-  auto manage = source(layout::manage::kIndex.dataName);
-  auto sortref = source(layout::sortref::kFile);
-  auto nonrefs = source(layout::nonrefs::kFile);
-
-  ReadCases(*cases, d, only);
-  ReadTox(*tox, ReadIndex(*toxIndex, layout::tox::kIndex, *tox, only), d);
-  ReadTherapy(*therapy, ReadIndex(*therapyIndex, layout::therapy::kIndex, *therapy, only), d);
-  ReadManage(*manage, ReadIndex(*manageIndex, layout::manage::kIndex, *manage, only), d);
-  ReadSortref(*sortref, d);
-  ReadNonrefs(*nonrefs, d);
-
-  for (Source* s : {cases.get(), toxIndex.get(), tox.get(), therapyIndex.get(), therapy.get(), manageIndex.get(),
-                    manage.get(), sortref.get(), nonrefs.get()}) {
-    for (Problem& p : s->TakeProblems()) out.problems.push_back(std::move(p));
+  // The problems of a group in file order, the index before its data file.
+  auto judged = [&](std::initializer_list<Source*> group) {
+    for (Source* s : group) {
+      for (Problem& p : s->TakeProblems()) out.problems.push_back(std::move(p));
+    }
+    if (!keepText) {
+      DataSet none;
+      std::swap(d, none);
+    }
+  };
+  {
+    auto cases = source(layout::cases::kFile);
+    ReadCases(*cases, d, only);
+    judged({cases.get()});
+  }
+  auto indexed = [&](const layout::IndexFile& layout, void (*read)(Source&, const Offsets&, DataSet&)) {
+    auto index = source(layout.name);
+    auto data = source(layout.dataName);
+    read(*data, ReadIndex(*index, layout, *data, only), d);
+    judged({index.get(), data.get()});
+  };
+  indexed(layout::tox::kIndex, ReadTox);
+  indexed(layout::therapy::kIndex, ReadTherapy);
+  indexed(layout::manage::kIndex, ReadManage);
+  {
+    auto sortref = source(layout::sortref::kFile);
+    ReadSortref(*sortref, d);
+    judged({sortref.get()});
+  }
+  {
+    auto nonrefs = source(layout::nonrefs::kFile);
+    ReadNonrefs(*nonrefs, d);
+    judged({nonrefs.get()});
   }
   return out;
 }
@@ -750,12 +766,42 @@ void ReadingFiles::Refresh() const {
   kept_.clear();
 }
 
-std::vector<Problem> DamageIn(const DataFiles& files, const JudgedPart& part) {
+namespace {
+std::vector<Problem> DamageOf(std::vector<Problem> problems) {
   std::vector<Problem> damage;
-  for (Problem& p : ReadFolder(files, part).problems) {
+  for (Problem& p : problems) {
     if (p.Damage() && !p.unopened) damage.push_back(std::move(p));
   }
   return damage;
+}
+}  // namespace
+
+std::vector<Problem> DamageIn(const DataFiles& files, const JudgedPart& part) {
+  return DamageOf(ReadFolder(files, part).problems);
+}
+
+std::vector<Problem> DamageInFolder(const DataFiles& files) {
+  const FileLoader whole = [&files](std::string_view name, std::uint64_t limit) {
+    LoadedFile loaded;
+    std::unique_ptr<DataFile> file = files.Open(name);
+    if (!file) {
+      loaded.failure = "cannot be opened: missing, or not a regular file";
+      return loaded;
+    }
+    loaded.size = file->Size();
+    loaded.bytes.resize(static_cast<std::size_t>(std::min(loaded.size, limit)));
+    std::size_t got = 0;
+    while (got < loaded.bytes.size()) {
+      const std::size_t n = file->ReadAt(static_cast<std::uint32_t>(got), std::span<char>(loaded.bytes).subspan(got));
+      if (n == 0) break;
+      got += n;
+    }
+    loaded.bytes.resize(got);
+    return loaded;
+  };
+  return DamageOf(
+      Judge({}, [&](std::string_view name, bool wanted) { return std::make_unique<Source>(whole, name, wanted); }, false)
+          .problems);
 }
 
 }  // namespace misadose::data

@@ -126,4 +126,9 @@ class ReadingFiles final : public DataFiles {
 // damage in the files that opened, in file order.
 std::vector<Problem> DamageIn(const DataFiles& files, const JudgedPart& part);
 
+// The same for the whole folder, in the least memory: each file read whole
+// in one go, a data file with its index, and nothing of the text kept
+// past its group's judgement. What the program judges at start.
+std::vector<Problem> DamageInFolder(const DataFiles& files);
+
 }  // namespace misadose::data

@@ -300,6 +300,25 @@ TEST_P(CheckFinds, TheProgramSeesTheDamageOfTheIncidentItReads) {
   }
 }
 
+// At start the program judges the whole folder, each file read whole and
+// its text let go group by group: it finds the same damage as `check`.
+TEST_P(CheckFinds, TheStartSeesTheDamageCheckFinds) {
+  Files files = GoodFiles();
+  GetParam().breakFiles(files);
+  MemoryFiles memory;
+  for (const auto& [name, bytes] : files) memory.Put(name, bytes);
+  std::vector<std::string> expected;
+  for (const Problem& p : Check(files)) {
+    if (p.Damage() && !p.unopened) expected.push_back(Describe(p));
+  }
+  std::vector<std::string> seen;
+  for (const Problem& p : DamageInFolder(memory)) seen.push_back(Describe(p));
+  EXPECT_EQ(seen, expected);
+  std::vector<std::string> throughTheReader;
+  for (const Problem& p : DamageIn(memory, {})) throughTheReader.push_back(Describe(p));
+  EXPECT_EQ(seen, throughTheReader);
+}
+
 INSTANTIATE_TEST_SUITE_P(Classes, CheckFinds, ::testing::ValuesIn(BrokenFiles()),
                          [](const auto& param) { return std::string(param.param.name); });
 
