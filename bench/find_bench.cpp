@@ -24,9 +24,11 @@
 // same terminal on the same lines (one a line, as Find sees them) with
 // the same keys, and the ratios.
 //
-//   find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]
+//   find_bench --pty [--sample] [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]
 //
-// (--runs: the program N times, each run's figures and how many runs kept
+// (--sample: on the bundled sample data set instead, which is small enough
+// for the program to index at the first key into Find;
+// --runs: the program N times, each run's figures and how many runs kept
 // every key under 2.5 ms; --before: another build of the program run the
 // same way first, for figures before and after in one run; --verbose: the
 // slowest keys). Each run first types a letter in the main menu as soon as
@@ -51,6 +53,7 @@
 #include "find/find_index.h"
 #include "find/find_window.h"
 #include "frontmatter/status_line.h"
+#include "records/data_files.h"
 #include "records/layout.h"
 #include "tests/support/files_in_memory.h"
 #include "tests/support/pty_terminal.h"
@@ -393,24 +396,31 @@ std::optional<PaceFigures> RunProgram(const std::string& program, const std::str
   return f;
 }
 
-int HumanPace(const std::string& program, const std::string& earlier, int runs, milliseconds pace) {
+int HumanPace(const std::string& program, const std::string& earlier, int runs, milliseconds pace, bool sample) {
   std::printf("Find at a human pace: the program in a pty (80x25, TERM=xterm-256color), %lld ms between keys,\n"
               "a letter typed in the main menu (Find opens with it), then the queries of the warm run typed\n"
               "and taken back, each key until the screen settled\n"
-              "  reproduce: build/bench/find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH]\n",
+              "  reproduce: build/bench/find_bench --pty [--sample] [--runs N] [--pace MS] [--program PATH] [--before PATH]\n",
               static_cast<long long>(pace.count()));
+  // The largest set in words, or the bundled sample set: the one a set
+  // small enough to be indexed at the first key, the other indexed ahead.
   const data::DataSet worded = Worded(data::LargestDataSet());
-  testing::ScratchDir data;
-  for (const data::FileImage& f : data::BuildFiles(worded)) data.Write(f.name, f.bytes);
+  testing::ScratchDir scratch;
+  if (!sample) {
+    for (const data::FileImage& f : data::BuildFiles(worded)) scratch.Write(f.name, f.bytes);
+  }
+  const std::string folder = sample ? std::string(MISADOSE_SAMPLE_DATA) : scratch.str();
+  const char* setName = sample ? "the sample data set" : "largest data set in words";
+  const DirectoryFiles onDisk(folder);
   testing::ScratchDir work;
 
   const auto runAll = [&](const std::string& path, const char* label) -> std::optional<PaceFigures> {
-    std::printf("  largest data set in words, %s (%s):\n", label, path.c_str());
+    std::printf("  %s, %s (%s):\n", setName, label, path.c_str());
     PaceFigures all;
     int under = 0;
     double worst = 0;
     for (int r = 0; r < runs; ++r) {
-      std::optional<PaceFigures> f = RunProgram(path, data.str(), work.str(), pace);
+      std::optional<PaceFigures> f = RunProgram(path, folder, work.str(), pace);
       if (!f) return std::nullopt;
       const double w = std::max(f->letter, f->keys.empty() ? 0 : *std::max_element(f->keys.begin(), f->keys.end()));
       under += w < 2.5 ? 1 : 0;
@@ -430,8 +440,7 @@ int HumanPace(const std::string& program, const std::string& earlier, int runs, 
     return all;
   };
   {
-    const MemoryFiles files = Files(worded);
-    const FindIndex index(files);
+    const FindIndex index(onDisk);
     std::printf("  Find's index on this set (FindIndex::Bytes, this build): %.1f MiB\n",
                 static_cast<double>(index.Bytes()) / 1048576.0);
   }
@@ -446,8 +455,7 @@ int HumanPace(const std::string& program, const std::string& earlier, int runs, 
     return 0;
   }
   // The same lines, one a line, as Find sees them.
-  const MemoryFiles files = Files(worded);
-  const FindIndex index(files);
+  const FindIndex index(onDisk);
   const std::string list = work.str() + "/lines.txt";
   {
     std::ofstream out(list);
@@ -503,6 +511,7 @@ int WriteData(const std::string& dir) {
 int main(int argc, char** argv) {
   int rounds = 5;
   bool pty = false;
+  bool sample = false;
   int pace = 100;
   std::string program = misadose::testing::MisadoseBinary();
   std::string before;
@@ -514,6 +523,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (opt == "--pty") {
       pty = true;
+    } else if (opt == "--sample") {
+      sample = true;
     } else if (opt == "--verbose") {
       misadose::verbose = true;
     } else if (opt == "--pace" && value) {
@@ -529,11 +540,11 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: find_bench [--rounds N]\n"
-                   "       find_bench --pty [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]\n"
+                   "       find_bench --pty [--sample] [--runs N] [--pace MS] [--program PATH] [--before PATH] [--verbose]\n"
                    "       find_bench --write-data DIR\n");
       return 2;
     }
   }
-  if (pty) return misadose::HumanPace(program, before, runs, std::chrono::milliseconds(pace));
+  if (pty) return misadose::HumanPace(program, before, runs, std::chrono::milliseconds(pace), sample);
   return misadose::Run(rounds);
 }

@@ -11,6 +11,7 @@
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "console/windows.h"
+#include "records/layout.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "text/search.h"
@@ -91,12 +92,25 @@ std::string Heading(const FindIndex& index, int i) {
 
 FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) { StartBuild(); }
 
+namespace {
+
+// The data files' bytes, as far as they open.
+std::uint64_t SetBytes(const DataFiles& files) {
+  std::uint64_t sum = 0;
+  for (std::string_view name : layout::kFileNames) {
+    if (std::unique_ptr<DataFile> file = files.Open(name)) sum += file->Size();
+  }
+  return sum;
+}
+
+}  // namespace
+
 void FindWindow::StartBuild() {
 #if !defined(__EMSCRIPTEN__)
   // The browser edition has no threads: it builds at the first Run.
   if (files_ == nullptr) return;
   std::shared_ptr<const DataFiles> own = files_->Another();
-  if (!own) return;
+  if (!own || SetBytes(*own) <= kBuiltAtFirstKey) return;
   try {
     building_ = std::async(std::launch::async, [own] {
       auto index = std::make_unique<FindIndex>(*own);

@@ -6,6 +6,7 @@
 // opens again as it was left.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
@@ -24,10 +25,11 @@ namespace misadose {
 class FindWindow {
  public:
   // Finds in the names and in the lines of the data files `files` holds
-  // (none: the names alone). Where the files have another opener that may
-  // read on a thread of its own (a folder), the index is built there from
-  // now on, so that it is ready before the first key typed into Find;
-  // otherwise they are read at the first Run.
+  // (none: the names alone). A set of more than kBuiltAtFirstKey bytes whose
+  // files have another opener that may read on a thread of its own (a
+  // folder) is indexed there from now on, so that the index is ready
+  // before the first key typed into Find; otherwise the index is built at
+  // the first Run.
   FindWindow(Ui& ui, const DataFiles* files);
   ~FindWindow();
   FindWindow(const FindWindow&) = delete;
@@ -56,6 +58,13 @@ class FindWindow {
 
   const FindIndex& Index();
   std::string_view QueryText() const { return query_; }
+
+  // The largest set indexed at the first Run rather than ahead: it builds
+  // in about 1.5 ms (the sample set of 142 KB in 1 ms, the largest set of
+  // 1.6 MB in 13 ms, on the machine of docs/performance.md), so the first
+  // key still answers within 2.5 ms, and a run that never opens Find keeps
+  // neither the index nor a thread.
+  static constexpr std::uint64_t kBuiltAtFirstKey = 192 * 1024;
 
   // The most characters a query holds.
   static constexpr int kMaxQuery = 60;
