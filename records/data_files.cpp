@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "records/layout.h"
 
@@ -179,7 +180,26 @@ class HeldFile final : public DataFile {
 
 }  // namespace
 
-PinnedFiles::PinnedFiles(const DataFiles& files, int rounds) : files_(files) {
+namespace {
+
+// A file's bytes, read whole; counted as the file's own reads.
+std::shared_ptr<DataFile> BytesOf(DataFile& file, const std::shared_ptr<DataFiles::Counters>& counters) {
+  auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 file.Size(), std::numeric_limits<std::uint32_t>::max())),
+                                             '\0');
+  std::size_t got = 0;
+  while (got < bytes->size()) {
+    const std::size_t n = file.ReadAt(static_cast<std::uint32_t>(got), std::span<char>(*bytes).subspan(got));
+    if (n == 0) break;
+    got += n;
+  }
+  bytes->resize(got);
+  return std::make_shared<MemoryDataFile>(std::move(bytes), counters);
+}
+
+}  // namespace
+
+PinnedFiles::PinnedFiles(const DataFiles& files, int rounds, Holding holding) : files_(files) {
   for (int round = 1;; ++round) {
     files_.Refresh();
     held_.clear();
@@ -187,7 +207,7 @@ PinnedFiles::PinnedFiles(const DataFiles& files, int rounds) : files_(files) {
     for (std::string_view name : layout::kFileNames) {
       std::unique_ptr<DataFile> f = files_.Open(name);
       if (f) {
-        held_.emplace(std::string(name), std::move(f));
+        held_.emplace(std::string(name), holding == Holding::kBytes ? BytesOf(*f, counters_) : std::move(f));
       } else {
         whole = false;
       }

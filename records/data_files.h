@@ -136,7 +136,12 @@ auto ReadFromOneSet(const DataFiles& files, Read read, int rounds = kSetRounds) 
 // number of times; a file is missing only when the set it holds lacks it.
 class PinnedFiles final : public DataFiles {
  public:
-  explicit PinnedFiles(const DataFiles& files, int rounds = kSetRounds);
+  // What is held of each file: the file open, or its bytes, read whole in
+  // one go when it is pinned (for a reader that reads a whole set in many
+  // small reads, at the cost of the set's size in memory while it lasts).
+  enum class Holding { kOpenFiles, kBytes };
+
+  explicit PinnedFiles(const DataFiles& files, int rounds = kSetRounds, Holding holding = Holding::kOpenFiles);
   std::unique_ptr<DataFile> Open(std::string_view name) const override;
 
  private:

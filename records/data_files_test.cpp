@@ -158,6 +158,29 @@ TEST(PinnedFiles, KeepToTheSetThatStoodThereWhenTheyWereMade) {
       << "opens through the pinned view count where the files are: the nine at its start, none later";
 }
 
+// Holding the bytes, each file is read whole once when pinned: readers
+// then read from memory, and an edit in place afterwards is not seen.
+TEST(PinnedFiles, HoldingTheBytesReadEachFileOnceWhenPinned) {
+  testing::ScratchDir dir;
+  for (std::string_view name : layout::kFileNames) std::ofstream(dir.path() / std::string(name)) << "pinned " << name;
+  DirectoryFiles folder(dir.str());
+  const PinnedFiles pinned(folder, kSetRounds, PinnedFiles::Holding::kBytes);
+  const DataFiles::Counters atStart = folder.counters();
+  EXPECT_EQ(atStart.opens, 9u);
+  std::ofstream(dir.path() / "tox.cdf", std::ios::in | std::ios::out) << "EDITED";
+  for (int i = 0; i < 3; ++i) {
+    for (std::string_view name : layout::kFileNames) {
+      auto f = pinned.Open(name);
+      ASSERT_NE(f, nullptr) << name;
+      EXPECT_EQ(ReadAll(*f, 0, 40), "pinned " + std::string(name));
+      EXPECT_EQ(ReadAll(*f, 7, 40), name) << "read from any offset";
+      EXPECT_EQ(f->Size(), 7 + name.size());
+    }
+  }
+  EXPECT_EQ(folder.counters().opens, atStart.opens);
+  EXPECT_EQ(folder.counters().reads, atStart.reads) << "no read reaches the folder after the pinning";
+}
+
 // A folder whose set is replaced by `swap` when `name` is about to be
 // opened, once.
 class SwapWhileOpening final : public DataFiles {
@@ -196,7 +219,8 @@ TEST(PinnedFiles, HoldTheirFilesOpenAndOpenThemAgainFromASetReplacedMeanwhile) {
   for (std::string_view name : layout::kFileNames) std::ofstream(set / std::string(name)) << "second " << name;
   SwapWhileOpening swapping(folder, "therapy.cdx", [&] {
     std::filesystem::create_directory(dir.path() / "new");
-    for (std::string_view name : layout::kFileNames) std::ofstream(dir.path() / "new" / std::string(name)) << "third " << name;
+    for (std::string_view name : layout::kFileNames)
+      std::ofstream(dir.path() / "new" / std::string(name)) << "third " << name;
     std::filesystem::rename(set, dir.path() / "old");
     std::filesystem::rename(dir.path() / "new", set);
     std::filesystem::remove_all(dir.path() / "old");
