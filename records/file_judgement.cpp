@@ -301,10 +301,31 @@ std::string Measures(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " m
 // Whether incident k is judged when `only` is (0: all of them).
 bool Judged(std::uint32_t k, int only) { return only == 0 || k == static_cast<std::uint32_t>(only); }
 
-void ReadCases(Source& f, DataSet& d, int only) {
+// Lets incident k's text go when its iteration ends, where the text is
+// not kept: a judgement then holds one incident's lines at a time.
+class LetGo {
+ public:
+  LetGo(DataSet& d, std::uint32_t k, bool keep) : d_(d), k_(k), keep_(keep) {}
+  ~LetGo() {
+    if (!keep_) {
+      data::Incident none;
+      std::swap(d_.incidents[k_ - 1], none);
+    }
+  }
+  LetGo(const LetGo&) = delete;
+  LetGo& operator=(const LetGo&) = delete;
+
+ private:
+  DataSet& d_;
+  std::uint32_t k_;
+  bool keep_;
+};
+
+void ReadCases(Source& f, DataSet& d, int only, bool keep) {
   using namespace layout::cases;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+    const LetGo letGo(d, k, keep);
     if (!Judged(k, only)) continue;
     CaseRecord& c = d.incidents[k - 1].cases;
     std::uint32_t at = RecordAt(k);
@@ -399,10 +420,11 @@ void RunsInto(Source& f, const Offsets& offsets, std::uint32_t k, std::uint64_t 
   }
 }
 
-void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
+void ReadTox(Source& f, const Offsets& offsets, DataSet& d, bool keep) {
   using namespace layout::tox;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+    const LetGo letGo(d, k, keep);
     if (!offsets.judged[k - 1]) continue;
     std::uint64_t p = *offsets.judged[k - 1];
     std::string who = Who(k);
@@ -431,10 +453,11 @@ void ReadTox(Source& f, const Offsets& offsets, DataSet& d) {
   }
 }
 
-void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
+void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d, bool keep) {
   using namespace layout::therapy;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+    const LetGo letGo(d, k, keep);
     if (!offsets.judged[k - 1]) continue;
     std::uint64_t p = *offsets.judged[k - 1];
     std::string who = Who(k);
@@ -490,10 +513,11 @@ void ReadTherapy(Source& f, const Offsets& offsets, DataSet& d) {
   }
 }
 
-void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
+void ReadManage(Source& f, const Offsets& offsets, DataSet& d, bool keep) {
   using namespace layout::manage;
   if (!f.Open()) return;
   for (std::uint32_t k = 1; k <= layout::kIncidents; ++k) {
+    const LetGo letGo(d, k, keep);
     if (!offsets.judged[k - 1]) continue;
     std::uint64_t b = *offsets.judged[k - 1];
     std::string who = Who(k);
@@ -565,7 +589,7 @@ void ReadManage(Source& f, const Offsets& offsets, DataSet& d) {
   }
 }
 
-void ReadSortref(Source& f, DataSet& d) {
+void ReadSortref(Source& f, DataSet& d, bool keep) {
   using namespace layout::sortref;
   if (!f.Open()) return;
   for (std::uint32_t i = 1; i <= kLines; ++i) {
@@ -579,11 +603,11 @@ void ReadSortref(Source& f, DataSet& d) {
     }
     auto text = f.Text(LineAt(i), kLineWidth, Lazily(0, [&] { return "reference line " + std::to_string(i); }));
     if (!text) return;
-    d.references.push_back(std::move(*text));
+    if (keep) d.references.push_back(std::move(*text));
   }
 }
 
-void ReadNonrefs(Source& f, DataSet& d) {
+void ReadNonrefs(Source& f, DataSet& d, bool keep) {
   using namespace layout::nonrefs;
   if (!f.Open()) return;
   std::uint64_t at = 0;
@@ -609,7 +633,7 @@ void ReadNonrefs(Source& f, DataSet& d) {
       if (!text) return;
       r.abstract.push_back(std::move(*text));
     }
-    d.nonEnglish.push_back(std::move(r));
+    if (keep) d.nonEnglish.push_back(std::move(r));
     at += RecordLength(*a);
   }
 }
@@ -621,8 +645,8 @@ namespace {
 // Reads and judges the part of the files that `open(name, wanted)` gives
 // as Sources: each data file with its index, one group after another, each
 // group's Sources (and the bytes they hold) gone before the next one opens.
-// Without `keepText` the text read goes as soon as its group is judged:
-// only the problems are kept.
+// Without `keepText` each incident's text goes as soon as it is judged,
+// and the lists of no incident are not kept: only the problems are.
 template <typename Open>
 FolderContents Judge(const JudgedPart& part, Open open, bool keepText = true) {
   FolderContents out;
@@ -645,20 +669,16 @@ FolderContents Judge(const JudgedPart& part, Open open, bool keepText = true) {
     for (Source* s : group) {
       for (Problem& p : s->TakeProblems()) out.problems.push_back(std::move(p));
     }
-    if (!keepText) {
-      DataSet none;
-      std::swap(d, none);
-    }
   };
   {
     auto cases = source(layout::cases::kFile);
-    ReadCases(*cases, d, only);
+    ReadCases(*cases, d, only, keepText);
     judged({cases.get()});
   }
-  auto indexed = [&](const layout::IndexFile& layout, void (*read)(Source&, const Offsets&, DataSet&)) {
+  auto indexed = [&](const layout::IndexFile& layout, void (*read)(Source&, const Offsets&, DataSet&, bool)) {
     auto index = source(layout.name);
     auto data = source(layout.dataName);
-    read(*data, ReadIndex(*index, layout, *data, only), d);
+    read(*data, ReadIndex(*index, layout, *data, only), d, keepText);
     judged({index.get(), data.get()});
   };
   indexed(layout::tox::kIndex, ReadTox);
@@ -666,12 +686,12 @@ FolderContents Judge(const JudgedPart& part, Open open, bool keepText = true) {
   indexed(layout::manage::kIndex, ReadManage);
   {
     auto sortref = source(layout::sortref::kFile);
-    ReadSortref(*sortref, d);
+    ReadSortref(*sortref, d, keepText);
     judged({sortref.get()});
   }
   {
     auto nonrefs = source(layout::nonrefs::kFile);
-    ReadNonrefs(*nonrefs, d);
+    ReadNonrefs(*nonrefs, d, keepText);
     judged({nonrefs.get()});
   }
   return out;
