@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -567,9 +568,74 @@ bool VisitEveryTopic(PtyTerminal& t) {
   return Go(t, Key::Esc) && t.WaitFor(ShowsMainScreen, milliseconds(3000));
 }
 
+// dialog, where it is installed: another program of menus on curses, the
+// figure the program's is held against.
+std::string Dialog() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    const std::string path = std::string(dir) + "/dialog";
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+struct AtMenu {
+  long long peakKb = 0;
+  std::map<std::string, Mapping> maps;
+};
+
+// 20 Down keys in a menu that shows (one whose highlight stops at the last
+// item answers the later ones with nothing), then the peak and the pages
+// resident.
+std::optional<AtMenu> TwentyDownKeys(PtyTerminal& t) {
+  const std::uint64_t before = t.BytesWritten();
+  for (int i = 0; i < 20; ++i) {
+    t.Send(Key::Down);
+    t.PumpFor(milliseconds(40));
+  }
+  if (t.BytesWritten() == before) {
+    Fail(t, "a menu did not answer Down");
+    return std::nullopt;
+  }
+  t.PumpFor(milliseconds(100));
+  return AtMenu{Sample(t.pid()).peakRssKb, ResidentByMapping(t.pid())};
+}
+
+std::optional<AtMenu> ProgramAtMenu(const Options& o) {
+  PtyTerminal t(In(o, o.data));
+  if (!ReachMainMenu(t)) return std::nullopt;
+  std::optional<AtMenu> m = TwentyDownKeys(t);
+  t.Send(Key::Esc);
+  return m;
+}
+
+// `dialog --menu` with 11 items, as many as the main menu.
+std::optional<AtMenu> DialogAtMenu(const Options& o, const std::string& dialog) {
+  PtyOptions p = In(o, o.data);
+  p.program = dialog;
+  p.args = {"--menu", "Main Menu", "20", "40", "11"};
+  for (int i = 1; i <= 11; ++i) {
+    p.args.push_back(std::to_string(i));
+    p.args.push_back("incident class " + std::to_string(i));
+  }
+  PtyTerminal t(p);
+  if (!t.WaitForTextAnywhere("incident class 11", milliseconds(5000))) {
+    Fail(t, "dialog did not show its menu");
+    return std::nullopt;
+  }
+  t.PumpFor(milliseconds(100));
+  std::optional<AtMenu> m = TwentyDownKeys(t);
+  t.Send(Key::Esc);
+  return m;
+}
+
+long long MedianKb(std::vector<long long> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
 bool Memory(const Options& o) {
   Section("Peak resident memory (VmHWM), after start and after a visit to every topic (goal <= 3.5 MiB)",
-          std::string(kSelf) + " --section memory");
+          std::string(kSelf) + " --section memory [--runs N]");
   PtyTerminal t(In(o, o.data));
   if (!ReachMainMenu(t)) return false;
   ProcessSample atStart = Sample(t.pid());
@@ -579,14 +645,13 @@ bool Memory(const Options& o) {
   Header("when", "VmHWM", "goal", "");
   Row("main menu after start", mib(atStart.peakRssKb), "<= 3.5 MiB", Verdict(atStart.peakRssKb <= 3584));
   Row("main menu after every topic", mib(afterAll.peakRssKb), "<= 3.5 MiB", Verdict(afterAll.peakRssKb <= 3584));
-  std::printf("  reference: 3.1 MiB and 3.9 MiB for known terminal dialog programs\n");
 
   std::map<std::string, Mapping> maps = ResidentByMapping(t.pid());
   std::vector<std::pair<std::string, Mapping>> sorted(maps.begin(), maps.end());
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.rss > b.second.rss; });
   long long total = 0;
   for (const auto& [name, m] : sorted) total += m.rss;
-  std::printf("\n  resident now (VmRSS %lld KiB), by mapping:\n", afterAll.rssKb);
+  std::printf("\n  resident after every topic (VmRSS %lld KiB), by mapping:\n", afterAll.rssKb);
   std::printf("  %-34s %9s %9s %9s\n", "mapping", "Rss KiB", "private", "shared");
   for (const auto& [name, m] : sorted) {
     if (m.rss == 0) continue;
@@ -594,6 +659,53 @@ bool Memory(const Options& o) {
   }
   std::printf("  %-34s %9lld\n", "total", total);
   t.Send(Key::Esc);
+
+  // The main menu after 20 Down keys, and dialog's menu of 11 items after
+  // the same keys, by turns: the pages of libc and the locale resident
+  // move from run to run (the system maps a file some 64 KiB at a time
+  // around each page used, from wherever the mapping landed), so medians.
+  const std::string dialog = Dialog();
+  std::vector<long long> mine, theirs;
+  std::optional<AtMenu> lastMine, lastTheirs;
+  for (int r = 0; r < std::min(o.runs, 9); ++r) {
+    lastMine = ProgramAtMenu(o);
+    if (!lastMine) return false;
+    mine.push_back(lastMine->peakKb);
+    if (dialog.empty()) continue;
+    lastTheirs = DialogAtMenu(o, dialog);
+    if (!lastTheirs) return false;
+    theirs.push_back(lastTheirs->peakKb);
+  }
+  std::printf("\n  the main menu after 20 Down keys, %zu runs: VmHWM median %lld KiB (%lld to %lld)\n", mine.size(),
+              MedianKb(mine), *std::min_element(mine.begin(), mine.end()), *std::max_element(mine.begin(), mine.end()));
+  if (dialog.empty()) {
+    std::printf("  dialog: not installed (Debian package dialog), no comparison\n");
+    return true;
+  }
+  std::printf("  dialog --menu, 11 items, the same keys, by turns: VmHWM median %lld KiB (%lld to %lld)\n",
+              MedianKb(theirs), *std::min_element(theirs.begin(), theirs.end()),
+              *std::max_element(theirs.begin(), theirs.end()));
+  std::set<std::string> names;
+  for (const auto& [name, m] : lastMine->maps) names.insert(name);
+  for (const auto& [name, m] : lastTheirs->maps) names.insert(name);
+  std::vector<std::string> rows(names.begin(), names.end());
+  auto rssOf = [](const AtMenu& a, const std::string& name) {
+    auto it = a.maps.find(name);
+    return it == a.maps.end() ? 0LL : it->second.rss;
+  };
+  std::sort(rows.begin(), rows.end(), [&](const std::string& a, const std::string& b) {
+    return std::max(rssOf(*lastMine, a), rssOf(*lastTheirs, a)) > std::max(rssOf(*lastMine, b), rssOf(*lastTheirs, b));
+  });
+  std::printf("\n  resident at the menu in the last run, by mapping (KiB):\n");
+  std::printf("  %-34s %9s %9s\n", "mapping", "misadose", "dialog");
+  long long sumMine = 0, sumTheirs = 0;
+  for (const std::string& name : rows) {
+    const long long a = rssOf(*lastMine, name), b = rssOf(*lastTheirs, name);
+    sumMine += a;
+    sumTheirs += b;
+    if (a >= 8 || b >= 8) std::printf("  %-34s %9lld %9lld\n", name.c_str(), a, b);
+  }
+  std::printf("  %-34s %9lld %9lld\n", "total", sumMine, sumTheirs);
   return true;
 }
 

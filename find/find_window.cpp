@@ -92,6 +92,7 @@ std::string Heading(const FindIndex& index, int i) {
 
 FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) { StartBuild(); }
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 // The data files' bytes, as far as they open.
@@ -104,6 +105,7 @@ std::uint64_t SetBytes(const DataFiles& files) {
 }
 
 }  // namespace
+#endif
 
 void FindWindow::StartBuild() {
 #if !defined(__EMSCRIPTEN__)

@@ -57,6 +57,9 @@ class FindWindow {
   std::span<const FindEntry> Recent() const { return recent_; }
 
   const FindIndex& Index();
+  // Whether the index is being built ahead on a thread of its own, not yet
+  // taken by the window.
+  bool BuildingAhead() const { return building_.valid(); }
   std::string_view QueryText() const { return query_; }
 
   // The largest set indexed at the first Run rather than ahead: it builds

@@ -8,8 +8,10 @@
 #include "console/headless_platform.h"
 #include "frontmatter/status_line.h"
 #include "tests/support/menu_screen.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/data_set.h"
 #include "tools/file_writer.h"
+#include "tools/largest_data_set.h"
 
 namespace misadose {
 namespace {
@@ -197,21 +199,34 @@ TEST_F(FindWindowTest, TheQueryHoldsSixtyCharactersAndNoControlCharacters) {
 namespace misadose {
 namespace {
 
-// Over a folder, the index is built on a thread of its own from the
-// window's making on; it is the index a build at the first use makes.
-TEST(FindWindowIndex, BuiltAheadOverAFolderIsTheIndexBuiltAtFirstUse) {
-  HeadlessPlatform p;
-  Ui ui(p);
-  const DirectoryFiles folder(MISADOSE_SAMPLE_DATA);
-  ASSERT_NE(folder.Another(), nullptr);
-  FindWindow window(ui, &folder);
-  const FindIndex& ahead = window.Index();
-  const FindIndex now(folder);
-  ASSERT_GT(now.Size(), 1000) << "the sample read";
-  ASSERT_EQ(ahead.Size(), now.Size());
-  for (int i = 0; i < now.Size(); ++i) {
-    ASSERT_EQ(ahead.Text(i), now.Text(i)) << i;
-    ASSERT_EQ(ahead.Entry(i).incident, now.Entry(i).incident) << i;
+// Over a folder, a set too large to index within the first key's time is
+// indexed on a thread of its own from the window's making on, and a small
+// one (the sample set) at the first use; either way the index is the one
+// a build at the first use makes.
+TEST(FindWindowIndex, ALargeSetIsIndexedAheadAndASmallOneAtFirstUse) {
+  testing::ScratchDir largest;
+  for (const data::FileImage& f : data::BuildFiles(data::LargestDataSet())) largest.Write(f.name, f.bytes);
+  const struct {
+    std::string folder;
+    bool ahead;
+  } cases[] = {{MISADOSE_SAMPLE_DATA, false}, {largest.str(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    HeadlessPlatform p;
+    Ui ui(p);
+    const DirectoryFiles folder(c.folder);
+    ASSERT_NE(folder.Another(), nullptr);
+    FindWindow window(ui, &folder);
+    EXPECT_EQ(window.BuildingAhead(), c.ahead);
+    const FindIndex& ahead = window.Index();
+    EXPECT_FALSE(window.BuildingAhead());
+    const FindIndex now(folder);
+    ASSERT_GT(now.Size(), 1000) << "the set read";
+    ASSERT_EQ(ahead.Size(), now.Size());
+    for (int i = 0; i < now.Size(); ++i) {
+      ASSERT_EQ(ahead.Text(i), now.Text(i)) << i;
+      ASSERT_EQ(ahead.Entry(i).incident, now.Entry(i).incident) << i;
+    }
   }
   EXPECT_EQ(MemoryFiles().Another(), nullptr) << "files in memory are read at the first use";
 }
