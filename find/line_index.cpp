@@ -69,7 +69,7 @@ int LineIndex::AddContext(std::span<const std::string_view> texts) {
 // grows.
 class LineIndex::WordTable {
  public:
-  WordTable() : slots_(1u << 12) {}
+  WordTable() : slots_(1u << 10) {}
   static std::uint64_t Load(const char* p, std::size_t n) {
     std::uint64_t v = 0;
     std::memcpy(&v, p, 8);
@@ -146,6 +146,20 @@ void LineIndex::GrowingBytes::Append(const char* p, std::size_t n) {
   }
   std::memcpy(data_.get() + size_, p, n);
   size_ += n;
+}
+
+void LineIndex::GrowingBytes::Reserve(std::size_t n) {
+  if (n <= capacity_) return;
+  char* grown = static_cast<char*>(std::realloc(data_.get(), n));
+  if (grown == nullptr) throw std::bad_alloc();
+  static_cast<void>(data_.release());
+  data_.reset(grown);
+  capacity_ = n;
+}
+
+void LineIndex::Reserve(std::size_t bytes) {
+  text_.Reserve(bytes);
+  folded_.Reserve(bytes);
 }
 
 void LineIndex::GrowingBytes::ShrinkToFit() {

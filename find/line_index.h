@@ -58,6 +58,10 @@ class LineIndex {
   // and it ranks first.
   static constexpr int kTags = 8;
   bool AddLine(std::string_view text, int context, bool name, int tag = 0);
+  // Room for lines of `bytes` in all, made before the first is added, so
+  // that the text is not copied as it grows (what is left over goes at
+  // Seal; room never written takes no memory).
+  void Reserve(std::size_t bytes);
   // Builds the vocabulary and the postings; no line is added after.
   void Seal();
 
@@ -120,6 +124,7 @@ class LineIndex {
   class GrowingBytes {
    public:
     void Append(const char* p, std::size_t n);
+    void Reserve(std::size_t n);
     void ShrinkToFit();
     std::size_t Size() const { return size_; }
     std::size_t Capacity() const { return capacity_; }
