@@ -348,14 +348,6 @@ double MedianOf(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string Fzf() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/fzf";
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 // One run of the program: a letter typed in the main menu as soon as the
 // menu has settled (Find opens with it, the first key after opening), taken
 // back, then the queries; nothing when the program did not get that far.
@@ -449,7 +441,7 @@ int HumanPace(const std::string& program, const std::string& earlier, int runs, 
   if (!found) return 1;
   const PaceFigures& mine = *found;
 
-  const std::string fzf = Fzf();
+  const std::string fzf = testing::InstalledProgram("fzf");
   if (fzf.empty()) {
     std::printf("    fzf: not installed (Debian package fzf), no comparison\n");
     return 0;

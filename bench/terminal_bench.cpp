@@ -568,16 +568,6 @@ bool VisitEveryTopic(PtyTerminal& t) {
   return Go(t, Key::Esc) && t.WaitFor(ShowsMainScreen, milliseconds(3000));
 }
 
-// dialog, where it is installed: another program of menus on curses, the
-// figure the program's is held against.
-std::string Dialog() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/dialog";
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
-
 struct AtMenu {
   long long peakKb = 0;
   std::map<std::string, Mapping> maps;
@@ -664,7 +654,9 @@ bool Memory(const Options& o) {
   // the same keys, by turns: the pages of libc and the locale resident
   // move from run to run (the system maps a file some 64 KiB at a time
   // around each page used, from wherever the mapping landed), so medians.
-  const std::string dialog = Dialog();
+  // dialog, where it is installed: another program of menus on curses,
+  // the figure the program's is held against.
+  const std::string dialog = InstalledProgram("dialog");
   std::vector<long long> mine, theirs;
   std::optional<AtMenu> lastMine, lastTheirs;
   for (int r = 0; r < std::min(o.runs, 9); ++r) {

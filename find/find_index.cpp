@@ -146,11 +146,7 @@ FindIndex::FindIndex(const DataFiles& set) {
   // set (2.0 ms against 0.8 ms); the bytes go when the index is built.
   const PinnedFiles files(set, kSetRounds, PinnedFiles::Holding::kBytes);
   // The lines' text is at most the files' bytes, and the names'.
-  std::size_t bytes = 16 * 1024;
-  for (std::string_view name : layout::kFileNames) {
-    if (std::unique_ptr<DataFile> file = files.Open(name)) bytes += static_cast<std::size_t>(file->Size());
-  }
-  lines_.Reserve(bytes);
+  lines_.Reserve(static_cast<std::size_t>(SetBytes(files)) + 16 * 1024);
   AddNames();
   AddTopics();
   // The readers fill a shelf of the index's own, with line blocks from a

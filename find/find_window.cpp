@@ -11,7 +11,6 @@
 #include "console/modal.h"
 #include "console/scroll_view.h"
 #include "console/windows.h"
-#include "records/layout.h"
 #include "text/codepage437.h"
 #include "text/fields.h"
 #include "text/search.h"
@@ -91,21 +90,6 @@ std::string Heading(const FindIndex& index, int i) {
 }  // namespace
 
 FindWindow::FindWindow(Ui& ui, const DataFiles* files) : ui_(ui), files_(files) { StartBuild(); }
-
-#if !defined(__EMSCRIPTEN__)
-namespace {
-
-// The data files' bytes, as far as they open.
-std::uint64_t SetBytes(const DataFiles& files) {
-  std::uint64_t sum = 0;
-  for (std::string_view name : layout::kFileNames) {
-    if (std::unique_ptr<DataFile> file = files.Open(name)) sum += file->Size();
-  }
-  return sum;
-}
-
-}  // namespace
-#endif
 
 void FindWindow::StartBuild() {
 #if !defined(__EMSCRIPTEN__)

@@ -180,21 +180,32 @@ class HeldFile final : public DataFile {
 
 }  // namespace
 
+std::string ReadWhole(DataFile& file, std::uint64_t limit) {
+  std::string bytes(static_cast<std::size_t>(std::min(file.Size(), limit)), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = file.ReadAt(static_cast<std::uint32_t>(got), std::span<char>(bytes).subspan(got));
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::uint64_t SetBytes(const DataFiles& files) {
+  std::uint64_t sum = 0;
+  for (std::string_view name : layout::kFileNames) {
+    if (std::unique_ptr<DataFile> file = files.Open(name)) sum += file->Size();
+  }
+  return sum;
+}
+
 namespace {
 
 // A file's bytes, read whole; counted as the file's own reads.
 std::shared_ptr<DataFile> BytesOf(DataFile& file, const std::shared_ptr<DataFiles::Counters>& counters) {
-  auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                 file.Size(), std::numeric_limits<std::uint32_t>::max())),
-                                             '\0');
-  std::size_t got = 0;
-  while (got < bytes->size()) {
-    const std::size_t n = file.ReadAt(static_cast<std::uint32_t>(got), std::span<char>(*bytes).subspan(got));
-    if (n == 0) break;
-    got += n;
-  }
-  bytes->resize(got);
-  return std::make_shared<MemoryDataFile>(std::move(bytes), counters);
+  return std::make_shared<MemoryDataFile>(
+      std::make_shared<const std::string>(ReadWhole(file, std::numeric_limits<std::uint32_t>::max())), counters);
 }
 
 }  // namespace

@@ -74,6 +74,13 @@ class DataFiles {
   std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
 };
 
+// A file's first `limit` bytes (fewer where it ends, or where a read comes
+// back empty), in as few reads as that takes.
+std::string ReadWhole(DataFile& file, std::uint64_t limit);
+
+// The bytes of the nine data files, as far as they open.
+std::uint64_t SetBytes(const DataFiles& files);
+
 // Opens data files by plain name in a folder. Names with a path separator
 // never open; neither does anything that is not a regular file (a FIFO
 // would block the program, a folder cannot be read). The folder is held

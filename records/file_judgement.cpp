@@ -809,14 +809,7 @@ std::vector<Problem> DamageInFolder(const DataFiles& files) {
       return loaded;
     }
     loaded.size = file->Size();
-    loaded.bytes.resize(static_cast<std::size_t>(std::min(loaded.size, limit)));
-    std::size_t got = 0;
-    while (got < loaded.bytes.size()) {
-      const std::size_t n = file->ReadAt(static_cast<std::uint32_t>(got), std::span<char>(loaded.bytes).subspan(got));
-      if (n == 0) break;
-      got += n;
-    }
-    loaded.bytes.resize(got);
+    loaded.bytes = ReadWhole(*file, limit);
     return loaded;
   };
   return DamageOf(

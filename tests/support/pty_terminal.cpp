@@ -289,6 +289,14 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
+std::string InstalledProgram(std::string_view name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    const std::string path = std::string(dir) + "/" + std::string(name);
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
 std::string MisadoseBinary() {
   if (const char* path = std::getenv("MISADOSE_BINARY")) return path;
   return MISADOSE_BINARY_PATH;

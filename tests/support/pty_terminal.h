@@ -37,6 +37,9 @@ using std::chrono::milliseconds;
 
 // The program under test, as built next to these tests.
 std::string MisadoseBinary();
+// Where another program the benchmarks run beside this one is installed
+// (/usr/bin, /usr/local/bin or /bin); empty when it is not.
+std::string InstalledProgram(std::string_view name);
 
 // Appends the code point `c` to `out` as UTF-8 (a cell of libvterm's).
 void AppendUtf8(std::string& out, std::uint32_t c);
